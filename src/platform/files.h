@@ -1,0 +1,52 @@
+// The program's files: names in the working directory, resolved the way the
+// program's users expect (letter case does not tell files apart). Every
+// operation that fails throws Failure; nothing is half-written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telorin::files {
+
+// The on-disk spelling of an existing file whose name equals `name` ignoring
+// letter case (an exact match wins); `name` itself when there is none.
+std::string ResolveName(const std::string& name);
+
+// True when a regular file of that name (ignoring case) exists.
+bool Exists(const std::string& name);
+
+// The whole file as bytes. Throws Failure when it cannot be opened or read.
+std::string ReadAll(const std::string& name);
+
+// Splits file contents into lines: CR LF, a bare CR or a bare LF each end a
+// line. A final line without an ending still counts; an empty tail does not.
+std::vector<std::string> SplitLines(const std::string& contents);
+
+// Reads a file as lines (ReadAll + SplitLines).
+std::vector<std::string> ReadLines(const std::string& name);
+
+enum class Access {
+  kKeep,       // keep an existing file's mode; new files get 0644 less the umask
+  kOwnerOnly,  // always 0600
+};
+
+// Replaces the file with `contents` atomically: a temporary file in the same
+// directory, flushed to disk, then renamed over the old one. On any failure
+// the old file is left whole, the temporary is removed, and Failure is thrown.
+void Replace(const std::string& name, const std::string& contents, Access access = Access::kKeep);
+
+// Appends to the file (creating it), flushed to disk. Throws Failure.
+void Append(const std::string& name, const std::string& contents);
+
+// Removes the file if it exists (ignoring case). Returns true when one was removed.
+bool Remove(const std::string& name);
+
+// Regular files of the working directory whose names match the DOS-style mask
+// ("*.lst", "rovo20.*") ignoring case, in directory order.
+std::vector<std::string> Matching(const std::string& mask);
+
+// True when `name` matches the DOS-style mask ignoring case.
+bool MaskMatches(const std::string& mask, const std::string& name);
+
+}  // namespace telorin::files

@@ -1,0 +1,104 @@
+// Numbered windows over a saved background, the info line and the toolkit's
+// error box.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "toolkit/kb.h"
+
+namespace telorin {
+
+class WindRez {
+ public:
+  WindRez(Machine& machine, Kb& kb);
+
+  void InitWindows(int directVideo, int soundMode, int shadowAttr, int monochrome, int accent);
+  // Windows 1 to 20 are the program's.
+  void OpenWindow(int number, const std::string& title, int top, int left, int width, int rows,
+                  int colour, int border);
+  // The toolkit's own windows (21 input box, 22 prompt).
+  void OpenToolkitWindow(int number, const std::string& title, int top, int left, int width,
+                         int rows, int colour, int border);
+  void DiscardWindow(int number);
+  void RemoveWindow(int number, int forget);
+  void SelectWindow(int number);
+  void SetWindowColour(int colour);
+  void WindowPrint(const std::string& text, int row, int col);
+  // Lifts the range checks of the next WindowPrint (titles, scroll bars).
+  void ForceNextWrite() { force_ = true; }
+  void DrawDivider(int row, int style);
+  // A box inside the active window; style 0 blank, 1 single, 2 double.
+  void DrawBox(int row, int col, int width, int rows, int style);
+  void ClearWindow();
+
+  void OpenInfoLine(int row, int col, int width, int colour);
+  void InfoLinePrint(const std::string& text);
+  void CloseInfoLine(int forget);
+  bool InfoLineDefined() const { return info_.defined; }
+
+  // 0 outside / no mouse, 1 top row, 2 right column, 3 bottom row, 4 left
+  // column, 5 inside (offsets set).
+  int MouseWhere(int number, int& rowOffset, int& colOffset);
+
+  // The click sound for refused keys, as the sound mode sets it.
+  void ClickSound();
+
+  // Draws the fatal error box for a ToolkitFault and waits for a key.
+  void ShowToolkitError(int number);
+
+  // The active window (number -1 = none). For a title area, top is two rows
+  // lower and rows two fewer than the frame.
+  struct Active {
+    int number = -1;
+    int top = 0, left = 0, width = 0, rows = 0;
+    int colour = 7;
+    int border = 0;
+  };
+  const Active& active() const { return active_; }
+  bool IsOpen(int number) const;
+  bool Initialised() const { return initialised_; }
+  int Monochrome() const { return monochrome_; }
+  int Accent() const { return accent_; }
+  int ShadowAttr() const { return shadowAttr_; }
+
+  // Writes text at a screen position in an attribute, clipped to the screen.
+  void PutText(int row, int col, const std::string& text, int attr);
+  // Paints an attribute over cells, keeping their characters.
+  void PutAttr(int row, int col, int count, int attr);
+
+ private:
+  struct Slot {
+    int top = 0, left = 0, width = 0, rows = 0;  // saved rectangle; top 0 = free
+    int colour = 0;
+    int marker = 0;
+    int border = 0;
+    int shadow = 0;
+    // Window frame as given (after centring).
+    int frameTop = 0, frameLeft = 0, frameWidth = 0, frameRows = 0;
+    std::vector<Cell> saved;
+  };
+  struct InfoLine {
+    bool defined = false;
+    int row = 0, col = 0, width = 0, colour = 0;
+    std::vector<Cell> saved;
+  };
+  void Open(int number, const std::string& title, int top, int left, int width, int rows,
+            int colour, int border);
+  void RequireInit() const;
+  void RequireActive() const;
+  void Activate(int number);
+
+  Machine& m_;
+  Kb& kb_;
+  bool initialised_ = false;
+  int directVideo_ = 1, soundMode_ = 1, shadowAttr_ = 7, monochrome_ = 0, accent_ = 15;
+  std::array<Slot, 26> slots_{};
+  Active active_{};
+  InfoLine info_{};
+  bool force_ = false;
+};
+
+}  // namespace telorin

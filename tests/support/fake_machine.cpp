@@ -1,0 +1,121 @@
+#include "support/fake_machine.h"
+
+#include "platform/cp437.h"
+
+namespace telorin::testing {
+
+FakeMachine::FakeMachine() { screen_.Fill(' ', 7); }
+
+void FakeMachine::Key(int code, Millis afterMs) {
+  Event e{Event::kKey};
+  e.key = code;
+  e.afterMs = afterMs;
+  script_.push_back(e);
+}
+
+void FakeMachine::Keys(std::initializer_list<int> codes) {
+  for (int c : codes) Key(c);
+}
+
+void FakeMachine::Type(const std::string& cp437Text) {
+  for (char c : cp437Text) Key(static_cast<std::uint8_t>(c));
+}
+
+void FakeMachine::MousePress(int row, int col, Millis afterMs) {
+  Event e{Event::kMouse};
+  e.mouse = MouseState{row, col, true, false};
+  e.afterMs = afterMs;
+  script_.push_back(e);
+}
+
+void FakeMachine::MouseRelease(int row, int col, Millis afterMs) {
+  Event e{Event::kMouse};
+  e.mouse = MouseState{row, col, false, false};
+  e.afterMs = afterMs;
+  script_.push_back(e);
+}
+
+void FakeMachine::Click(int row, int col, Millis afterMs) {
+  MousePress(row, col, afterMs);
+  MouseRelease(row, col, 20);
+}
+
+int FakeMachine::ReadKey() {
+  if (buffer_.empty()) return 0;
+  int k = buffer_.front();
+  buffer_.pop_front();
+  return k;
+}
+
+MouseState FakeMachine::Mouse() {
+  if (!mousePresent_) return MouseState{};
+  if (!mouseQueue_.empty()) {
+    mouse_ = mouseQueue_.front();
+    mouseQueue_.pop_front();
+  }
+  return mouse_;
+}
+
+void FakeMachine::SetMousePosition(int row, int col) {
+  if (!mousePresent_) return;
+  mouse_.row = row;
+  mouse_.col = col;
+}
+
+LocalTime FakeMachine::Now() {
+  LocalTime t = baseTime_;
+  long long secs = t.hour * 3600LL + t.minute * 60LL + t.second + now_ / 1000 - 1000;
+  secs %= 86400;
+  t.hour = static_cast<int>(secs / 3600);
+  t.minute = static_cast<int>(secs / 60 % 60);
+  t.second = static_cast<int>(secs % 60);
+  return t;
+}
+
+void FakeMachine::Release(const Event& e) {
+  if (e.kind == Event::kKey) {
+    buffer_.push_back(e.key);
+  } else if (mousePresent_) {
+    mouseQueue_.push_back(e.mouse);
+  }
+}
+
+void FakeMachine::Idle(Millis deadline) {
+  ++idles;
+  ++presents;
+  if (!buffer_.empty() || !mouseQueue_.empty()) return;  // input is waiting already
+  if (!script_.empty()) {
+    scriptEndedAt_ = -1;
+    Event e = script_.front();
+    Millis due = now_ + e.afterMs;
+    if (deadline < due) {
+      script_.front().afterMs = due - deadline;
+      now_ = std::max(now_, deadline);
+      return;
+    }
+    script_.pop_front();
+    now_ = due;
+    Release(e);
+    return;
+  }
+  if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
+  if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();
+  now_ = std::max(now_, deadline);
+}
+
+std::string FakeMachine::RowText(int row) const { return Text(row, 1, kScreenCols); }
+
+std::string FakeMachine::Text(int row, int col, int len) const {
+  std::string out;
+  for (int c = col; c < col + len && c <= kScreenCols; ++c) {
+    std::uint8_t b = screen_.At(row, c).ch;
+    AppendUtf8(out, (b >= 32 && b < 127) ? b : CodepointFromCp437(b));
+  }
+  return out;
+}
+
+int FakeMachine::Attr(int row, int col) const { return screen_.At(row, col).attr; }
+
+std::uint8_t FakeMachine::Char(int row, int col) const { return screen_.At(row, col).ch; }
+
+}  // namespace telorin::testing

@@ -1,0 +1,90 @@
+// The test machine: an in-memory screen, scripted keys and mouse events, a
+// virtual clock that jumps ahead whenever the program would block, and counted
+// beeps and clicks.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace telorin::testing {
+
+// Thrown by Idle when the script is used up and nothing else can happen, so a
+// test that waits for more input fails instead of hanging.
+class ScriptEnded : public std::runtime_error {
+ public:
+  ScriptEnded() : std::runtime_error("key script ended while the program waits for input") {}
+};
+
+class FakeMachine : public Machine {
+ public:
+  FakeMachine();
+
+  // Script. Each event becomes available when the program next blocks in Idle,
+  // after `afterMs` of virtual time (as a typist who waits for the screen).
+  void Key(int code, Millis afterMs = 0);
+  void Keys(std::initializer_list<int> codes);
+  void Type(const std::string& cp437Text);  // one key per character
+  // A left click (press then release) at a text cell.
+  void Click(int row, int col, Millis afterMs = 0);
+  void MousePress(int row, int col, Millis afterMs = 0);
+  void MouseRelease(int row, int col, Millis afterMs = 0);
+  void SetMousePresent(bool present) { mousePresent_ = present; }
+  std::size_t PendingEvents() const { return script_.size(); }
+
+  // Clock.
+  void SetLocalTime(const LocalTime& t) { baseTime_ = t; }
+  void Advance(Millis ms) { now_ += ms; }
+
+  // Screen queries. Rows and columns are 1-based.
+  std::string RowText(int row) const;  // UTF-8, all 80 columns
+  std::string Text(int row, int col, int len) const;  // UTF-8
+  int Attr(int row, int col) const;
+  std::uint8_t Char(int row, int col) const;
+
+  int beeps = 0;
+  int clicks = 0;
+  int idles = 0;
+  int presents = 0;
+
+  // Machine.
+  TextScreen& Screen() override { return screen_; }
+  int ReadKey() override;
+  void FlushKeyboard() override { buffer_.clear(); }
+  bool MouseDetect() override { return mousePresent_; }
+  MouseState Mouse() override;
+  void SetMousePosition(int row, int col) override;
+  Millis MonotonicMs() override { return now_; }
+  LocalTime Now() override;
+  void Beep() override { ++beeps; }
+  void Click() override { ++clicks; }
+  void Idle(Millis deadline) override;
+  void Present() override { ++presents; }
+
+  // Virtual time allowed to pass after the script ends before Idle gives up.
+  Millis idleLimitMs = 2LL * 3600 * 1000;
+
+ private:
+  struct Event {
+    enum Kind { kKey, kMouse } kind;
+    int key = 0;
+    MouseState mouse{};
+    Millis afterMs = 0;
+  };
+  void Release(const Event& e);
+
+  TextScreen screen_;
+  std::deque<Event> script_;
+  std::deque<int> buffer_;
+  std::deque<MouseState> mouseQueue_;
+  MouseState mouse_{};
+  bool mousePresent_ = false;
+  Millis now_ = 1'000'000;
+  Millis scriptEndedAt_ = -1;
+  LocalTime baseTime_{2026, 12, 24, 9, 30, 0};
+};
+
+}  // namespace telorin::testing
