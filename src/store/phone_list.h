@@ -1,0 +1,64 @@
+// The telephone list: entries in memory and the ".lst" file format (three
+// fixed-width lines an entry, CR LF).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace telorin {
+
+constexpr int kListCapacity = 300;
+constexpr int kNameWidth = 36;
+constexpr int kNoteWidth = 60;
+constexpr int kNumberWidth = 60;
+
+struct PhoneEntry {
+  std::string name;    // at most 36 characters, no trailing blanks
+  std::string note;    // as read (the file's 60 columns)
+  std::string number;  // no trailing blanks
+  int calls = 0;       // 0 to 32767
+  std::string infoText;  // note padded/cut to 60 + " │ Calls:" + count (CP437)
+};
+
+// Entries 1..count are entries[0..count-1].
+struct PhoneList {
+  std::vector<PhoneEntry> entries;
+  int count() const { return static_cast<int>(entries.size()); }
+};
+
+// The info text shown for an entry: the note padded or cut to 60 characters,
+// " │ Calls:" and the count with one leading blank when not negative.
+std::string InfoTextFor(const std::string& note, int calls);
+
+// An entry as loading makes it, with its info text.
+PhoneEntry MakeEntry(const std::string& name, const std::string& note, const std::string& number,
+                     int calls);
+
+enum class ListReadOutcome {
+  kComplete,           // every entry whole (or the 300-entry cap reached)
+  kEndsInFirstEntry,   // the file ended inside its first entry
+  kEndsInLaterEntry,   // the file ended inside a later entry
+};
+
+struct ListRead {
+  ListReadOutcome outcome = ListReadOutcome::kComplete;
+  PhoneList list;  // the entries read (at most 300)
+};
+
+// Reads the lines of a ".lst" file.
+ListRead ParseList(const std::vector<std::string>& lines);
+
+// The ".lst" file contents for a list (CR LF line ends).
+std::string FormatList(const PhoneList& list);
+
+// The one-entry list shown when no list exists yet.
+PhoneList SeedPhoneList();
+extern const char* const kSeedName;
+
+// The value BASIC's VAL gives a text: leading blanks skipped, an optional
+// sign, digits with an optional decimal part; 0 when no number begins it.
+double NumericValue(const std::string& text);
+// NumericValue rounded to an integer (half to even), clamped to 16-bit range.
+int RoundedValue(const std::string& text);
+
+}  // namespace telorin

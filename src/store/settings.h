@@ -1,0 +1,72 @@
+// The configuration: the modem and port settings, the ten macro texts and the
+// five dial options, kept in "qd.cnf" (27 lines, CR LF).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace telorin {
+
+constexpr const char* kConfigFile = "qd.cnf";
+
+struct Settings {
+  std::string comPort;           // line 1
+  int comPortNumber = 0;         // rounded value of comPort
+  std::string baudRate;          // 2
+  std::string viewer;            // 3 (capitals when read)
+  std::string dialMode;          // 4 (capitals when read)
+  std::string tildeDelay;        // 5
+  int tildeDelayNumber = 0;      // rounded value of tildeDelay
+  std::string initString;        // 6
+  std::string hangUpCommand;     // 7
+  std::string ignoreNumbers;     // 8
+  std::string redialPause;       // 19
+  std::string creditCardNumber;  // 20
+  std::string creditCardPrefix;  // 21
+  std::string dialPrefix;        // 22
+};
+
+// Macro texts for the letters A to J (lines 9 to 18).
+using MacroTable = std::array<std::string, 10>;
+
+struct DialOptions {
+  int useKeypadTones = 0;  // line 23
+  int useCreditCard = 0;   // 24
+  int useDialPrefix = 0;   // 25
+  int useRedial = 0;       // 26
+  int useNoteTaking = 0;   // 27
+};
+
+struct Config {
+  Settings settings;
+  MacroTable macros;
+  DialOptions options;
+};
+
+// Reads the lines of "qd.cnf" into `config` in place, in file order. Returns
+// true when all 27 lines were there; otherwise the values up to the missing
+// line are read and the rest keep what they held.
+bool ParseConfig(const std::vector<std::string>& lines, Config& config);
+
+// The "qd.cnf" contents (27 lines, CR LF).
+std::string FormatConfig(const Config& config);
+
+// The twelve values of the configuration form, in form-field order:
+// comPort, baudRate, dialMode, viewer, tildeDelay, redialPause,
+// creditCardNumber, creditCardPrefix, dialPrefix, initString, hangUpCommand,
+// ignoreNumbers.
+using ConfigFormValues = std::array<std::string, 12>;
+
+ConfigFormValues FormValuesFrom(const Settings& s);
+
+// Stores the form values into the settings (initString and hangUpCommand in
+// capitals) and checks them in order. Returns 0 when they pass (and a trailing
+// "^M" has been cut from initString), else the form field to go back to.
+int CheckSettings(const ConfigFormValues& values, Settings& s);
+
+// Puts the defaults into empty settings (the configuration screen does this
+// before it shows the form).
+void FillDefaults(Settings& s);
+
+}  // namespace telorin
