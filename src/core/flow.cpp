@@ -26,6 +26,7 @@ int RunSteps(Program& program, Step first) {
     } catch (const std::bad_alloc&) {
       step = program.trap;
     }
+    if (!step) return 1;  // a failure before any trap was armed
   }
   return 0;
 }

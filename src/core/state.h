@@ -1,26 +1,68 @@
 // Program-wide state: one object for the whole run, read and changed in place
-// by every screen.
+// by every screen. Tests make as many as they like.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/flow.h"
 #include "platform/machine.h"
+#include "store/phone_list.h"
+#include "store/settings.h"
 #include "toolkit/toolkit.h"
 
 namespace telorin {
 
+constexpr int kBannerBytes = 960;
+constexpr const char* kTitleFile = "title.dat";
+
 struct Program {
   explicit Program(Machine& m) : machine(m), tk(m) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
   Machine& machine;
   Toolkit tk;
 
-  // The armed error trap: where a failure continues.
+  // The armed error trap: where the next failure continues.
   Step trap;
   void Arm(Step target) { trap = target; }
 
+  // From the command line.
   std::string ListBaseName = "qd";
   bool NoHangUp = false;
+
+  std::string TitleBanner;  // 960 bytes from "title.dat"
+
+  PhoneList phoneList;
+  Config config;
+  Settings& settings() { return config.settings; }
+  DialOptions& options() { return config.options; }
+
+  // The main list.
+  int CurrentEntry = 1;
+  int cursorRow = 1;
+  int hOffset = 1;
+  std::string MarkString;
+  int LastMarkDialed = 0;
+  int ListView = 0;
+  bool firstStartHandled = false;  // the options menu opened by itself once
+
+  bool Interrupted = false;
+
+  // The dial loop and call (reset on every reload).
+  int tryCounter = 1;
+  std::string modemText;
+  bool talking = false;
+  bool notesInitialised = false;
+
+  // The configuration screen's form values and start field.
+  std::vector<std::string> formValues;
+  int configStartField = 1;
 };
+
+// The list and log file names of the current list.
+inline std::string ListFileName(const Program& p) { return p.ListBaseName + ".lst"; }
+inline std::string LogFileName(const Program& p) { return p.ListBaseName + ".log"; }
 
 }  // namespace telorin

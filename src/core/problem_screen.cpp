@@ -1,0 +1,75 @@
+#include "core/problem_screen.h"
+
+#include <array>
+#include <vector>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "platform/cp437.h"
+
+namespace telorin {
+namespace {
+
+struct ProblemText {
+  int rows;
+  std::vector<const char*> lines;
+  bool waitForKey;
+};
+
+const ProblemText& TextFor(Problem kind) {
+  static const ProblemText kDiskFull{8,
+                                     {"PROBLEM!  Your disk is full.  This",
+                                      "operation cannot be completed at",
+                                      "this time.  Please correct the",
+                                      "problem and try again.  Press a key."},
+                                     true};
+  static const ProblemText kMissing{9,
+                                    {"PROBLEM!  You are either in the wrong",
+                                     "directory, something is wrong with your",
+                                     "disk drive, or some of the files that are",
+                                     "needed by Telorin are missing.  Please",
+                                     "correct the problem and try again."},
+                                    false};
+  static const ProblemText kMemory{9,
+                                   {"PROBLEM!  Telorin requires more free",
+                                    "memory than is currently available on this",
+                                    "computer.  You may need to remove some of the",
+                                    "programs in memory.  Please correct the",
+                                    "problem and try again."},
+                                   false};
+  switch (kind) {
+    case Problem::kDiskFull:
+      return kDiskFull;
+    case Problem::kMissingFiles:
+      return kMissing;
+    case Problem::kMemory:
+      break;
+  }
+  return kMemory;
+}
+
+Step EndWith(Program& p, Problem kind) {
+  ShowProblemScreen(p, kind);
+  throw ProgramEnd{1};
+}
+
+}  // namespace
+
+void ShowProblemScreen(Program& p, Problem kind) {
+  const ProblemText& t = TextFor(kind);
+  WindRez& w = p.tk.wind;
+  if (!w.Initialised()) w.InitWindows(1, 1, 7, 0, 15);
+  ClearScreen(p, 15);
+  w.DiscardWindow(1);
+  w.OpenWindow(1, "@ Telorin ", 100, 100, 49, t.rows, 79, 12);
+  int row = 2;
+  for (const char* line : t.lines) w.WindowPrint(Cp437(line), row++, 100);
+  p.tk.kb.PlaceCursor(22, 1);
+  if (t.waitForKey) p.tk.kb.WaitKey();
+}
+
+Step DiskFullScreen(Program& p) { return EndWith(p, Problem::kDiskFull); }
+Step MissingFilesScreen(Program& p) { return EndWith(p, Problem::kMissingFiles); }
+Step MemoryScreen(Program& p) { return EndWith(p, Problem::kMemory); }
+
+}  // namespace telorin

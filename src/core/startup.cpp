@@ -1,0 +1,124 @@
+#include "core/startup.h"
+
+#include "core/problem_screen.h"
+#include "core/state.h"
+#include "core/stores.h"
+#include "platform/cp437.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "screens/config_screen.h"
+
+namespace telorin {
+namespace {
+
+constexpr std::uint8_t kPattern = 176;  // ░
+constexpr std::uint8_t kPatternAttr = 127;
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+CommandLine ParseCommandTail(const std::string& raw) {
+  std::string tail;
+  std::size_t i = 0;
+  while (i < raw.size() && raw[i] == ' ') ++i;
+  for (; i < raw.size() && raw[i] != '\r' && raw[i] != '\0'; ++i) {
+    char c = raw[i];
+    tail.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  tail = TrimRight(tail);
+
+  CommandLine cl;
+  std::string name = tail;
+  std::size_t slash = tail.find('/');
+  if (slash != std::string::npos) {
+    cl.noHangUp = tail.substr(slash) == "/H";
+    name = TrimRight(tail.substr(0, slash));
+  }
+  if (name.empty()) name = "qd";
+  std::size_t dot = name.find('.');
+  if (dot != std::string::npos) name = name.substr(0, dot);
+  if (name.size() > 8) name.resize(8);
+  cl.listBaseName = TrimRight(name);
+  // A name of blanks or dots only leaves nothing; the default stands in.
+  if (cl.listBaseName.empty()) cl.listBaseName = "qd";
+  return cl;
+}
+
+std::string JoinArguments(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+void ClearScreen(Program& p, int attr) {
+  p.machine.Screen().Fill(' ', static_cast<std::uint8_t>(attr));
+}
+
+void BackgroundFill(Program& p, int top, int left, int bottom, int right) {
+  TextScreen& s = p.machine.Screen();
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c)
+      if (TextScreen::OnScreen(r, c)) s.At(r, c) = Cell{kPattern, kPatternAttr};
+}
+
+void BackgroundFill(Program& p) { BackgroundFill(p, 1, 1, kScreenRows, kScreenCols); }
+
+void PaintBackgroundAndBanner(Program& p) {
+  BackgroundFill(p);
+  TextScreen& s = p.machine.Screen();
+  const std::string& b = p.TitleBanner;
+  for (int i = 0; i + 1 < static_cast<int>(b.size()) && i < kBannerBytes; i += 2) {
+    int cell = i / 2;
+    s.At(2 + cell / kScreenCols, 1 + cell % kScreenCols) =
+        Cell{static_cast<std::uint8_t>(b[i]), static_cast<std::uint8_t>(b[i + 1])};
+  }
+}
+
+Step StartUp(Program& p) {
+  Toolkit& tk = p.tk;
+  tk.wind.InitWindows(1, 1, 7, 0, 15);
+  tk.input.SetInputOptions(1, 1, 1, 1, 1);
+  p.MarkString.clear();
+  p.Arm(MemoryScreen);
+  ClearScreen(p, 15);
+  tk.kb.MouseOn(1);
+  tk.kb.HideMouse();
+  p.Arm(MissingFilesScreen);
+  std::string banner = files::ReadAll(kTitleFile);
+  if (banner.size() < kBannerBytes) throw Failure("title.dat is shorter than the banner");
+  banner.resize(kBannerBytes);
+  p.TitleBanner = std::move(banner);
+  return ReloadAndShowList;
+}
+
+Step ReloadAndShowList(Program& p) {
+  p.Interrupted = false;
+  ClearScreen(p, 127);
+  p.tk.kb.SetMousePosition(13, 41);
+  p.modemText.clear();
+  p.talking = false;
+  p.notesInitialised = false;
+  p.Arm(MissingFilesScreen);
+  PaintBackgroundAndBanner(p);
+  p.tk.kb.ShowMouse();
+  p.Arm(ConfigScreen);
+  LoadSettings(p);
+  return LoadList;
+}
+
+Step ExitProgram(Program& p) {
+  p.tk.kb.HideMouse();
+  ClearScreen(p, 7);
+  p.tk.kb.PlaceCursor(22, 1);
+  p.machine.Screen().SetCursorShape(CursorShape::kUnderline);
+  throw ProgramEnd{0};
+}
+
+}  // namespace telorin

@@ -1,0 +1,39 @@
+// Start-up, the way back to the main screen, and the end of the program.
+#pragma once
+
+#include <string>
+
+#include "core/flow.h"
+
+namespace telorin {
+
+struct Program;
+
+struct CommandLine {
+  std::string listBaseName;
+  bool noHangUp = false;
+};
+
+// Turns the command-line tail into the list's base name and the /H switch.
+CommandLine ParseCommandTail(const std::string& tail);
+
+// Joins program arguments with blanks, as the tail the program is given.
+std::string JoinArguments(int argc, const char* const* argv);
+
+// Sets up the screen and toolkit, reads the title banner, then reloads.
+Step StartUp(Program& p);
+// Repaints the background and banner, reads "qd.cnf" and the list, opens the main list.
+Step ReloadAndShowList(Program& p);
+// Clears the screen to light grey on black, cursor at row 22, and ends the run.
+Step ExitProgram(Program& p);
+
+// The background pattern over the whole screen, or a rectangle of it.
+void BackgroundFill(Program& p);
+void BackgroundFill(Program& p, int top, int left, int bottom, int right);
+// The background and the title banner (rows 2 to 7).
+void PaintBackgroundAndBanner(Program& p);
+
+// Clears the whole screen in one attribute.
+void ClearScreen(Program& p, int attr);
+
+}  // namespace telorin

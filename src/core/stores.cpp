@@ -1,0 +1,52 @@
+#include "core/stores.h"
+
+#include "core/problem_screen.h"
+#include "core/state.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "screens/main_list.h"
+
+namespace telorin {
+
+Step LoadList(Program& p) {
+  p.Arm(SeedList);
+  std::vector<std::string> lines = files::ReadLines(ListFileName(p));
+  p.Arm(MissingFilesScreen);
+  ListRead read = ParseList(lines);
+  switch (read.outcome) {
+    case ListReadOutcome::kEndsInFirstEntry:
+      throw Failure("the list file ends inside its first entry");
+    case ListReadOutcome::kEndsInLaterEntry:
+      p.Arm(MemoryScreen);
+      throw Failure("the list file ends inside an entry");
+    case ListReadOutcome::kComplete:
+      break;
+  }
+  if (read.list.count() >= 1) p.Arm(MemoryScreen);
+  p.phoneList = std::move(read.list);
+  p.Arm(MainListScreen);
+  return MainListScreen;
+}
+
+Step SeedList(Program& p) {
+  p.MarkString.clear();
+  p.phoneList = SeedPhoneList();
+  p.Arm(MissingFilesScreen);
+  return MainListScreen;
+}
+
+void SaveList(Program& p) {
+  files::Replace(ListFileName(p), FormatList(p.phoneList), files::Access::kKeep);
+}
+
+void LoadSettings(Program& p) {
+  std::vector<std::string> lines = files::ReadLines(kConfigFile);
+  if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
+}
+
+void SaveSettings(Program& p) {
+  p.Arm(MissingFilesScreen);
+  files::Replace(kConfigFile, FormatConfig(p.config), files::Access::kOwnerOnly);
+}
+
+}  // namespace telorin

@@ -1,0 +1,25 @@
+// The list and configuration stores as the program's steps use them: reading
+// and writing the files in the working directory, with the traps they arm.
+#pragma once
+
+#include "core/flow.h"
+
+namespace telorin {
+
+struct Program;
+
+// Reads the list file into the program's list, then opens the main list; a
+// missing file gives the seed list.
+Step LoadList(Program& p);
+// Makes the one-entry seed list and opens the main list.
+Step SeedList(Program& p);
+// Replaces the list file with the program's list. Throws Failure.
+void SaveList(Program& p);
+
+// Reads "qd.cnf" into the settings, macros and dial options. Throws Failure
+// when the file is missing or short (the values read so far are kept).
+void LoadSettings(Program& p);
+// Replaces "qd.cnf" (owner-only access). Arms the missing-files trap first.
+void SaveSettings(Program& p);
+
+}  // namespace telorin

@@ -1,0 +1,119 @@
+#include "screens/config_screen.h"
+
+#include "core/problem_screen.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/stores.h"
+#include "platform/cp437.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kForm = 1;
+constexpr int kFieldColour = 112;
+
+struct Question {
+  int row;
+  const char* text;
+};
+
+constexpr Question kQuestions[] = {
+    {2, "What COM port does your modem use?"},
+    {3, "What baud rate do you want to use?"},
+    {4, "Do you prefer Pulse or Tone dialing?"},
+    {5, "What file viewer do you use?"},
+    {6, "How many seconds to delay for the ~ sign?"},
+    {7, "How many seconds to pause before redialing?"},
+    {9, "What is your telephone credit card number?"},
+    {11, "What prefix do you use for a credit card call?"},
+    {13, "What is your normal dialing prefix?"},
+    {16, "What is your modem's initialization string?"},
+    {18, "What is your modem's hang up command?"},
+    {20, "What numbers to ignore when dialing a number?"},
+};
+
+struct FieldDef {
+  int code, row, col, width;
+  const char* allowed;
+};
+
+constexpr FieldDef kFields[12] = {
+    {7, 3, 59, 1, "12"},
+    {7, 4, 59, 4, "0123469"},
+    {17, 5, 59, 1, "TP"},
+    {7, 6, 59, 8, ""},
+    {7, 7, 59, 1, "123456789"},
+    {7, 8, 59, 1, "0123456789"},
+    {17, 11, 15, 50, "0123456789-()T"},
+    {7, 13, 15, 50, "0123456789-()"},
+    {7, 15, 15, 50, "0123456789-()W,~"},
+    {7, 18, 15, 50, ""},
+    {7, 20, 15, 50, ""},
+    {7, 22, 15, 50, "0123456789-()"},
+};
+
+void DrawConfigWindow(Program& p) {
+  WindRez& w = p.tk.wind;
+  p.tk.kb.HideMouse();
+  ClearScreen(p, 15);
+  w.DiscardWindow(1);
+  w.OpenWindow(1, "@ Configure Telorin ", 1, 13, 56, 24, 31, 2);
+  for (const Question& q : kQuestions) w.WindowPrint(Cp437(q.text), q.row, 2);
+  w.DrawDivider(8, 1);
+  w.DrawDivider(15, 1);
+  w.WindowPrint(" F1=Save      ESC=Abort ", 23, 100);
+}
+
+void ConfigForm(Program& p) {
+  p.Arm(MemoryScreen);
+  InputWind& in = p.tk.input;
+  in.InitForm(kForm, 25, "E1", 14);
+  int n = 1;
+  for (const FieldDef& f : kFields) {
+    in.DefineField(kForm, n++, f.code, f.row, f.col, f.width, kFieldColour, kFieldColour,
+                   kFieldColour, f.allowed, "", 0, 0, 0);
+  }
+}
+
+// Back to the main list without saving: repaint, load the list again.
+Step LeaveConfigScreen(Program& p) {
+  p.tk.kb.SetMousePosition(13, 41);
+  PaintBackgroundAndBanner(p);
+  return LoadList;
+}
+
+}  // namespace
+
+Step ConfigScreen(Program& p) {
+  p.Arm(ConfigScreen);
+  DrawConfigWindow(p);
+  p.tk.kb.SetMousePosition(12, 67);
+  p.tk.kb.ShowMouse();
+  Settings& s = p.settings();
+  FillDefaults(s);
+  ConfigForm(p);
+  int startField = 1;
+  ConfigFormValues initial = FormValuesFrom(s);
+  p.formValues.assign(initial.begin(), initial.end());
+
+  for (;;) {
+    p.tk.input.SetInputOptions(1, 1, 1, 1, 1);
+    int field = startField;
+    int refresh = 0;
+    int key = 0;
+    int button = 0;
+    p.tk.input.EditForm(kForm, field, "", refresh, key, p.formValues, button);
+    if (key == 27) return LeaveConfigScreen;
+
+    ConfigFormValues values;
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = p.formValues[i];
+    int failed = CheckSettings(values, s);
+    if (failed == 0) break;
+    p.machine.Beep();
+    startField = failed;
+  }
+  SaveSettings(p);
+  return ReloadAndShowList;
+}
+
+}  // namespace telorin

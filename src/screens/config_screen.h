@@ -1,0 +1,12 @@
+// The configuration screen: the twelve settings of "qd.cnf" in one form.
+#pragma once
+
+#include "core/flow.h"
+
+namespace telorin {
+
+struct Program;
+
+Step ConfigScreen(Program& p);
+
+}  // namespace telorin

@@ -1,0 +1,36 @@
+#include "screens/dial_options.h"
+
+#include "core/state.h"
+
+namespace telorin {
+
+void DialOptionsPanel(Program& p) {
+  WindRez& w = p.tk.wind;
+  const DialOptions& o = p.options();
+  struct Row {
+    const char* text;
+    int value;
+  };
+  const Row rows[] = {
+      {"Redial:         No    F6 ", o.useRedial},
+      {"Note Taking:    No    F7 ", o.useNoteTaking},
+      {"Keypad Tones:   No    F8 ", o.useKeypadTones},
+      {"Credit Card:    No    F9 ", o.useCreditCard},
+      {"Dial Prefix:    No    F10", o.useDialPrefix},
+  };
+  w.DiscardWindow(3);
+  w.OpenWindow(3, "", 9, 49, 29, 9, 31, 11);
+  w.DrawDivider(2, 2);
+  w.SetWindowColour(30);
+  w.WindowPrint("Option         Use?   Key", 1, 2);
+  w.SetWindowColour(31);
+  int row = 3;
+  for (const Row& r : rows) {
+    w.WindowPrint(r.text, row, 2);
+    if (r.value == 1) w.WindowPrint("Yes", row, 17);
+    ++row;
+  }
+  w.DiscardWindow(3);
+}
+
+}  // namespace telorin

@@ -1,0 +1,197 @@
+#include "screens/main_list.h"
+
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/stores.h"
+#include "platform/cp437.h"
+#include "platform/keycodes.h"
+#include "screens/config_screen.h"
+#include "screens/dial_options.h"
+
+namespace telorin {
+
+const char* const kOptionsMenuItems[11] = {
+    "Add to Telorin's list",   "Edit an entry",         "View Telorin's log",
+    "Sort the telephone list", "Load a telephone list", "Begin call timer",
+    "Dial a number manually",  "Remove an entry",       "Configure Telorin",
+    "Make a telephone list",   "Write and edit macro(s)",
+};
+
+namespace {
+
+constexpr int kListWindow = 2;
+constexpr int kPanelWindow = 3;
+constexpr int kListColour = 31;
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool IsFirstStart(const Program& p) {
+  if (p.firstStartHandled || p.phoneList.count() != 1) return false;
+  return p.phoneList.entries[0].name.rfind(std::string(kSeedName).substr(0, 12), 0) == 0;
+}
+
+void ToggleOption(Program& p, int& option) {
+  option = 1 - option;
+  SaveSettings(p);
+}
+
+}  // namespace
+
+Step MainListScreen(Program& p) {
+  p.tk.kb.SetMousePosition(13, 41);
+  p.tryCounter = 1;
+  p.Arm(MainListScreen);
+  return MainListDirect;
+}
+
+Step MainListDirect(Program& p) {
+  WindRez& w = p.tk.wind;
+  Kb& kb = p.tk.kb;
+  w.DiscardWindow(kListWindow);
+  w.OpenWindow(kListWindow, "@ENTER=dial  F1=options  F3=done", 9, 2, 40, 14, kListColour, 112);
+  w.OpenInfoLine(25, 1, 80, kListColour);
+  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, 100);
+  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), 15 + 1 * 16);
+  kb.HideCursor();
+  if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
+
+  for (;;) {
+    DialOptionsPanel(p);
+    w.SelectWindow(kListWindow);
+    p.tk.scroll.SetPickOptions("R13567890MCT", p.MarkString, 0, 0);
+    kb.FlushKeyboard();
+    kb.HideCursor();
+    if (p.phoneList.count() < 1) return SeedList;
+
+    bool firstStart = IsFirstStart(p);
+    std::string modes = firstStart ? "V" : "M";
+    std::vector<std::string> names;
+    std::vector<std::string> infos;
+    names.reserve(p.phoneList.entries.size());
+    infos.reserve(p.phoneList.entries.size());
+    for (const PhoneEntry& e : p.phoneList.entries) {
+      names.push_back(e.name);
+      infos.push_back(p.ListView == 0 ? e.infoText : e.number);
+    }
+    int key = p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, p.CurrentEntry,
+                                   p.cursorRow, p.hOffset, 14, 1, 0);
+    if (firstStart) {
+      p.firstStartHandled = true;
+      p.MarkString.clear();
+      key = 1;
+    } else {
+      p.MarkString = modes;
+    }
+
+    DialOptions& o = p.options();
+    switch (key) {
+      case 13:
+        return DialChosenEntry;
+      case 15:
+        p.ListView = 1 - p.ListView;
+        break;
+      case 3:
+        return ExitProgram;
+      case 5:
+        NarrowSearch(p);
+        p.Interrupted = false;
+        w.SetWindowColour(kListColour);
+        w.WindowPrint(std::string(36, ' '), 9, 2);
+        w.WindowPrint(std::string(36, ' '), 10, 2);
+        break;
+      case 6:
+        ToggleOption(p, o.useRedial);
+        break;
+      case 7:
+        ToggleOption(p, o.useNoteTaking);
+        break;
+      case 8:
+        ToggleOption(p, o.useKeypadTones);
+        break;
+      case 9:
+        ToggleOption(p, o.useCreditCard);
+        break;
+      case 10:
+        ToggleOption(p, o.useDialPrefix);
+        break;
+      default:
+        return OptionsMenu;
+    }
+  }
+}
+
+Step OptionsMenu(Program& p) {
+  WindRez& w = p.tk.wind;
+  BackgroundFill(p, 25, 1, 25, kScreenCols);
+  w.CloseInfoLine(1);
+  w.DiscardWindow(kPanelWindow);
+  w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour, 112);
+  p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
+  std::vector<std::string> items;
+  for (const char* item : kOptionsMenuItems) items.push_back(Cp437(item));
+  std::string modes;
+  int current = 1;
+  int row = 1;
+  int offset = 1;
+  int key = p.tk.scroll.PickList(items, items, "", 11, modes, current, row, offset, 14, 1, 0);
+  if (key == 27) return ReturnToMainList;
+  if (current == 9) return ConfigScreen;
+  // The other operations come with later screens.
+  p.machine.Beep();
+  return ReturnToMainList;
+}
+
+Step ReturnToMainList(Program& p) {
+  p.modemText.clear();
+  p.tk.wind.DiscardWindow(kPanelWindow);
+  BackgroundFill(p, 9, 44, 24, 80);
+  return MainListDirect;
+}
+
+void NarrowSearch(Program& p) {
+  WindRez& w = p.tk.wind;
+  InputWind& in = p.tk.input;
+  in.SetInputKeys("", "");
+  w.SetWindowColour(79);
+  in.SetInputOptions(1, 1, 0, 0, 1);
+  w.WindowPrint("  Type the letters to search for:   ", 9, 2);
+  std::string answer;
+  int key = 0;
+  in.InputBox("", "A", 21, 4, 36, 79, 79, answer, key, 0, 0);
+  in.CloseInputBox(0);
+  if (answer.empty()) {
+    p.Interrupted = true;
+    return;
+  }
+  w.SetWindowColour(kListColour);
+  answer = Lower(answer);
+  for (int i = 0; i < p.phoneList.count(); ++i) {
+    const std::string& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
+    if (Lower(name.substr(0, answer.size())) == answer) {
+      p.CurrentEntry = i + 1;
+      return;
+    }
+  }
+  p.Interrupted = true;
+  p.machine.Beep();
+}
+
+Step DialChosenEntry(Program& p) {
+  // Dialing comes with the dial loop; until then ENTER is refused.
+  p.machine.Beep();
+  return MainListDirect;
+}
+
+}  // namespace telorin

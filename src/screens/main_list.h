@@ -1,0 +1,24 @@
+// The home screen: the telephone list beside the dial options, its options
+// menu and the name search.
+#pragma once
+
+#include "core/flow.h"
+
+namespace telorin {
+
+struct Program;
+
+// Full entry: places the mouse, resets the try counter, arms the restart trap.
+Step MainListScreen(Program& p);
+// Direct entry: opens the list window and runs the pick list.
+Step MainListDirect(Program& p);
+Step OptionsMenu(Program& p);
+Step ReturnToMainList(Program& p);
+// Searches the names for the typed prefix; sets CurrentEntry or Interrupted.
+void NarrowSearch(Program& p);
+Step DialChosenEntry(Program& p);
+
+// The items of the options menu, in order (UTF-8).
+extern const char* const kOptionsMenuItems[11];
+
+}  // namespace telorin
