@@ -85,11 +85,19 @@ class WindRez {
     int row = 0, col = 0, width = 0, colour = 0;
     std::vector<Cell> saved;
   };
+  // The checks, drawing and titling common to both kinds of window; numbers
+  // above maxNumber are error 3.
   void Open(int number, const std::string& title, int top, int left, int width, int rows,
-            int colour, int border);
+            int colour, int border, int maxNumber);
   void RequireInit() const;
   void RequireActive() const;
+  // Error 2 before InitWindows, 3 outside 1..22.
+  void RequireSlotNumber(int number) const;
   void Activate(int number);
+  void DrawFrame(int top, int left, int width, int rows, int style, int attr);
+  void DrawShadow(const Slot& slot);
+  void SaveCells(int top, int left, int width, int rows, std::vector<Cell>& into);
+  void RestoreCells(int top, int left, int width, int rows, const std::vector<Cell>& from);
 
   Machine& m_;
   Kb& kb_;
