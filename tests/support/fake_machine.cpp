@@ -1,5 +1,7 @@
 #include "support/fake_machine.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace telorin::testing {
@@ -83,6 +85,9 @@ void FakeMachine::Release(const Event& e) {
 void FakeMachine::Idle(Millis deadline) {
   ++idles;
   ++presents;
+  auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  minIdleFrame = std::min(minIdleFrame, frame);
+  maxIdleFrame = std::max(maxIdleFrame, frame);
   if (!buffer_.empty() || !mouseQueue_.empty()) return;  // input is waiting already
   if (!script_.empty()) {
     scriptEndedAt_ = -1;

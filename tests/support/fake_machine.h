@@ -3,6 +3,7 @@
 // beeps and clicks.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,9 @@ class FakeMachine : public Machine {
   int clicks = 0;
   int idles = 0;
   int presents = 0;
+  // Lowest and highest stack address of an Idle frame seen (stack depth check).
+  std::uintptr_t minIdleFrame = UINTPTR_MAX;
+  std::uintptr_t maxIdleFrame = 0;
 
   // Machine.
   TextScreen& Screen() override { return screen_; }

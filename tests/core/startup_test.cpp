@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+
+namespace telorin {
+namespace {
+
+TEST(CommandTail, NameAndSwitch) {
+  struct Case {
+    const char* tail;
+    const char* name;
+    bool noHangUp;
+  } cases[] = {
+      {"", "qd", false},
+      {"   ", "qd", false},
+      {"mylist.lst /h", "MYLIST", true},
+      {"MYLIST.LST /H", "MYLIST", true},
+      {"/H", "qd", true},
+      {"/h", "qd", true},
+      {"ABC /HX", "ABC", false},
+      {"LIST/H", "LIST", true},
+      {"abcdefghijk", "ABCDEFGH", false},
+      {"abcdefghijk.lst", "ABCDEFGH", false},
+      {"my list", "MY LIST", false},
+      {"  lead", "LEAD", false},
+      {"name\rrest /H", "NAME", false},
+      {"x.y.z", "X", false},
+      {"abcdefg .lst", "ABCDEFG", false},
+      {"/X", "qd", false},
+  };
+  for (const auto& c : cases) {
+    CommandLine cl = ParseCommandTail(c.tail);
+    EXPECT_EQ(cl.listBaseName, c.name) << '"' << c.tail << '"';
+    EXPECT_EQ(cl.noHangUp, c.noHangUp) << '"' << c.tail << '"';
+  }
+}
+
+TEST(CommandTail, ArgumentsJoinWithBlanks) {
+  const char* argv[] = {"qd321", "mylist.lst", "/h"};
+  EXPECT_EQ(JoinArguments(3, argv), "mylist.lst /h");
+  EXPECT_EQ(ParseCommandTail(JoinArguments(3, argv)).listBaseName, "MYLIST");
+  const char* none[] = {"qd321"};
+  EXPECT_EQ(JoinArguments(1, none), "");
+}
+
+}  // namespace
+}  // namespace telorin
