@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# End-to-end: the real qd321 in a real terminal (tmux, 80x25) in a scratch
+# directory. Usage: tmux_e2e.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+qd="$build/qd321"
+sock="telorin-e2e-$$"
+work=$(mktemp -d)
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+
+t() { tmux -L "$sock" "$@"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+screen() { t capture-pane -p -t e2e; }
+
+# Waits until the pane shows the text (fixed string), up to 10 s.
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+  screen | sed 's/^/  | /'
+  return 1
+}
+
+# Waits until the program in the pane has ended, up to 10 s.
+wait_exit() {
+  for _ in $(seq 100); do
+    [ "$(t display -p -t e2e '#{pane_dead}')" = 1 ] && return 0
+    sleep 0.1
+  done
+  fail "program did not end"
+  return 1
+}
+
+start() {  # start DIR [ARGS...]
+  local dir=$1
+  shift
+  t kill-server 2>/dev/null || true
+  t -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$dir" "$qd" "$@"
+  t set-option -t e2e remain-on-exit on >/dev/null
+}
+
+# 1. First run: configuration screen, F1 saves, the menu opens by itself.
+d1="$work/first"
+mkdir -p "$d1"
+cp "$build/title.dat" "$d1/"
+start "$d1"
+wait_for "Configure Telorin" || true
+wait_for "What COM port does your modem use?" || true
+t send-keys -t e2e F1
+wait_for "ENTER=pick     ESC=back" || true
+if [ -f "$d1/qd.cnf" ]; then
+  [ "$(stat -c %a "$d1/qd.cnf")" = 600 ] || fail "qd.cnf mode is $(stat -c %a "$d1/qd.cnf")"
+  [ "$(tr -cd '\n' <"$d1/qd.cnf" | wc -c)" = 27 ] || fail "qd.cnf does not have 27 lines"
+  grep -q $'\r$' "$d1/qd.cnf" || fail "qd.cnf lines do not end in CR LF"
+else
+  fail "qd.cnf not written"
+fi
+t send-keys -t e2e Escape
+wait_for "Total entries: 1" || true
+wait_for "Redial:         No    F6" || true
+
+# 2. F6 switches Redial and rewrites qd.cnf at once.
+t send-keys -t e2e F6
+wait_for "Redial:         Yes   F6" || true
+[ "$(sed -n 26p "$d1/qd.cnf")" = $' 1 \r' ] || fail "line 26 of qd.cnf is not ' 1 '"
+
+# 3. Alt+3 is F3 too on terminals that keep F3: end of the program.
+t send-keys -t e2e F3
+wait_exit || true
+text=$(screen | tr -d ' \n')
+[ -z "$text" ] || fail "screen not blank after F3: $text"
+[ "$(t display -p -t e2e '#{cursor_y},#{cursor_x}')" = "21,0" ] ||
+  fail "cursor after F3 at $(t display -p -t e2e '#{cursor_y},#{cursor_x}'), want row 22 column 1"
+
+# 4. The next run keeps Redial on; Alt+3 ends it as F3 does.
+start "$d1"
+wait_for "Redial:         Yes   F6" || true
+t send-keys -t e2e Escape  # the first-start menu opens once per run
+wait_for "Total entries: 1" || true
+t send-keys -t e2e M-3
+wait_exit || true
+[ "$(t display -p -t e2e '#{pane_dead_status}')" = 0 ] || fail "exit status after F3 not 0"
+
+# 5. Without title.dat: the missing-files window and the end.
+d2="$work/missing"
+mkdir -p "$d2"
+start "$d2"
+wait_for "PROBLEM!  You are either in the wrong" || true
+wait_exit || true
+[ "$(t display -p -t e2e '#{pane_dead_status}')" != 0 ] || fail "missing-files screen exited 0"
+
+# 6. Not a terminal: one line on standard error and a failure status.
+if out=$(cd "$d1" && "$qd" </dev/null 2>&1 >/dev/null); then
+  fail "qd321 without a terminal exited 0"
+fi
+[ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "expected one error line, got: $out"
+
+if [ "$failures" -eq 0 ]; then
+  echo "e2e: 6 scenarios passed"
+else
+  echo "e2e: $failures failures"
+  exit 1
+fi
