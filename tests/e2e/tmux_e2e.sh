@@ -24,22 +24,25 @@ wait_for() {
   return 1
 }
 
-# Waits until the program in the pane has ended, up to 10 s.
+# Waits until the program in the pane has ended, up to 10 s; the pane then
+# keeps what the program left on it.
 wait_exit() {
   for _ in $(seq 100); do
-    [ "$(t display -p -t e2e '#{pane_dead}')" = 1 ] && return 0
+    [ -s "$work/status" ] && return 0
     sleep 0.1
   done
   fail "program did not end"
   return 1
 }
+exit_status() { cat "$work/status"; }
 
-start() {  # start DIR [ARGS...]
+start() {  # start DIR [ARGS...] (plain words only)
   local dir=$1
   shift
   t kill-server 2>/dev/null || true
-  t -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$dir" "$qd" "$@"
-  t set-option -t e2e remain-on-exit on >/dev/null
+  rm -f "$work/status"
+  t -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$dir" \
+    "$qd $*; echo \$? >'$work/status'; sleep 600"
 }
 
 # 1. First run: configuration screen, F1 saves, the menu opens by itself.
@@ -67,7 +70,7 @@ t send-keys -t e2e F6
 wait_for "Redial:         Yes   F6" || true
 [ "$(sed -n 26p "$d1/qd.cnf")" = $' 1 \r' ] || fail "line 26 of qd.cnf is not ' 1 '"
 
-# 3. Alt+3 is F3 too on terminals that keep F3: end of the program.
+# 3. F3 ends the program: blank screen, cursor at row 22, column 1.
 t send-keys -t e2e F3
 wait_exit || true
 text=$(screen | tr -d ' \n')
@@ -82,7 +85,7 @@ t send-keys -t e2e Escape  # the first-start menu opens once per run
 wait_for "Total entries: 1" || true
 t send-keys -t e2e M-3
 wait_exit || true
-[ "$(t display -p -t e2e '#{pane_dead_status}')" = 0 ] || fail "exit status after F3 not 0"
+[ "$(exit_status)" = 0 ] || fail "exit status after F3 is $(exit_status), not 0"
 
 # 5. Without title.dat: the missing-files window and the end.
 d2="$work/missing"
@@ -90,7 +93,7 @@ mkdir -p "$d2"
 start "$d2"
 wait_for "PROBLEM!  You are either in the wrong" || true
 wait_exit || true
-[ "$(t display -p -t e2e '#{pane_dead_status}')" != 0 ] || fail "missing-files screen exited 0"
+[ "$(exit_status)" != 0 ] || fail "missing-files screen exited 0"
 
 # 6. Not a terminal: one line on standard error and a failure status.
 if out=$(cd "$d1" && "$qd" </dev/null 2>&1 >/dev/null); then
