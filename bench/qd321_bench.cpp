@@ -1,0 +1,146 @@
+// Figures for qd321 on a pseudo-terminal: time from start to the first full
+// frame of a 300-entry list, bytes sent for one Down key, and CPU seconds used
+// while idling 10 s at the main list.
+//
+// Usage: qd321_bench QD321 TITLE_DAT [IDLE_SECONDS]
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Reads from the pty until no byte arrives for `quietMs`; returns what came.
+std::string Drain(int fd, int quietMs, Clock::time_point* lastByte = nullptr) {
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, quietMs);
+    if (r <= 0) break;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    if (lastByte) *lastByte = Clock::now();
+  }
+  return out;
+}
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // Fields after the command: state is field 3; utime 14, stime 15.
+  std::string rest = stat.substr(close + 2);
+  char* p = rest.data();
+  long long utime = 0, stime = 0;
+  for (int field = 3; field <= 15; ++field) {
+    char* end = nullptr;
+    long long v = std::strtoll(p, &end, 10);
+    if (field == 14) utime = v;
+    if (field == 15) stime = v;
+    p = (field == 3) ? std::strchr(p, ' ') + 1 : end + 1;
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void WriteList(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  for (int i = 1; i <= 300; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Entry number %03d", i);
+    std::string n = name;
+    n.resize(36, ' ');
+    std::string note = "A note for entry " + std::to_string(i);
+    note.resize(60, ' ');
+    std::string number = "555-0" + std::to_string(100 + i);
+    number.resize(60, ' ');
+    out << n << " " << i << "\r\n" << note << "\r\n" << number << "\r\n";
+  }
+}
+
+void WriteConfig(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  const char* lines[] = {"1", "2400", "TYPE", "T", "2", "AT S7=45 M1 X4 V1 Q0 L3", "ATH0", ""};
+  for (const char* l : lines) out << l << "\r\n";
+  for (int i = 0; i < 10; ++i) out << "\r\n";
+  out << "5\r\n\r\n0-\r\n\r\n";
+  for (int i = 0; i < 5; ++i) out << " 0 \r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s QD321 TITLE_DAT [IDLE_SECONDS]\n", argv[0]);
+    return 2;
+  }
+  int idleSeconds = argc > 3 ? std::atoi(argv[3]) : 10;
+  fs::path dir = fs::temp_directory_path() / ("qd321-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(argv[2], dir / "title.dat", fs::copy_options::overwrite_existing);
+  WriteList(dir / "qd.lst");
+  WriteConfig(dir / "qd.cnf");
+
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  Clock::time_point start = Clock::now();
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) {
+    std::perror("forkpty");
+    return 1;
+  }
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    execl(argv[1], argv[1], static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  Clock::time_point lastByte = start;
+  std::string first = Drain(master, 300, &lastByte);
+  bool listShown = first.find("Total entries: 300") != std::string::npos;
+  std::printf("start to first full frame (300 entries): %.1f ms (%zu bytes)%s\n",
+              Seconds(lastByte - start) * 1000, first.size(), listShown ? "" : "  [list not seen]");
+
+  // One Down key: ESC [ B.
+  if (write(master, "\x1b[B", 3) != 3) return 1;
+  std::string down = Drain(master, 300);
+  std::printf("bytes sent for one Down key: %zu\n", down.size());
+
+  double cpu0 = CpuSeconds(pid);
+  Clock::time_point idleStart = Clock::now();
+  std::string idleOut;
+  while (Seconds(Clock::now() - idleStart) < idleSeconds) idleOut += Drain(master, 1000);
+  double cpu1 = CpuSeconds(pid);
+  std::printf("CPU seconds idling %d s at the main list: %.3f (%zu bytes sent meanwhile)\n",
+              idleSeconds, cpu1 - cpu0, idleOut.size());
+
+  // F3 ends the program.
+  if (write(master, "\x1bOR", 3) != 3) return 1;
+  Drain(master, 300);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::printf("exit status after F3: %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  close(master);
+  fs::remove_all(dir);
+  return 0;
+}
