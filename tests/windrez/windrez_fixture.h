@@ -1,0 +1,43 @@
+// A window toolkit on the test machine, initialised as the program does it,
+// over a screen of background pattern.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/cp437.h"
+#include "support/fake_machine.h"
+#include "toolkit/kb.h"
+#include "toolkit/toolkit_error.h"
+#include "toolkit/wind_rez.h"
+
+namespace telorin::testing {
+
+constexpr int kBackAttr = 127;
+constexpr int kShadow = 8;  // differs from every colour the tests draw in
+
+// The number of the toolkit fault the action raises, 0 when none.
+inline int FaultOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ToolkitFault& f) {
+    return f.number;
+  }
+  return 0;
+}
+
+class WindRezTest : public ::testing::Test {
+ protected:
+  WindRezTest() {
+    m.Screen().Fill(176, kBackAttr);
+    wind.InitWindows(1, 1, kShadow, 0, 15);
+  }
+
+  FakeMachine m;
+  Kb kb{m};
+  WindRez wind{m, kb};
+};
+
+}  // namespace telorin::testing
