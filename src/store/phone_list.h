@@ -13,17 +13,21 @@ constexpr int kNoteWidth = 60;
 constexpr int kNumberWidth = 60;
 
 struct PhoneEntry {
-  std::string name;    // at most 36 characters, no trailing blanks
-  std::string note;    // as read (the file's 60 columns)
-  std::string number;  // no trailing blanks
-  int calls = 0;       // 0 to 32767
+  std::string name;      // at most 36 characters, no trailing blanks
+  std::string note;      // as read (the file's 60 columns)
+  std::string number;    // no trailing blanks
+  int calls = 0;         // 0 to 32767
   std::string infoText;  // note padded/cut to 60 + " │ Calls:" + count (CP437)
+
+  friend bool operator==(const PhoneEntry&, const PhoneEntry&) = default;
 };
 
 // Entries 1..count are entries[0..count-1].
 struct PhoneList {
   std::vector<PhoneEntry> entries;
   int count() const { return static_cast<int>(entries.size()); }
+
+  friend bool operator==(const PhoneList&, const PhoneList&) = default;
 };
 
 // The info text shown for an entry: the note padded or cut to 60 characters,
@@ -35,9 +39,9 @@ PhoneEntry MakeEntry(const std::string& name, const std::string& note, const std
                      int calls);
 
 enum class ListReadOutcome {
-  kComplete,           // every entry whole (or the 300-entry cap reached)
-  kEndsInFirstEntry,   // the file ended inside its first entry
-  kEndsInLaterEntry,   // the file ended inside a later entry
+  kComplete,          // every entry whole (or the 300-entry cap reached)
+  kEndsInFirstEntry,  // the file ended inside its first entry
+  kEndsInLaterEntry,  // the file ended inside a later entry
 };
 
 struct ListRead {
@@ -45,13 +49,15 @@ struct ListRead {
   PhoneList list;  // the entries read (at most 300)
 };
 
-// Reads the lines of a ".lst" file.
+// Reads the lines of a ".lst" file. A hand-edited count outside the 16-bit
+// range is held as 32767 or -32768; a count with a fraction is rounded.
 ListRead ParseList(const std::vector<std::string>& lines);
 
 // The ".lst" file contents for a list (CR LF line ends).
 std::string FormatList(const PhoneList& list);
 
-// The one-entry list shown when no list exists yet.
+// The one-entry list shown when no list exists yet. Its name is kSeedName
+// padded to 36 characters; it reaches the file only with the next save.
 PhoneList SeedPhoneList();
 extern const char* const kSeedName;
 

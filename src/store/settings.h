@@ -25,23 +25,32 @@ struct Settings {
   std::string creditCardNumber;  // 20
   std::string creditCardPrefix;  // 21
   std::string dialPrefix;        // 22
+
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // Macro texts for the letters A to J (lines 9 to 18).
 using MacroTable = std::array<std::string, 10>;
 
+// Each option is 1 for Yes. The file's value is held as read (rounded), so a
+// hand-edited 2 stays 2 (the panel shows Yes only for 1) and is written back
+// as " 2 ".
 struct DialOptions {
   int useKeypadTones = 0;  // line 23
   int useCreditCard = 0;   // 24
   int useDialPrefix = 0;   // 25
   int useRedial = 0;       // 26
   int useNoteTaking = 0;   // 27
+
+  friend bool operator==(const DialOptions&, const DialOptions&) = default;
 };
 
 struct Config {
   Settings settings;
   MacroTable macros;
   DialOptions options;
+
+  friend bool operator==(const Config&, const Config&) = default;
 };
 
 // Reads the lines of "qd.cnf" into `config` in place, in file order. Returns
@@ -66,7 +75,8 @@ ConfigFormValues FormValuesFrom(const Settings& s);
 int CheckSettings(const ConfigFormValues& values, Settings& s);
 
 // Puts the defaults into empty settings (the configuration screen does this
-// before it shows the form).
+// before it shows the form). The numeric copies are left alone: they follow
+// the texts when the file is read or the form is checked.
 void FillDefaults(Settings& s);
 
 }  // namespace telorin

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store/phone_list.h"
+
+namespace telorin {
+namespace {
+
+TEST(NumericValue, ReadsTheNumberThatBeginsTheText) {
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"", 0},          {"12", 12}, {"   12", 12},  {"\t 7", 7},        {"12abc", 12}, {"abc", 0},
+      {"a12", 0},       {"-5", -5}, {"+5", 5},      {"3.25", 3.25},     {".5", 0.5},   {"5.", 5},
+      {"-.25", -0.25},  {"-", 0},   {".", 0},       {"- 5", 0},         {"1 2", 1},    {"1,2", 1},
+      {"99999", 99999}, {"007", 7}, {"1.2.3", 1.2}, {" 32767 ", 32767}, {"1e5", 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumericValue, DigitsBeyondADoubleStayOrdered) {
+  EXPECT_GT(NumericValue(std::string(400, '9')), 1e300);
+  EXPECT_LT(NumericValue("-" + std::string(400, '9')), -1e300);
+  EXPECT_DOUBLE_EQ(NumericValue("0." + std::string(400, '0') + "1"), 0.0);
+}
+
+TEST(RoundedValue, RoundsHalfToEvenAndClampsToSixteenBits) {
+  const struct {
+    std::string text;
+    int value;
+  } cases[] = {
+      {"2.5", 2},
+      {"3.5", 4},
+      {"-2.5", -2},
+      {"-3.5", -4},
+      {"2.4999", 2},
+      {"2.6", 3},
+      {"-0.4", 0},
+      {"0.5", 0},
+      {"1.5", 2},
+      {"99999", 32767},
+      {"32767.5", 32767},
+      {"32766.6", 32767},
+      {"-32768.5", -32768},
+      {"-40000", -32768},
+      {"abc", 0},
+      {"", 0},
+      {std::string(400, '9'), 32767},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundedValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
+}  // namespace telorin
