@@ -32,11 +32,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 bool IsFirstStart(const Program& p) {
   if (p.firstStartHandled || p.phoneList.count() != 1) return false;
   return p.phoneList.entries[0].name.rfind(std::string(kSeedName).substr(0, 12), 0) == 0;
