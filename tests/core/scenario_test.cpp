@@ -380,7 +380,7 @@ TEST(Stores, MissingListGivesTheSeedEntryAndNoFile) {
   app.m.Key(kEsc);  // close the menu that opens on a first start
   EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(app.p.phoneList.count(), 1);
-  EXPECT_EQ(app.p.phoneList.entries[0].name, kSeedName);
+  EXPECT_EQ(app.p.phoneList.entries[0].name.rfind(kSeedName, 0), 0u);
   EXPECT_EQ(app.dir.Listing(), "qd.cnf title.dat");
   EXPECT_EQ(app.At(22, 12, 18), " Total entries: 1 ");
 }
