@@ -284,7 +284,7 @@ TEST(FillDefaults, FillsOnlyEmptySettings) {
                                                      "9,", "AT S7=45 M1 X4 V1 Q0 L3", "ATH0", ""}));
 }
 
-TEST(FormValuesFrom, GivesTheSettingsInFormOrder) {
+TEST(FormValues, MapFormFieldsToSettingsBothWays) {
   Settings s;
   ASSERT_EQ(CheckSettings({"1", "300", "P", "V", "4", "6", "7", "8", "9", "A", "B", "12"}, s), 0);
   EXPECT_EQ(s.comPort, "1");

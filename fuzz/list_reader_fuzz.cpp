@@ -1,0 +1,90 @@
+// Reads arbitrary bytes as a ".lst" file and checks what loading promises:
+// at most 300 entries, names of at most 36 characters without trailing blanks,
+// 16-bit counts, and a list that one save brings to a fixed point.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "store/phone_list.h"
+
+namespace {
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+// CR LF, CR or LF ends a line; an empty tail is no line.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') {
+      line += bytes[i];
+      continue;
+    }
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Fit(const std::string& text, std::size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace telorin;
+  const std::vector<std::string> lines =
+      SplitLines(std::string(reinterpret_cast<const char*>(data), size));
+  const ListRead read = ParseList(lines);
+  const std::vector<PhoneEntry>& entries = read.list.entries;
+
+  const std::size_t whole = std::min<std::size_t>(lines.size() / 3, kListCapacity);
+  Require(entries.size() == whole, "one entry for every three lines, at most 300");
+  const bool complete = lines.size() % 3 == 0 || whole == kListCapacity;
+  Require((read.outcome == ListReadOutcome::kComplete) == complete, "complete exactly when whole");
+  if (!complete) {
+    Require((read.outcome == ListReadOutcome::kEndsInFirstEntry) == entries.empty(),
+            "an unfinished first entry is told from a later one");
+  }
+  for (const PhoneEntry& e : entries) {
+    Require(e.name.size() <= kNameWidth, "name at most 36 characters");
+    Require(TrimRight(e.name) == e.name, "name without trailing blanks");
+    Require(TrimRight(e.number) == e.number, "number without trailing blanks");
+    Require(e.calls >= -32768 && e.calls <= 32767, "count in 16-bit range");
+    Require(e.infoText == InfoTextFor(e.note, e.calls), "info text follows note and count");
+  }
+
+  // One save normalises the fields to their widths; after that the file and
+  // the list no longer change.
+  const std::string saved = FormatList(read.list);
+  const ListRead again = ParseList(SplitLines(saved));
+  Require(again.outcome == ListReadOutcome::kComplete, "a saved list reads whole");
+  Require(again.list.count() == read.list.count(), "a saved list keeps its entries");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const PhoneEntry& before = entries[i];
+    const PhoneEntry& after = again.list.entries[i];
+    Require(after.name == before.name, "name survives a save");
+    Require(after.calls == before.calls, "count survives a save");
+    Require(after.note == Fit(before.note, kNoteWidth), "note saved at 60 columns");
+    Require(after.number == TrimRight(before.number.substr(0, kNumberWidth)),
+            "number saved at 60 columns");
+  }
+  Require(FormatList(again.list) == saved, "saving a loaded save changes nothing");
+  return 0;
+}
