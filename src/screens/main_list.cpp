@@ -37,8 +37,9 @@ bool IsFirstStart(const Program& p) {
   return p.phoneList.entries[0].name.rfind(std::string(kSeedName).substr(0, 12), 0) == 0;
 }
 
+// Only 1 shows Yes, so anything else (a hand-edited file) counts as No.
 void ToggleOption(Program& p, int& option) {
-  option = 1 - option;
+  option = option == 1 ? 0 : 1;
   SaveSettings(p);
 }
 

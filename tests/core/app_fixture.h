@@ -30,8 +30,11 @@ inline std::string DefaultConfigFile(const std::string& options = " 0 \r\n 0 \r\
 
 inline std::string ListFile(const std::vector<std::string>& names) {
   PhoneList l;
-  int i = 0;
-  for (const auto& n : names) l.entries.push_back(MakeEntry(n, "note " + n, "555-01" + std::to_string(10 + i++), i));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    int calls = static_cast<int>(i) + 1;
+    l.entries.push_back(
+        MakeEntry(names[i], "note " + names[i], "555-01" + std::to_string(9 + calls), calls));
+  }
   return FormatList(l);
 }
 
