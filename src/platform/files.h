@@ -3,6 +3,7 @@
 // operation that fails throws Failure; nothing is half-written.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,5 +49,17 @@ std::vector<std::string> Matching(const std::string& mask);
 
 // True when `name` matches the DOS-style mask ignoring case.
 bool MaskMatches(const std::string& mask, const std::string& name);
+
+// Where a name that matches `mask` divides into base name and extension: the
+// index of the dot that the mask's last dot stands for (so "*.dat" splits
+// "my.list.dat" before "dat" and "rovo20.*" splits "rovo20.tar.gz" after
+// "rovo20"); name.size() when it has no extension; npos when it does not match.
+std::size_t MaskSplit(const std::string& mask, const std::string& name);
+
+// Renames the file `from` (resolved ignoring case) to `to` unless an entry of
+// that name exists in any letter case; an existing file is never replaced,
+// not even one that appears meanwhile. Returns false when the name is taken;
+// throws Failure when the rename fails otherwise.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
 }  // namespace telorin::files

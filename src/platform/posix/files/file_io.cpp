@@ -1,0 +1,108 @@
+// Reading, appending and removing whole files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/posix/files/files_internal.h"
+
+namespace telorin::files {
+
+namespace internal {
+
+Fd::~Fd() { Close(); }
+
+int Fd::Close() {
+  if (fd_ < 0) return 0;
+  int rc = ::close(fd_);
+  fd_ = -1;
+  // After EINTR the descriptor is gone on Linux; the data may not be, so it counts as failed.
+  return rc == 0 ? 0 : errno;
+}
+
+void Fail(const std::string& doing, const std::string& name, int error) {
+  throw Failure("cannot " + doing + " " + name + ": " + std::strerror(error));
+}
+
+int WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace internal
+
+using internal::Fail;
+using internal::Fd;
+
+std::string ReadAll(const std::string& name) {
+  std::string path = ResolveName(name);
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) Fail("open", path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) Fail("read", path, errno);
+  if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR);
+  std::string out;
+  if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("read", path, errno);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(ReadAll(name)); }
+
+void Append(const std::string& name, const std::string& contents) {
+  std::string path = ResolveName(name);
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd.ok()) Fail("open", path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) Fail("append to", path, errno);
+  int error = internal::WriteAll(fd.get(), contents);
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (error != 0) {
+    // Take back the part that did get written, so the file ends where it did.
+    if (::ftruncate(fd.get(), st.st_size) != 0) {
+      // Nothing more can be done; the failure below is what the caller hears of.
+    }
+    Fail("append to", path, error);
+  }
+  error = fd.Close();
+  if (error != 0) Fail("append to", path, error);
+}
+
+bool Remove(const std::string& name) {
+  std::string path = ResolveName(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    Fail("delete", path, errno);
+  }
+  if (S_ISDIR(st.st_mode)) return false;
+  if (::unlink(path.c_str()) != 0) {
+    if (errno == ENOENT) return false;
+    Fail("delete", path, errno);
+  }
+  return true;
+}
+
+}  // namespace telorin::files

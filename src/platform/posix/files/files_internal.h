@@ -1,0 +1,57 @@
+// Pieces of the file layer shared between its sources, and the variants of
+// Replace and RenameNoReplace that the tests drive directly.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace telorin::files::internal {
+
+// An open file descriptor, closed when it goes.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd();
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes now; the close's errno value, or 0.
+  int Close();
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fail(const std::string& doing, const std::string& name, int error);
+
+// Writes all of `data`; 0, or the errno value of the write that failed.
+int WriteAll(int fd, const std::string& data);
+
+bool SameIgnoringCase(const std::string& a, const std::string& b);
+
+// The directory part of a name ("." when it has none) and the name in it.
+struct NameParts {
+  std::string dir;
+  std::string prefix;  // what precedes the last component, "" or ending in '/'
+  std::string base;
+};
+NameParts SplitName(const std::string& name);
+
+// True when any directory entry (of any kind) has this name ignoring case.
+bool AnyEntryLike(const std::string& name);
+
+// How Replace makes its temporary file. kUnnamed uses an unnamed file in the
+// directory that gets a name only once it is complete (nothing is left behind
+// if the program dies while writing) and falls back to kNamed where the file
+// system has no unnamed files.
+enum class TempFile { kUnnamed, kNamed };
+void ReplaceWith(TempFile temp, const std::string& name, const std::string& contents,
+                 Access access);
+
+// The rename RenameNoReplace falls back to when the file system refuses the
+// no-replace flag: a hard link under the new name, then the old name removed.
+bool RenameByLink(const std::string& from, const std::string& to);
+
+}  // namespace telorin::files::internal

@@ -1,0 +1,152 @@
+// File names as the program's users see them: letter case does not tell files
+// apart, and DOS-style masks pick files.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/posix/files/files_internal.h"
+
+namespace telorin::files {
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool IsRegular(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// '*' any run of characters, '?' exactly one; letters compare ignoring case.
+bool Glob(const char* mask, std::size_t maskLen, const char* name, std::size_t nameLen) {
+  std::size_t m = 0, n = 0;
+  std::size_t starM = std::string::npos, starN = 0;
+  while (n < nameLen) {
+    if (m < maskLen && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (m < maskLen && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
+      ++m;
+      ++n;
+    } else if (starM != std::string::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < maskLen && mask[m] == '*') ++m;
+  return m == maskLen;
+}
+
+bool OnlyStars(const std::string& s, std::size_t from) {
+  return s.find_first_not_of('*', from) == std::string::npos;
+}
+
+}  // namespace
+
+namespace internal {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+NameParts SplitName(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {".", "", name};
+  return {slash == 0 ? "/" : name.substr(0, slash), name.substr(0, slash + 1),
+          name.substr(slash + 1)};
+}
+
+bool AnyEntryLike(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) return true;
+  NameParts parts = SplitName(name);
+  DirHandle dir(::opendir(parts.dir.c_str()));
+  if (!dir) return false;
+  while (const dirent* e = ::readdir(dir.get())) {
+    if (SameIgnoringCase(e->d_name, parts.base)) return true;
+  }
+  return false;
+}
+
+}  // namespace internal
+
+using internal::SameIgnoringCase;
+
+std::string ResolveName(const std::string& name) {
+  internal::NameParts parts = internal::SplitName(name);
+  if (parts.base.empty() || parts.base == "." || parts.base == "..") return name;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) return name;
+  DirHandle dir(::opendir(parts.dir.c_str()));
+  if (!dir) return name;
+  // A regular file is preferred over other entries of the same name.
+  std::string other;
+  while (const dirent* e = ::readdir(dir.get())) {
+    if (!SameIgnoringCase(e->d_name, parts.base)) continue;
+    std::string found = parts.prefix + e->d_name;
+    if (IsRegular(found)) return found;
+    if (other.empty()) other = found;
+  }
+  return other.empty() ? name : other;
+}
+
+bool Exists(const std::string& name) { return IsRegular(ResolveName(name)); }
+
+std::size_t MaskSplit(const std::string& mask, const std::string& name) {
+  const std::size_t npos = std::string::npos;
+  const std::size_t maskDot = mask.rfind('.');
+  if (maskDot == npos) {
+    if (!Glob(mask.data(), mask.size(), name.data(), name.size())) return npos;
+    std::size_t dot = name.rfind('.');
+    return dot == npos ? name.size() : dot;
+  }
+  const char* ext = mask.data() + maskDot + 1;
+  const std::size_t extLen = mask.size() - maskDot - 1;
+  for (std::size_t dot = name.rfind('.'); dot != npos;
+       dot = dot == 0 ? npos : name.rfind('.', dot - 1)) {
+    if (Glob(mask.data(), maskDot, name.data(), dot) &&
+        Glob(ext, extLen, name.data() + dot + 1, name.size() - dot - 1)) {
+      return dot;
+    }
+  }
+  // "name.*" and "name." also stand for the name without an extension.
+  if (name.find('.') == npos && OnlyStars(mask, maskDot + 1) &&
+      Glob(mask.data(), maskDot, name.data(), name.size())) {
+    return name.size();
+  }
+  return npos;
+}
+
+bool MaskMatches(const std::string& mask, const std::string& name) {
+  return MaskSplit(mask, name) != std::string::npos;
+}
+
+std::vector<std::string> Matching(const std::string& mask) {
+  DirHandle dir(::opendir("."));
+  if (!dir) internal::Fail("list", "the directory", errno);
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir.get())) {
+    std::string entry = e->d_name;
+    if (entry == "." || entry == ".." || !MaskMatches(mask, entry)) continue;
+    bool regular = e->d_type == DT_REG ||
+                   ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && IsRegular(entry));
+    if (regular) names.push_back(std::move(entry));
+  }
+  return names;
+}
+
+}  // namespace telorin::files
