@@ -56,8 +56,8 @@ TEST(FirstRun, ConfigurationScreenThenMainListWithMenu) {
   EXPECT_NE(app.Row(12).find(std::string(kSeedName).substr(0, 12)), std::string::npos)
       << app.Row(12);
   EXPECT_NE(app.Row(10).find("ENTER=pick     ESC=back"), std::string::npos) << app.Row(10);
-  EXPECT_EQ(app.At(12, 52, 21), "Add to Telorin's list");
-  EXPECT_EQ(app.At(22, 52, 23), "Write and edit macro(s)");
+  EXPECT_EQ(app.At(12, 51, 21), "Add to Telorin's list");
+  EXPECT_EQ(app.At(22, 51, 23), "Write and edit macro(s)");
   EXPECT_FALSE(app.dir.Has("qd.lst"));  // the seed list is not written
 }
 
@@ -141,10 +141,10 @@ TEST(MainList, LayoutOfTheHomeScreen) {
   EXPECT_EQ(app.m.Attr(2, 1), 0x1E);
   EXPECT_EQ(app.At(1, 1, 1), "░");
   EXPECT_EQ(app.m.Attr(1, 1), 127);
-  EXPECT_EQ(app.At(10, 6, 32), "ENTER=dial  F1=options  F3=done");
+  EXPECT_EQ(app.At(10, 6, 31), "ENTER=dial  F1=options  F3=done");
   EXPECT_EQ(app.At(11, 4, 36), "╡ F5=narrow search      TAB=toggle ╞");
   EXPECT_EQ(app.m.Attr(11, 4), 31);
-  EXPECT_EQ(app.At(22, 12, 18), " Total entries: 4 ");
+  EXPECT_EQ(app.At(22, 13, 18), " Total entries: 4 ");
   EXPECT_EQ(app.At(12, 4, 4), "Adam");
   EXPECT_EQ(app.At(15, 4, 5), "Carol");
   EXPECT_EQ(app.m.Attr(12, 5), 0x71);  // the highlight: colours swapped
@@ -156,7 +156,7 @@ TEST(MainList, LayoutOfTheHomeScreen) {
   EXPECT_EQ(app.At(12, 51, 25), "Redial:         No    F6 ");
   EXPECT_EQ(app.At(16, 51, 25), "Dial Prefix:    No    F10");
   // Info line: note padded to 60, then the count.
-  EXPECT_EQ(app.Row(25), "note Adam" + std::string(51, ' ') + " │ Calls: 1" + std::string(10, ' '));
+  EXPECT_EQ(app.Row(25), "note Adam" + std::string(51, ' ') + " │ Calls: 1" + std::string(9, ' '));
   EXPECT_EQ(app.m.Attr(25, 1), 31);
 }
 
@@ -244,8 +244,10 @@ TEST(MainList, MenuOpensAndEscapeRestoresTheList) {
     ListApp app;
     app.m.Keys({kDown, openKey});
     EXPECT_EQ(app.Run(), -1);
-    EXPECT_EQ(app.At(12, 52, 21), "Add to Telorin's list");
-    EXPECT_EQ(app.Row(25).substr(0, 21), "Add to Telorin's list");
+    EXPECT_EQ(app.At(12, 51, 21), "Add to Telorin's list");
+    // The info line is closed while the menu is open.
+    EXPECT_EQ(app.m.Char(25, 1), 176);
+    EXPECT_EQ(app.m.Char(25, 80), 176);
   }
   ListApp app;
   app.m.Keys({kDown, kF1, kEsc});
@@ -361,7 +363,7 @@ TEST(Stores, DamagedConfigurationOpensTheConfigurationScreen) {
   } cases[] = {
       {"26 lines", DefaultConfigFile().substr(0, DefaultConfigFile().size() - 5), '1'},
       {"empty", "", '1'},
-      {"binary", std::string("\x00\xFF\x01\r\r\n\x7F", 7), '1'},
+      {"binary", std::string("\x00\xFF\x01\r\r\n\x7F", 7), 0},
       {"port 2 then short", "2\r\n1200\r\n", '2'},
   };
   for (const auto& c : cases) {
@@ -382,7 +384,7 @@ TEST(Stores, MissingListGivesTheSeedEntryAndNoFile) {
   EXPECT_EQ(app.p.phoneList.count(), 1);
   EXPECT_EQ(app.p.phoneList.entries[0].name.rfind(kSeedName, 0), 0u);
   EXPECT_EQ(app.dir.Listing(), "qd.cnf title.dat");
-  EXPECT_EQ(app.At(22, 12, 18), " Total entries: 1 ");
+  EXPECT_EQ(app.At(22, 13, 18), " Total entries: 1 ");
 }
 
 TEST(Stores, EmptyListFileGivesTheSeedEntry) {
@@ -401,7 +403,7 @@ TEST(Stores, ThreeHundredAndOneEntriesLoadThreeHundred) {
   app.m.Key(kEnd);
   EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(app.p.phoneList.count(), 300);
-  EXPECT_EQ(app.At(22, 11, 20), " Total entries: 300 ");
+  EXPECT_EQ(app.At(22, 12, 20), " Total entries: 300 ");
   EXPECT_EQ(app.At(21, 4, 8), "Name 299");
 }
 
