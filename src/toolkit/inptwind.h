@@ -35,10 +35,63 @@ class InputWind {
   void CloseInputBox(int restore);
 
  private:
+  struct Field {
+    int type = 7;  // 0-6, 7, 8, 10-16, 17, 27, 30, 40
+    bool protectedField = false;
+    int row = 0, col = 0, width = 0;
+    int colour = 0, editColour = 0, pressColour = 0;
+    int flags = 0;         // auto-leave, ending, button
+    bool hasList = false;  // allowed holds the only characters accepted
+    std::string allowed;
+    int hotPosition = 0, hotExtra = 0;
+  };
+  struct Form {
+    bool started = false;
+    int screenRows = 25;
+    int exitKeys = 0;  // bit n: key n (F1-F10, PgUp 11, PgDn 12); bit 13: ESC
+    bool outsideEnds = false;
+    int hotColour = 0;
+    std::vector<Field> fields;
+  };
+  // How a field was left: a key code 1-20 or 27, 200 for a click outside
+  // every field, or kClicked with the field and column the mouse chose.
+  struct Leave {
+    int code = 0;
+    int field = 0;
+    int column = 0;
+  };
+  struct Entry {
+    bool byMouse = false;
+    int column = 0;
+  };
+  class LineEdit;
+
+  void RequireOptions() const;
+  Form& StartedForm(int form);
+  void Normalise(const Field& f, std::string& value) const;
+  bool CheckValue(const Field& f, std::string& value) const;
+  void PaintField(const Form& form, const Field& f, const std::string& value) const;
+  int FieldAt(const Form& form, int row, int col) const;
+  int NextField(const Form& form, int current, int code, bool tabAsArrows) const;
+  Leave EditField(const Form& form, int index, std::string& text, Entry entry);
+  Leave EditButton(const Form& form, int index, Entry entry);
+  bool KeyLeaves(const Form& form, const Field& f, LineEdit& e, int key, Leave& leave);
+  bool ExitKey(const Form& form, int key, Leave& leave) const;
+  bool TrackClick(const Form& form, Leave& leave);
+  void WaitButtonUp();
+  void Reject(bool onlyWhenAsked);
+  void RunForm(int form, int& field, const std::string& options, int& refresh, int& key,
+               std::vector<std::string>& values, int& button, bool singleField);
+
   Machine& m_;
   Kb& kb_;
   WindRez& wind_;
-  // Implementation state (settings, forms, fields) is added here by the module.
+  int dateOrder_ = 0;  // 0 until SetInputOptions
+  char decimalPoint_ = '.';
+  bool cursorAtStart_ = false, replaceFirst_ = false, clickOnReject_ = false;
+  std::string boxKeys_, boxAllowed_;
+  std::array<Form, 13> forms_{};
+  bool singleField_ = false;
 };
 
 }  // namespace telorin

@@ -1,0 +1,58 @@
+// Input forms on the test machine: a toolkit initialised as the program does
+// it, over a screen of background pattern.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/keycodes.h"
+#include "support/fake_machine.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_error.h"
+
+namespace telorin::testing {
+
+constexpr int kBackAttr = 127;
+
+// The number of the toolkit fault the action raises, 0 when none.
+inline int FaultOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ToolkitFault& f) {
+    return f.number;
+  }
+  return 0;
+}
+
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    m.Screen().Fill(176, kBackAttr);
+    tk.wind.InitWindows(1, 1, 7, 0, 15);
+  }
+
+  struct Outcome {
+    int key = -1;
+    int field = 0;
+    int button = -1;
+  };
+
+  // Runs EditForm with all fields refreshed.
+  Outcome Edit(int form, std::vector<std::string>& values, int field = 1,
+               const std::string& options = "") {
+    Outcome out;
+    out.field = field;
+    int refresh = 0;
+    input.EditForm(form, out.field, options, refresh, out.key, values, out.button);
+    return out;
+  }
+
+  FakeMachine m;
+  Toolkit tk{m};
+  InputWind& input = tk.input;
+};
+
+}  // namespace telorin::testing
