@@ -428,8 +428,7 @@ bool InputWind::CheckValue(const Field& f, std::string& value) const {
   return true;
 }
 
-void InputWind::PaintField(const Form& form, const Field& f, const std::string& value) const {
-  (void)form;
+void InputWind::PaintField(const Field& f, const std::string& value) const {
   std::string shown;
   if (IsNumber(f.type) && static_cast<int>(value.size()) > f.width) {
     shown.assign(static_cast<std::size_t>(f.width), '*');
@@ -679,7 +678,7 @@ bool InputWind::KeyLeaves(const Form& form, const Field& f, LineEdit& e, int k, 
 
 InputWind::Leave InputWind::EditField(const Form& form, int index, std::string& text, Entry entry) {
   const Field& f = form.fields[static_cast<std::size_t>(index - 1)];
-  if (f.flags & kButton) return EditButton(form, index, entry);
+  if (f.flags & kButton) return EditButton(form, index);
   const int entryText = std::min(static_cast<int>(text.size()), f.width);
   const int pos = entry.byMouse    ? std::clamp(entry.column, 0, f.width - 1)
                   : cursorAtStart_ ? 0
@@ -721,8 +720,7 @@ InputWind::Leave InputWind::EditField(const Form& form, int index, std::string& 
 }
 
 // A button field: ENTER or Space chooses it; the moving and exit keys leave it.
-InputWind::Leave InputWind::EditButton(const Form& form, int index, Entry entry) {
-  (void)entry;
+InputWind::Leave InputWind::EditButton(const Form& form, int index) {
   const Field& f = form.fields[static_cast<std::size_t>(index - 1)];
   kb_.HideMouse();
   wind_.PutAttr(f.row, f.col, f.width, f.editColour);
@@ -789,7 +787,7 @@ void InputWind::RunForm(int formNumber, int& field, const std::string& options, 
 
   for (int i = 1; i <= count; ++i)
     if (refresh == 0 || refresh == i) Normalise(fieldAt(i), value(i));
-  for (int i = 1; i <= count; ++i) PaintField(form, fieldAt(i), value(i));
+  for (int i = 1; i <= count; ++i) PaintField(fieldAt(i), value(i));
   key = 0;
   button = 0;
   std::string upper = options;
@@ -806,7 +804,7 @@ void InputWind::RunForm(int formNumber, int& field, const std::string& options, 
     entry = Entry{};
     const Field& f = fieldAt(current);
     if (leave.code != 27 && !CheckValue(f, value(current))) continue;  // stays for correction
-    PaintField(form, f, value(current));
+    PaintField(f, value(current));
     if (leave.code == kChosen) {
       button = current;
       key = 13;

@@ -53,8 +53,9 @@ class InputWind {
     int hotColour = 0;
     std::vector<Field> fields;
   };
-  // How a field was left: a key code 1-20 or 27, 200 for a click outside
-  // every field, or kClicked with the field and column the mouse chose.
+  // How a field was left: a leaving code 1-20 or 27, 200 for a click outside
+  // every field, a click on a field (with the field and the column clicked),
+  // or a button field chosen.
   struct Leave {
     int code = 0;
     int field = 0;
@@ -70,11 +71,11 @@ class InputWind {
   Form& StartedForm(int form);
   void Normalise(const Field& f, std::string& value) const;
   bool CheckValue(const Field& f, std::string& value) const;
-  void PaintField(const Form& form, const Field& f, const std::string& value) const;
+  void PaintField(const Field& f, const std::string& value) const;
   int FieldAt(const Form& form, int row, int col) const;
   int NextField(const Form& form, int current, int code, bool tabAsArrows) const;
   Leave EditField(const Form& form, int index, std::string& text, Entry entry);
-  Leave EditButton(const Form& form, int index, Entry entry);
+  Leave EditButton(const Form& form, int index);
   bool KeyLeaves(const Form& form, const Field& f, LineEdit& e, int key, Leave& leave);
   bool ExitKey(const Form& form, int key, Leave& leave) const;
   bool TrackClick(const Form& form, Leave& leave);
