@@ -1,0 +1,99 @@
+// The machine on a real terminal: the screen is presented by diffing, keys and
+// mouse reports are decoded from the terminal's input, and every wait blocks
+// in poll(2). The terminal is in raw mode (signals kept) while the machine
+// lives, and is put back on every way out: destruction, exit(), SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGABRT, and Ctrl-Z (with a full repaint when the
+// program continues). Only one machine can be open at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/posix/terminal/key_decoder.h"
+#include "platform/posix/terminal/mouse_tracker.h"
+#include "platform/posix/terminal/renderer.h"
+#include "platform/posix/terminal/terminal_caps.h"
+
+namespace telorin {
+
+class TerminalMachine final : public Machine {
+ public:
+  ~TerminalMachine() override;
+  TerminalMachine(const TerminalMachine&) = delete;
+  TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+  TextScreen& Screen() override { return screen_; }
+  int ReadKey() override;
+  void FlushKeyboard() override;
+  bool MouseDetect() override { return mouseEnabled_; }
+  MouseState Mouse() override;
+  void SetMousePosition(int, int) override {}  // a terminal's pointer is the user's
+  Millis MonotonicMs() override;
+  LocalTime Now() override;
+  void Beep() override;
+  // A BEL, at most one per 100 ms, so a run of refused keys does not ring on.
+  void Click() override;
+  // Presents the screen, then blocks until terminal input, a watched fd is
+  // readable, a signal (resize, continue), or the deadline.
+  void Idle(Millis deadline) override;
+  // On a terminal smaller than 80 x 25 this shows a notice and waits for a
+  // resize before it draws.
+  void Present() override;
+
+  // Extra fds whose readability ends Idle (the serial port).
+  void WatchFd(int fd);
+  void UnwatchFd(int fd);
+
+  // Hands the terminal to an outside program in its normal modes, and takes
+  // it back (raw again, repainted in full at the next Present).
+  void ReleaseTerminal();
+  void ReclaimTerminal();
+
+  // Bytes written to the terminal so far.
+  std::uint64_t BytesSent() const { return bytesSent_; }
+
+ private:
+  friend std::unique_ptr<TerminalMachine> OpenTerminalOn(int, int, const std::string&,
+                                                         std::string&);
+  TerminalMachine(int inFd, int outFd, int wakeFd, const terminal::TerminalCaps& caps);
+
+  bool Pump();  // reads input and signal news; true when a key or mouse report came
+  bool ReadInput();
+  bool HandleSignals();  // true when the terminal was resized or the program continued
+  void CheckSize();
+  void WaitForSize();
+  void Draw(bool mayWait);
+  void Write(const std::string& bytes);
+
+  int inFd_;
+  int outFd_;
+  int wakeFd_;  // read end of the self-pipe the signal handlers write to
+  TextScreen screen_;
+  terminal::Renderer renderer_;
+  terminal::KeyDecoder decoder_;
+  terminal::MouseTracker mouse_;
+  bool mouseEnabled_;
+  std::vector<int> watched_;
+  std::uint64_t bytesSent_ = 0;
+  int rows_ = kScreenRows;
+  int cols_ = kScreenCols;
+  bool resizeAsked_ = false;
+  bool released_ = false;
+  bool inputGone_ = false;
+  bool hangupRaised_ = false;
+  Millis lastClick_ = -1000;
+};
+
+// Opens the machine on standard input and output. Both must be terminals,
+// TERM must be set, not "dumb", and known to the terminal database; otherwise
+// nullptr and one line of text in `error` for the user.
+std::unique_ptr<TerminalMachine> OpenTerminal(std::string& error);
+
+// The same on given fds and terminal type (tests open it on a pseudo-terminal).
+std::unique_ptr<TerminalMachine> OpenTerminalOn(int inFd, int outFd, const std::string& term,
+                                                std::string& error);
+
+}  // namespace telorin
