@@ -67,7 +67,7 @@ wait_for "Redial:         No    F6" || true
 
 # 2. F6 switches Redial and rewrites qd.cnf at once.
 t send-keys -t e2e F6
-wait_for "Redial:         Yes   F6" || true
+wait_for "Redial:        Yes    F6" || true
 [ "$(sed -n 26p "$d1/qd.cnf")" = $' 1 \r' ] || fail "line 26 of qd.cnf is not ' 1 '"
 
 # 3. F3 ends the program: blank screen, cursor at row 22, column 1.
@@ -80,9 +80,9 @@ text=$(screen | tr -d ' \n')
 
 # 4. The next run keeps Redial on; Alt+3 ends it as F3 does.
 start "$d1"
-wait_for "Redial:         Yes   F6" || true
-t send-keys -t e2e Escape  # the first-start menu opens once per run
-wait_for "Total entries: 1" || true
+wait_for "ENTER=pick     ESC=back" || true  # the first-start menu opens once per run
+t send-keys -t e2e Escape
+wait_for "Redial:        Yes    F6" || true
 t send-keys -t e2e M-3
 wait_exit || true
 [ "$(exit_status)" = 0 ] || fail "exit status after F3 is $(exit_status), not 0"
