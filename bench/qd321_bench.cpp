@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int idleSeconds = argc > 3 ? std::atoi(argv[3]) : 10;
+  const std::string qd321 = fs::absolute(argv[1]).string();
   fs::path dir = fs::temp_directory_path() / ("qd321-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::copy_file(argv[2], dir / "title.dat", fs::copy_options::overwrite_existing);
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     setenv("TERM", "xterm-256color", 1);
-    execl(argv[1], argv[1], static_cast<char*>(nullptr));
+    execl(qd321.c_str(), qd321.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 
