@@ -39,6 +39,7 @@ class VtModel {
   bool CursorVisible() const { return cursorVisible_; }
   int CursorStyle() const { return cursorStyle_; }  // last DECSCUSR value, -1 none
   bool AutoWrap() const { return wrap_; }
+  bool DefaultColours() const { return fg_ < 0 && bg_ < 0 && !bold_ && !blink_; }
   bool AlternateScreen() const { return alternate_; }
   const std::set<int>& PrivateModesOn() const { return modes_; }
   const std::vector<std::string>& Unknown() const { return unknown_; }

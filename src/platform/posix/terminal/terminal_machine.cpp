@@ -426,7 +426,7 @@ bool TerminalMachine::ReadInput() {
 }
 
 bool TerminalMachine::Pump() {
-  HandleSignals();
+  bool news = HandleSignals();
   ReadInput();
   decoder_.Expire(MonotonicMs());
   bool mouse = false;
@@ -435,7 +435,7 @@ bool TerminalMachine::Pump() {
     mouse_.Apply(*report);
     mouse = true;
   }
-  return mouse || decoder_.HasInput();
+  return news || mouse || decoder_.HasInput();
 }
 
 int TerminalMachine::ReadKey() {
@@ -512,9 +512,6 @@ void TerminalMachine::Idle(Millis deadline) {
     if (r < 0) {
       if (errno == EINTR) continue;
       return;
-    }
-    if (fds[0].revents & POLLIN) {
-      if (HandleSignals()) return;
     }
     std::size_t first = 1;
     if (!inputGone_) {

@@ -60,7 +60,9 @@ class TerminalMachine final : public Machine {
                                                          std::string&);
   TerminalMachine(int inFd, int outFd, int wakeFd, const terminal::TerminalCaps& caps);
 
-  bool Pump();  // reads input and signal news; true when a key or mouse report came
+  // Reads input and signal news; true when a key or mouse report came, or the
+  // terminal was resized or the program continued.
+  bool Pump();
   bool ReadInput();
   bool HandleSignals();  // true when the terminal was resized or the program continued
   void CheckSize();

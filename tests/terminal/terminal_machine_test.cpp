@@ -1,0 +1,480 @@
+#include "platform/posix/terminal/terminal_machine.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/keycodes.h"
+#include "terminal/pty_support.h"
+#include "terminal/vt_model.h"
+
+namespace telorin {
+namespace {
+
+using testing::FreshModes;
+using testing::PtyChild;
+using testing::Raw;
+using testing::SameModes;
+using testing::VtModel;
+
+constexpr char kChanged[] = "Telorin: row twelve has changed";
+constexpr int kChangedCol = 22;
+
+// A window over the background, as the program's screens look.
+void DrawFrame(TextScreen& s) {
+  s.Fill(176, 127);
+  for (int r = 5; r <= 18; ++r) {
+    for (int c = 20; c <= 59; ++c) s.At(r, c) = Cell{' ', 31};
+  }
+  const std::string title = "Telorin";
+  for (std::size_t i = 0; i < title.size(); ++i) s.At(5, 37 + static_cast<int>(i)).ch = title[i];
+  s.SetCursor(51, 1);
+}
+
+void ChangeRow(TextScreen& s) {
+  for (int i = 0; kChanged[i]; ++i) s.At(12, kChangedCol + i) = Cell{std::uint8_t(kChanged[i]), 30};
+}
+
+TextScreen Frame() {
+  TextScreen s;
+  DrawFrame(s);
+  return s;
+}
+
+// The terminal is as the program found it, with the last picture still shown.
+void ExpectRestored(const PtyChild& c, const TextScreen& lastPicture) {
+  EXPECT_TRUE(SameModes(c.Modes(), FreshModes()));
+  VtModel vt;
+  vt.Feed(c.output);
+  EXPECT_EQ(vt.Mismatch(lastPicture), "");
+  EXPECT_TRUE(vt.CursorVisible());
+  EXPECT_TRUE(vt.AutoWrap());
+  EXPECT_TRUE(vt.DefaultColours());
+  for (int mode : {1000, 1002, 1006}) EXPECT_EQ(vt.PrivateModesOn().count(mode), 0u) << mode;
+  EXPECT_FALSE(vt.AlternateScreen());
+  for (const char* alternate : {"\x1b[?1049h", "\x1b[?1047h", "\x1b[?47h"}) {
+    EXPECT_EQ(c.output.find(alternate), std::string::npos);
+  }
+}
+
+TEST(TerminalMachineOnPty, SendsOnlyTheChangedRowAndRestoresOnExit) {
+  PtyChild c;
+  testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    DrawFrame(m->Screen());
+    m->Present();
+    testing::ReportNumber(report, m->BytesSent());
+    ChangeRow(m->Screen());
+    m->Present();
+    testing::ReportNumber(report, m->BytesSent());
+    return 0;
+  });
+  std::string first = c.Report(20), second = c.Report(20);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  c.ReadToEnd();
+  int status = c.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  std::size_t split = std::stoull(first);
+  ASSERT_GE(c.output.size(), std::stoull(second));
+  VtModel vt;
+  vt.Feed(c.output.substr(0, split));
+  TextScreen want = Frame();
+  EXPECT_EQ(vt.Mismatch(want), "");
+  EXPECT_EQ(vt.PrivateModesOn().count(1006), 1u);  // mouse reporting on, SGR form
+  vt.TakeTouched();
+  vt.Feed(c.output.substr(split));
+  ChangeRow(want);
+  std::set<std::pair<int, int>> changed;
+  for (int i = 0; kChanged[i]; ++i) changed.insert({12, kChangedCol + i});
+  EXPECT_EQ(vt.TakeTouched(), changed);
+  EXPECT_LT(std::stoull(second) - split, 80u);  // one short row, not a repaint
+  ExpectRestored(c, want);
+}
+
+TEST(TerminalMachineOnPty, RestoresWhenASignalEndsIt) {
+  struct Case {
+    const char* what;
+    int signal;
+    const char* typed;  // typed on the terminal instead of kill()
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, nullptr},
+      {"SIGHUP", SIGHUP, nullptr},
+      {"Ctrl-C", SIGINT, "\x03"},
+      {"Ctrl-\\", SIGQUIT, "\x1c"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PtyChild c;
+    testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      std::string error;
+      auto m = OpenTerminal(error);
+      if (!m) return 2;
+      DrawFrame(m->Screen());
+      m->Present();
+      testing::ReportByte(report, 'R');
+      for (;;) {
+        m->Idle(kNoDeadline);
+        while (m->ReadKey()) {
+        }
+      }
+    });
+    ASSERT_EQ(c.Report(1), "R");
+    EXPECT_TRUE(Raw(c.Modes()));
+    // Read the picture first: a signal key flushes output not yet read.
+    ASSERT_TRUE(c.ReadUntil([](const std::string& out) {
+      VtModel vt;
+      vt.Feed(out);
+      return vt.Mismatch(Frame()).empty();
+    }));
+    if (k.typed) {
+      ASSERT_EQ(write(c.master, k.typed, 1), 1);
+    } else {
+      kill(c.pid, k.signal);
+    }
+    c.ReadToEnd();
+    int status = c.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), k.signal);
+    ExpectRestored(c, Frame());
+  }
+}
+
+TEST(TerminalMachineOnPty, CtrlZRestoresStopsAndRepaintsWhenContinued) {
+  // A stop from the keyboard only takes effect in a process group with a
+  // parent in the session, as under a shell: the child plays the shell.
+  PtyChild c;
+  testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+    signal(SIGTTOU, SIG_IGN);
+    int go[2];
+    if (pipe(go) != 0) return 3;
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      char b;
+      if (read(go[0], &b, 1) != 1) _exit(3);
+      std::string error;
+      auto m = OpenTerminal(error);
+      if (!m) _exit(2);
+      DrawFrame(m->Screen());
+      m->Present();
+      testing::ReportByte(report, 'R');
+      for (;;) {
+        m->Idle(kNoDeadline);
+        while (m->ReadKey()) {
+        }
+      }
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    testing::ReportNumber(report, static_cast<std::uint64_t>(job));
+    if (write(go[1], "x", 1) != 1) return 3;
+    int st = 0;
+    waitpid(job, &st, WUNTRACED);
+    testing::ReportByte(report, WIFSTOPPED(st) ? 'S' : '?');
+    waitpid(job, &st, 0);
+    return WIFSIGNALED(st) ? 100 + WTERMSIG(st) : 1;
+  });
+  std::string jobText = c.Report(20);
+  ASSERT_FALSE(jobText.empty());
+  pid_t job = static_cast<pid_t>(std::stol(jobText));
+  struct KillJob {
+    pid_t pid;
+    ~KillJob() {
+      if (pid > 0) kill(pid, SIGKILL);
+    }
+  } guard{job};
+  ASSERT_EQ(c.Report(1), "R");
+  const TextScreen frame = Frame();
+  auto shows = [&](int clears, bool mouseOn) {
+    return [&frame, clears, mouseOn](const std::string& out) {
+      VtModel vt;
+      vt.Feed(out);
+      return vt.Clears() == clears && vt.Mismatch(frame).empty() &&
+             vt.PrivateModesOn().count(1000) == (mouseOn ? 1u : 0u) &&
+             vt.CursorVisible() == !mouseOn;
+    };
+  };
+  ASSERT_TRUE(c.ReadUntil(shows(1, true)));
+  EXPECT_TRUE(Raw(c.Modes()));
+
+  ASSERT_EQ(write(c.master, "\x1a", 1), 1);  // Ctrl-Z
+  ASSERT_EQ(c.Report(1), "S");
+  EXPECT_TRUE(SameModes(c.Modes(), FreshModes()));
+  EXPECT_TRUE(c.ReadUntil(shows(1, false)));  // restored, picture kept
+
+  kill(job, SIGCONT);
+  EXPECT_TRUE(c.ReadUntil(shows(2, true)));  // raw again and repainted in full
+  EXPECT_TRUE(Raw(c.Modes()));
+
+  kill(job, SIGTERM);
+  c.ReadToEnd();
+  int status = c.Wait();
+  guard.pid = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 100 + SIGTERM);
+  ExpectRestored(c, frame);
+}
+
+TEST(TerminalMachineOnPty, SmallTerminalAsksOnceAndWaitsForAResize) {
+  PtyChild c;
+  testing::SpawnOnPty(c, 20, 60, "xterm-256color", [](int report) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    DrawFrame(m->Screen());
+    m->Present();  // returns once the terminal is large enough
+    testing::ReportByte(report, 'D');
+    return 0;
+  });
+  auto has = [](const char* text) {
+    return [text](const std::string& out) { return out.find(text) != std::string::npos; };
+  };
+  ASSERT_TRUE(
+      c.ReadUntil(has("Telorin needs a terminal of at least 80 x 25; this one is 60 x 20.")));
+  EXPECT_EQ(c.Report(1, 200), "");  // still waiting
+
+  auto resize = [&](int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(c.master, TIOCSWINSZ, &ws);
+  };
+  resize(22, 79);
+  ASSERT_TRUE(c.ReadUntil(has("this one is 79 x 22.")));
+  EXPECT_EQ(c.Report(1, 200), "");
+
+  resize(30, 100);
+  EXPECT_EQ(c.Report(1), "D");
+  c.ReadToEnd();
+  EXPECT_EQ(c.Wait(), 0);
+
+  VtModel vt(30, 100);
+  vt.Feed(c.output);
+  EXPECT_EQ(vt.WindowOps(), std::vector<std::string>{"8;25;80"});  // asked once
+  EXPECT_EQ(vt.Mismatch(Frame()), "");
+}
+
+TEST(TerminalMachine, OpenTerminalNeedsTerminalsAndAKnownType) {
+  struct Case {
+    const char* what;
+    const char* term;
+    bool pipeAsInput;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no TERM", nullptr, false, "TERM is not set"},
+      {"dumb", "dumb", false, "\"dumb\""},
+      {"unknown type", "no-such-terminal-type", false, "\"no-such-terminal-type\""},
+      {"input not a terminal", "xterm", true, "standard input is not one"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PtyChild c;
+    bool pipeIn = k.pipeAsInput;
+    testing::SpawnOnPty(c, 25, 80, k.term, [pipeIn](int report) {
+      if (pipeIn) {
+        int p[2];
+        if (pipe(p) != 0) return 3;
+        dup2(p[0], STDIN_FILENO);
+      }
+      std::string error;
+      auto m = OpenTerminal(error);
+      error.push_back('\n');
+      ssize_t n = write(report, error.data(), error.size());
+      (void)n;
+      return m ? 1 : 0;
+    });
+    std::string error;
+    for (std::string ch = c.Report(1); !ch.empty() && ch != "\n"; ch = c.Report(1)) error += ch;
+    c.ReadToEnd();
+    EXPECT_EQ(c.Wait(), 0);  // nullptr
+    EXPECT_NE(error.find(k.error), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(c.output, "");  // nothing was sent to the terminal
+  }
+}
+
+// The machine opened on a pseudo-terminal in this process.
+class TerminalMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    termios modes = FreshModes();
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, &modes, &ws), 0);
+    tcgetattr(slave_, &original_);
+  }
+  void TearDown() override {
+    m_.reset();
+    close(master_);
+    close(slave_);
+  }
+  void Open(const char* term = "xterm-256color") {
+    std::string error;
+    m_ = OpenTerminalOn(slave_, slave_, term, error);
+    ASSERT_TRUE(m_) << error;
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Everything the machine has sent so far, fed to the model.
+  void Drain() {
+    char buf[65536];
+    pollfd p{master_, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0) {
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      vt_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+  }
+  termios Modes() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+
+  int master_ = -1, slave_ = -1;
+  termios original_{};
+  std::unique_ptr<TerminalMachine> m_;
+  VtModel vt_;
+};
+
+TEST_F(TerminalMachineTest, RefusesWhatIsNoUsableTerminal) {
+  struct Case {
+    const char* what;
+    bool pipe;
+    const char* term;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"pipe", true, "xterm", "not one"},
+      {"empty TERM", false, "", "TERM is not set"},
+      {"dumb", false, "dumb", "\"dumb\""},
+      {"unknown", false, "no-such-terminal-type", "\"no-such-terminal-type\""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    int fd = k.pipe ? p[1] : slave_;
+    std::string error;
+    EXPECT_EQ(OpenTerminalOn(fd, fd, k.term, error), nullptr);
+    EXPECT_NE(error.find(k.error), std::string::npos) << error;
+    close(p[0]);
+    close(p[1]);
+  }
+  Open();
+  std::string error;
+  EXPECT_EQ(OpenTerminalOn(slave_, slave_, "xterm", error), nullptr);
+  EXPECT_NE(error.find("already"), std::string::npos) << error;
+}
+
+TEST_F(TerminalMachineTest, DecodesKeysAndMouseFromTheTerminal) {
+  Open();
+  EXPECT_TRUE(Raw(Modes()));
+  EXPECT_TRUE(m_->MouseDetect());
+  Type("\x1b[A\xc3\xa9\x7f\x1b[<0;10;5M\x1b[<0;10;5m");
+  m_->Idle(m_->MonotonicMs() + 5000);
+  EXPECT_EQ(m_->ReadKey(), key::kUp);
+  EXPECT_EQ(m_->ReadKey(), 130);
+  EXPECT_EQ(m_->ReadKey(), key::kBackspace);
+  EXPECT_EQ(m_->ReadKey(), 0);
+  EXPECT_EQ(m_->Mouse(), (MouseState{5, 10, true, false}));
+  EXPECT_EQ(m_->Mouse(), (MouseState{5, 10, false, false}));
+
+  // A lone ESC ends the wait once its short delay has passed.
+  Type("\x1b");
+  Millis start = m_->MonotonicMs();
+  m_->Idle(start + 5000);
+  EXPECT_LT(m_->MonotonicMs() - start, 2500);
+  EXPECT_EQ(m_->ReadKey(), key::kEsc);
+}
+
+TEST_F(TerminalMachineTest, FlushKeyboardDiscardsWaitingKeys) {
+  Open();
+  Type("abc\x1b[B");
+  pollfd p{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1);
+  m_->FlushKeyboard();
+  EXPECT_EQ(m_->ReadKey(), 0);
+  Type("d");
+  m_->Idle(m_->MonotonicMs() + 5000);
+  EXPECT_EQ(m_->ReadKey(), 'd');
+}
+
+TEST_F(TerminalMachineTest, IdleEndsOnWatchedFdsAndDeadlines) {
+  Open();
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  m_->WatchFd(p[0]);
+  ASSERT_EQ(write(p[1], "x", 1), 1);
+  Millis start = m_->MonotonicMs();
+  m_->Idle(start + 5000);
+  EXPECT_LT(m_->MonotonicMs() - start, 2500);
+
+  m_->UnwatchFd(p[0]);  // still readable, no longer watched
+  start = m_->MonotonicMs();
+  m_->Idle(start + 50);
+  EXPECT_GE(m_->MonotonicMs(), start + 50);
+  close(p[0]);
+  close(p[1]);
+}
+
+TEST_F(TerminalMachineTest, MouseReportingOnlyWhereTheTerminalHasIt) {
+  Open("vt100");
+  EXPECT_FALSE(m_->MouseDetect());
+  Type("\x1b[<0;10;5M");
+  m_->Idle(m_->MonotonicMs() + 50);
+  EXPECT_EQ(m_->Mouse(), MouseState{});
+  EXPECT_EQ(m_->ReadKey(), 0);  // the report is no key either
+  Drain();
+  EXPECT_EQ(vt_.PrivateModesOn().count(1000), 0u);
+}
+
+TEST_F(TerminalMachineTest, SpeakerRingsTheBell) {
+  Open();
+  m_->Beep();
+  m_->Click();
+  m_->Click();  // within 100 ms of the last: silent
+  m_->Click();
+  Drain();
+  EXPECT_EQ(vt_.Bells(), 2);
+}
+
+TEST_F(TerminalMachineTest, HandsTheTerminalOverAndTakesItBack) {
+  Open();
+  DrawFrame(m_->Screen());
+  m_->Present();
+  EXPECT_TRUE(Raw(Modes()));
+  m_->ReleaseTerminal();
+  EXPECT_TRUE(SameModes(Modes(), original_));
+  Drain();
+  EXPECT_TRUE(vt_.CursorVisible());
+  EXPECT_EQ(vt_.PrivateModesOn().count(1000), 0u);
+  vt_.Feed("\x1b[2J");  // the outside program's own output
+  m_->ReclaimTerminal();
+  EXPECT_TRUE(Raw(Modes()));
+  m_->Present();
+  Drain();
+  EXPECT_EQ(vt_.Mismatch(Frame()), "");
+  EXPECT_EQ(vt_.PrivateModesOn().count(1000), 1u);
+  m_.reset();
+  EXPECT_TRUE(SameModes(Modes(), original_));
+}
+
+}  // namespace
+}  // namespace telorin
