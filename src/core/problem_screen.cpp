@@ -49,13 +49,13 @@ const ProblemText& TextFor(Problem kind) {
 }
 
 Step EndWith(Program& p, Problem kind) {
-  ShowProblemScreen(p, kind);
+  ProblemScreen(p, kind);
   throw ProgramEnd{1};
 }
 
 }  // namespace
 
-void ShowProblemScreen(Program& p, Problem kind) {
+void ProblemScreen(Program& p, Problem kind) {
   const ProblemText& t = TextFor(kind);
   WindRez& w = p.tk.wind;
   if (!w.Initialised()) w.InitWindows(1, 1, 7, 0, 15);

@@ -10,7 +10,7 @@ struct Program;
 enum class Problem { kDiskFull, kMissingFiles, kMemory };
 
 // Draws the problem window for `kind`; the disk-full screen waits for a key.
-void ShowProblemScreen(Program& p, Problem kind);
+void ProblemScreen(Program& p, Problem kind);
 
 // Trap targets: show the screen and end the run.
 Step DiskFullScreen(Program& p);

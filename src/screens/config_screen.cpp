@@ -82,6 +82,20 @@ Step LeaveConfigScreen(Program& p) {
   return LoadList;
 }
 
+// Stores and checks the form values. On a failed check: a beep and the field
+// to start at again; otherwise the file is written and 0 returned.
+int ValidateSettings(Program& p) {
+  ConfigFormValues values;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = p.formValues[i];
+  int failed = CheckSettings(values, p.settings());
+  if (failed != 0) {
+    p.machine.Beep();
+    return failed;
+  }
+  SaveSettings(p);
+  return 0;
+}
+
 }  // namespace
 
 Step ConfigScreen(Program& p) {
@@ -89,14 +103,13 @@ Step ConfigScreen(Program& p) {
   DrawConfigWindow(p);
   p.tk.kb.SetMousePosition(12, 67);
   p.tk.kb.ShowMouse();
-  Settings& s = p.settings();
-  FillDefaults(s);
+  FillDefaults(p.settings());
   ConfigForm(p);
   int startField = 1;
-  ConfigFormValues initial = FormValuesFrom(s);
+  ConfigFormValues initial = FormValuesFrom(p.settings());
   p.formValues.assign(initial.begin(), initial.end());
 
-  for (;;) {
+  while (startField != 0) {
     p.tk.input.SetInputOptions(1, 1, 1, 1, 1);
     int field = startField;
     int refresh = 0;
@@ -104,15 +117,8 @@ Step ConfigScreen(Program& p) {
     int button = 0;
     p.tk.input.EditForm(kForm, field, "", refresh, key, p.formValues, button);
     if (key == 27) return LeaveConfigScreen;
-
-    ConfigFormValues values;
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = p.formValues[i];
-    int failed = CheckSettings(values, s);
-    if (failed == 0) break;
-    p.machine.Beep();
-    startField = failed;
+    startField = ValidateSettings(p);
   }
-  SaveSettings(p);
   return ReloadAndShowList;
 }
 

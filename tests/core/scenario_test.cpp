@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "core/problem_screen.h"
 #include "platform/keycodes.h"
 #include "store/settings.h"
 
@@ -353,6 +354,18 @@ TEST(ProblemScreens, SaveFailureKeepsTheOldFile) {
   EXPECT_NE(ProblemText(app).find("PROBLEM!  You are either in the wrong"), std::string::npos);
   EXPECT_EQ(app.dir.Read("qd.cnf"), DefaultConfigFile());
   EXPECT_EQ(app.dir.Listing(), "qd.cnf qd.lst title.dat");
+}
+
+TEST(ProblemScreens, DiskFullWaitsForAKey) {
+  App app;
+  app.p.tk.wind.InitWindows(1, 1, 7, 0, 15);
+  EXPECT_THROW(RunSteps(app.p, DiskFullScreen), ScriptEnded);  // waits
+  EXPECT_NE(ProblemText(app).find("problem and try again.  Press a key."), std::string::npos);
+  // Rows 9 to 16: an 8-row window centred on the screen.
+  EXPECT_EQ(app.At(9, 16, 1), "╔");
+  EXPECT_EQ(app.At(16, 64, 1), "╝");
+  app.m.Key('x');
+  EXPECT_EQ(RunSteps(app.p, DiskFullScreen), 1);
 }
 
 TEST(Stores, DamagedConfigurationOpensTheConfigurationScreen) {
