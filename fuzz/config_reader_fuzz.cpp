@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "store/settings.h"
 
 namespace {
@@ -15,23 +16,6 @@ void Require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
-}
-
-// CR LF, CR or LF ends a line; an empty tail is no line.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') {
-      line += bytes[i];
-      continue;
-    }
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    lines.push_back(line);
-    line.clear();
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 bool HasSmallLetter(const std::string& text) {
@@ -45,14 +29,14 @@ bool HasSmallLetter(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace telorin;
   const std::vector<std::string> lines =
-      SplitLines(std::string(reinterpret_cast<const char*>(data), size));
+      telorin::files::SplitLines(std::string(reinterpret_cast<const char*>(data), size));
   Config config;
   Require(ParseConfig(lines, config) == (lines.size() >= 27), "true exactly with 27 lines");
   Require(!HasSmallLetter(config.settings.viewer), "viewer in capitals");
   Require(!HasSmallLetter(config.settings.dialMode), "dial mode in capitals");
 
   const std::string file = FormatConfig(config);
-  const std::vector<std::string> written = SplitLines(file);
+  const std::vector<std::string> written = telorin::files::SplitLines(file);
   Require(written.size() == 27, "27 lines written");
   std::string joined;
   for (const std::string& line : written) joined += line + "\r\n";

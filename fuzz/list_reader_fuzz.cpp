@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "store/phone_list.h"
 
 namespace {
@@ -15,23 +16,6 @@ void Require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
-}
-
-// CR LF, CR or LF ends a line; an empty tail is no line.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') {
-      line += bytes[i];
-      continue;
-    }
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    lines.push_back(line);
-    line.clear();
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 std::string TrimRight(std::string text) {
@@ -50,7 +34,7 @@ std::string Fit(const std::string& text, std::size_t width) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace telorin;
   const std::vector<std::string> lines =
-      SplitLines(std::string(reinterpret_cast<const char*>(data), size));
+      telorin::files::SplitLines(std::string(reinterpret_cast<const char*>(data), size));
   const ListRead read = ParseList(lines);
   const std::vector<PhoneEntry>& entries = read.list.entries;
 
@@ -73,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One save normalises the fields to their widths; after that the file and
   // the list no longer change.
   const std::string saved = FormatList(read.list);
-  const ListRead again = ParseList(SplitLines(saved));
+  const ListRead again = ParseList(telorin::files::SplitLines(saved));
   Require(again.outcome == ListReadOutcome::kComplete, "a saved list reads whole");
   Require(again.list.count() == read.list.count(), "a saved list keeps its entries");
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
       return Fail("row " + std::to_string(r + 1) + " is not 80 cells wide");
     for (std::size_t c = 0; c < kCols; ++c) {
       auto it = legend.find(colours[r][c]);
-      if (it == legend.end()) return Fail(std::string("colour letter not in legend: ") + colours[r][c]);
+      if (it == legend.end())
+        return Fail(std::string("colour letter not in legend: ") + colours[r][c]);
       out.push_back(chars[c]);
       out.push_back(static_cast<char>(it->second));
     }

@@ -17,26 +17,23 @@ struct ProblemText {
 };
 
 const ProblemText& TextFor(Problem kind) {
-  static const ProblemText kDiskFull{8,
-                                     {"PROBLEM!  Your disk is full.  This",
-                                      "operation cannot be completed at",
-                                      "this time.  Please correct the",
-                                      "problem and try again.  Press a key."},
-                                     true};
-  static const ProblemText kMissing{9,
-                                    {"PROBLEM!  You are either in the wrong",
-                                     "directory, something is wrong with your",
-                                     "disk drive, or some of the files that are",
-                                     "needed by Telorin are missing.  Please",
-                                     "correct the problem and try again."},
-                                    false};
-  static const ProblemText kMemory{9,
-                                   {"PROBLEM!  Telorin requires more free",
-                                    "memory than is currently available on this",
-                                    "computer.  You may need to remove some of the",
-                                    "programs in memory.  Please correct the",
-                                    "problem and try again."},
-                                   false};
+  static const ProblemText kDiskFull{
+      8,
+      {"PROBLEM!  Your disk is full.  This", "operation cannot be completed at",
+       "this time.  Please correct the", "problem and try again.  Press a key."},
+      true};
+  static const ProblemText kMissing{
+      9,
+      {"PROBLEM!  You are either in the wrong", "directory, something is wrong with your",
+       "disk drive, or some of the files that are", "needed by Telorin are missing.  Please",
+       "correct the problem and try again."},
+      false};
+  static const ProblemText kMemory{
+      9,
+      {"PROBLEM!  Telorin requires more free", "memory than is currently available on this",
+       "computer.  You may need to remove some of the", "programs in memory.  Please correct the",
+       "problem and try again."},
+      false};
   switch (kind) {
     case Problem::kDiskFull:
       return kDiskFull;

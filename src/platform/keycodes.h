@@ -13,7 +13,7 @@ constexpr int kCtrlE = 5;
 
 constexpr int Extended(int scan) { return (scan >= 128 ? scan - 256 : scan) * 256; }
 
-constexpr int kF1 = Extended(59);   // 15104
+constexpr int kF1 = Extended(59);  // 15104
 constexpr int kF2 = Extended(60);
 constexpr int kF3 = Extended(61);
 constexpr int kF4 = Extended(62);

@@ -14,9 +14,9 @@
 namespace telorin {
 
 const char* const kOptionsMenuItems[11] = {
-    "Add to Telorin's list",   "Edit an entry",         "View Telorin's log",
-    "Sort the telephone list", "Load a telephone list", "Begin call timer",
-    "Dial a number manually",  "Remove an entry",       "Configure Telorin",
+    "Add to Telorin's list",   "Edit an entry",           "View Telorin's log",
+    "Sort the telephone list", "Load a telephone list",   "Begin call timer",
+    "Dial a number manually",  "Remove an entry",         "Configure Telorin",
     "Make a telephone list",   "Write and edit macro(s)",
 };
 

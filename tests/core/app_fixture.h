@@ -21,7 +21,8 @@ inline std::string TestBanner() {
 }
 
 // A "qd.cnf" with the defaults and the given dial options (lines 23 to 27).
-inline std::string DefaultConfigFile(const std::string& options = " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n") {
+inline std::string DefaultConfigFile(
+    const std::string& options = " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n") {
   return "1\r\n2400\r\nTYPE\r\nT\r\n2\r\nAT S7=45 M1 X4 V1 Q0 L3\r\nATH0\r\n\r\n"
          "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
          "5\r\n\r\n0-\r\n\r\n" +

@@ -1,13 +1,13 @@
 // The program on the test machine: keys in, screens and files out.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 
-#include <gtest/gtest.h>
-
 #include "app_fixture.h"
 #include "core/problem_screen.h"
+#include "platform/files.h"
 #include "platform/keycodes.h"
 #include "store/settings.h"
 
@@ -20,21 +20,6 @@ int ModeOf(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return -1;
   return static_cast<int>(st.st_mode & 07777);
-}
-
-std::vector<std::string> Lines(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t e = s.find("\r\n", start);
-    if (e == std::string::npos) {
-      out.push_back(s.substr(start));
-      break;
-    }
-    out.push_back(s.substr(start, e - start));
-    start = e + 2;
-  }
-  return out;
 }
 
 struct ListApp : App {
@@ -119,7 +104,7 @@ TEST(ConfigScreen, SavesCommandsInCapitalsAndCutsTrailingCtrlM) {
   app.m.Type("ath");
   app.m.Key(kF1);
   EXPECT_EQ(app.Run(), -1);
-  auto lines = Lines(app.dir.Read("qd.cnf"));
+  auto lines = files::SplitLines(app.dir.Read("qd.cnf"));
   ASSERT_EQ(lines.size(), 27u);
   EXPECT_EQ(lines[5], "AT Z");
   EXPECT_EQ(lines[6], "ATH");
@@ -179,7 +164,7 @@ TEST(MainList, FunctionKeysFlipOptionsAndKeepThem) {
     ListApp app;
     app.m.Key(c.key);
     EXPECT_EQ(app.Run(), -1);
-    auto lines = Lines(app.dir.Read("qd.cnf"));
+    auto lines = files::SplitLines(app.dir.Read("qd.cnf"));
     ASSERT_EQ(lines.size(), 27u);
     for (int l = 23; l <= 27; ++l)
       EXPECT_EQ(lines[static_cast<std::size_t>(l - 1)], l == c.line ? " 1 " : " 0 ") << l;
@@ -211,9 +196,8 @@ TEST(MainList, NarrowSearch) {
     int current;
     int beeps;
   } cases[] = {
-      {"bi", kEnter, 3, 0},  {"BI", kEnter, 3, 0}, {"car", kEsc, 4, 0},
-      {"zz", kEnter, 1, 1},  {"", kEnter, 1, 0},   {"", kEsc, 1, 0},
-      {"b", kTab, 2, 0},
+      {"bi", kEnter, 3, 0}, {"BI", kEnter, 3, 0}, {"car", kEsc, 4, 0}, {"zz", kEnter, 1, 1},
+      {"", kEnter, 1, 0},   {"", kEsc, 1, 0},     {"b", kTab, 2, 0},
   };
   for (const auto& c : cases) {
     ListApp app;
@@ -424,8 +408,8 @@ TEST(Endurance, StackStaysFlatOverThousandsOfCycles) {
   ListApp app;
   auto addCycles = [&](int n) {
     for (int i = 0; i < n; ++i) {
-      app.m.Keys({kF1, kEsc});               // menu open and close
-      app.m.Keys({kF1, 'C', kEnter, kF1});   // configuration saved: full reload
+      app.m.Keys({kF1, kEsc});              // menu open and close
+      app.m.Keys({kF1, 'C', kEnter, kF1});  // configuration saved: full reload
     }
   };
   addCycles(3000);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/startup.h"
+
+#include <gtest/gtest.h>
 
 namespace telorin {
 namespace {

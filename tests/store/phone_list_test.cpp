@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "store/crlf_lines.h"
+#include "platform/files.h"
 
 namespace telorin {
 namespace {
-
-using testing::CrLfLines;
 
 std::string Pad(const std::string& text, std::size_t width) {
   std::string out = text;
@@ -124,7 +122,8 @@ TEST(ParseList, TellsWhereTheLinesRanOut) {
 }
 
 TEST(ParseList, AStrayEmptyLineAfterTheLastEntryEndsInALaterEntry) {
-  std::vector<std::string> lines = CrLfLines(FormatList(ParseList(ListLines(2)).list) + "\r\n");
+  std::vector<std::string> lines =
+      files::SplitLines(FormatList(ParseList(ListLines(2)).list) + "\r\n");
   ASSERT_EQ(lines.size(), 7u);
   ListRead read = ParseList(lines);
   EXPECT_EQ(read.outcome, ListReadOutcome::kEndsInLaterEntry);
@@ -151,7 +150,7 @@ const std::string kCanonicalFile =
     "\r\n" + Pad("", 36) + " 12\r\n" + Pad("", 60) + "\r\n" + Pad("A,\"B\"", 60) + "\r\n";
 
 TEST(FormatList, WritesACanonicalFileBackByteForByte) {
-  ListRead read = ParseList(CrLfLines(kCanonicalFile));
+  ListRead read = ParseList(files::SplitLines(kCanonicalFile));
   ASSERT_EQ(read.outcome, ListReadOutcome::kComplete);
   ASSERT_EQ(read.list.count(), 4);
   EXPECT_EQ(FormatList(read.list), kCanonicalFile);
@@ -173,7 +172,7 @@ TEST(FormatList, ListsReadBackAsTheyWereHeld) {
   list.entries = {MakeEntry("Ann", "short", "555 1234", 0),
                   MakeEntry("Thirty-six characters of name here!!", Pad("", 60), "9", 32767),
                   MakeEntry("\x01\xB3\xDB", Pad("full-width note", 60), "*70 555 0100", 1)};
-  ListRead read = ParseList(CrLfLines(FormatList(list)));
+  ListRead read = ParseList(files::SplitLines(FormatList(list)));
   ASSERT_EQ(read.outcome, ListReadOutcome::kComplete);
   ASSERT_EQ(read.list.count(), 3);
   // Notes come back at the file's 60 columns; everything else as held.
@@ -192,7 +191,7 @@ TEST(SeedPhoneList, IsOneUncalledEntryNamedForAFirstStart) {
   EXPECT_FALSE(e.number.empty());
   EXPECT_LE(e.note.size(), 60u);
   EXPECT_EQ(e.infoText, Pad(e.note, 60) + Cp437(" │ Calls: 0"));
-  ListRead saved = ParseList(CrLfLines(FormatList(seed)));
+  ListRead saved = ParseList(files::SplitLines(FormatList(seed)));
   ASSERT_EQ(saved.list.count(), 1);
   EXPECT_EQ(saved.list.entries[0].name, kSeedName);
 }

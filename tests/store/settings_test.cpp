@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/crlf_lines.h"
+#include "platform/files.h"
 
 namespace telorin {
 namespace {
-
-using testing::CrLfLines;
 
 // A configuration file as the program writes it, every line told apart.
 const std::vector<std::string> kFileLines = {"2",
@@ -87,7 +85,7 @@ TEST(FormatConfig, WritesTwentySevenLinesThatReadBackTheSame) {
   c.macros[9] = "last macro";
   c.options = {0, 1, 0, 0, 1};
   const std::string file = FormatConfig(c);
-  const std::vector<std::string> lines = CrLfLines(file);
+  const std::vector<std::string> lines = files::SplitLines(file);
   ASSERT_EQ(lines.size(), 27u);
   EXPECT_EQ(Joined(lines), file);  // every line ends in CR LF, nothing else
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 22, lines.end()),
@@ -127,7 +125,7 @@ TEST(ParseConfig, ReadsDialOptionsAsNumbers) {
 TEST(FormatConfig, WritesOtherOptionValuesWithTheirSign) {
   Config c;
   c.options = {2, -1, 0, 1, 0};
-  const std::vector<std::string> lines = CrLfLines(FormatConfig(c));
+  const std::vector<std::string> lines = files::SplitLines(FormatConfig(c));
   ASSERT_EQ(lines.size(), 27u);
   EXPECT_EQ(lines[22], " 2 ");
   EXPECT_EQ(lines[23], "-1 ");
@@ -135,7 +133,7 @@ TEST(FormatConfig, WritesOtherOptionValuesWithTheirSign) {
 
 TEST(ParseConfig, AShortFileLeavesTheMissingValuesAsTheyWere) {
   Config before;
-  ASSERT_TRUE(ParseConfig(CrLfLines(Joined(kFileLines)), before));
+  ASSERT_TRUE(ParseConfig(files::SplitLines(Joined(kFileLines)), before));
   std::vector<std::string> fresh(27);
   for (std::size_t i = 0; i < 22; ++i) fresh[i] = "NEW" + std::to_string(i + 1);
   fresh[0] = "1";

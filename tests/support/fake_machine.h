@@ -41,7 +41,7 @@ class FakeMachine : public Machine {
   void Advance(Millis ms) { now_ += ms; }
 
   // Screen queries. Rows and columns are 1-based.
-  std::string RowText(int row) const;  // UTF-8, all 80 columns
+  std::string RowText(int row) const;                 // UTF-8, all 80 columns
   std::string Text(int row, int col, int len) const;  // UTF-8
   int Attr(int row, int col) const;
   std::uint8_t Char(int row, int col) const;

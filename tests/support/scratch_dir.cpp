@@ -44,9 +44,7 @@ std::string ScratchDir::Read(const std::string& name) const {
   return ss.str();
 }
 
-bool ScratchDir::Has(const std::string& name) const {
-  return fs::exists(fs::path(path_) / name);
-}
+bool ScratchDir::Has(const std::string& name) const { return fs::exists(fs::path(path_) / name); }
 
 std::string ScratchDir::Listing() const {
   std::vector<std::string> names;
