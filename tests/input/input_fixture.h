@@ -10,22 +10,13 @@
 
 #include "platform/keycodes.h"
 #include "support/fake_machine.h"
+#include "support/fault_of.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin::testing {
 
 constexpr int kBackAttr = 127;
-
-// The number of the toolkit fault the action raises, 0 when none.
-inline int FaultOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ToolkitFault& f) {
-    return f.number;
-  }
-  return 0;
-}
 
 class InputTest : public ::testing::Test {
  protected:

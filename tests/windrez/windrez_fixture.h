@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "support/fake_machine.h"
+#include "support/fault_of.h"
 #include "toolkit/kb.h"
 #include "toolkit/toolkit_error.h"
 #include "toolkit/wind_rez.h"
@@ -17,16 +18,6 @@ namespace telorin::testing {
 
 constexpr int kBackAttr = 127;
 constexpr int kShadow = 8;  // differs from every colour the tests draw in
-
-// The number of the toolkit fault the action raises, 0 when none.
-inline int FaultOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ToolkitFault& f) {
-    return f.number;
-  }
-  return 0;
-}
 
 class WindRezTest : public ::testing::Test {
  protected:
