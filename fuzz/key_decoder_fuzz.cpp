@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view chunk = in.substr(i, len);
     i += chunk.size();
     d.Feed(chunk, now);
-    Check(d.Deadline() == telorin::kNoDeadline || d.Deadline() >= now - 100);
+    Check(d.Deadline() > now);  // what is pending is decided later, never overdue
     while (int k = d.TakeKey()) Check(ValidKey(k));
     while (auto r = d.TakeMouse()) {
       Check(r->row >= 1 && r->col >= 1 && r->button >= 0 && r->button <= 3);
