@@ -43,7 +43,8 @@ class TerminalMachine final : public Machine {
   // resize before it draws.
   void Present() override;
 
-  // Extra fds whose readability ends Idle (the serial port).
+  // Extra fds whose readability ends Idle (the serial port). A watched fd that
+  // hangs up keeps ending Idle until its owner unwatches it.
   void WatchFd(int fd);
   void UnwatchFd(int fd);
 
