@@ -99,26 +99,11 @@ TEST(KeyDecoder, DecodesTheKeysOfEachTerminalFamily) {
 
 // The key capabilities of terminal types from the terminal database, read here
 // directly, decoded with the built-in table alone and with the type's own.
-struct KeyCapName {
-  const char* name;
-  int key;
-};
-const KeyCapName kKeyCaps[] = {
-    {"kf1", key::kF1},         {"kf2", key::kF2},        {"kf3", key::kF3},
-    {"kf4", key::kF4},         {"kf5", key::kF5},        {"kf6", key::kF6},
-    {"kf7", key::kF7},         {"kf8", key::kF8},        {"kf9", key::kF9},
-    {"kf10", key::kF10},       {"kcuu1", key::kUp},      {"kcud1", key::kDown},
-    {"kcub1", key::kLeft},     {"kcuf1", key::kRight},   {"khome", key::kHome},
-    {"kend", key::kEnd},       {"kpp", key::kPgUp},      {"knp", key::kPgDn},
-    {"kich1", key::kIns},      {"kdch1", key::kDel},     {"kcbt", key::kShiftTab},
-    {"kHOM5", key::kCtrlHome}, {"kEND5", key::kCtrlEnd},
-};
-
 std::vector<KeySequence> DatabaseKeys(const char* term) {
   std::vector<KeySequence> out;
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) return out;
-  for (const KeyCapName& k : kKeyCaps) {
+  for (const KeyCap& k : KeyCapNames()) {
     const char* s = tigetstr(k.name);
     if (s != nullptr && s != reinterpret_cast<const char*>(-1)) out.push_back({s, k.key});
   }

@@ -8,11 +8,6 @@
 namespace telorin::terminal {
 namespace {
 
-struct KeyCap {
-  const char* name;
-  int key;
-};
-
 constexpr KeyCap kKeyCaps[] = {
     {"kf1", key::kF1},         {"kf2", key::kF2},        {"kf3", key::kF3},
     {"kf4", key::kF4},         {"kf5", key::kF5},        {"kf6", key::kF6},
@@ -23,6 +18,12 @@ constexpr KeyCap kKeyCaps[] = {
     {"kich1", key::kIns},      {"kdch1", key::kDel},     {"kcbt", key::kShiftTab},
     {"kHOM5", key::kCtrlHome}, {"kEND5", key::kCtrlEnd},
 };
+
+}  // namespace
+
+std::span<const KeyCap> KeyCapNames() { return kKeyCaps; }
+
+namespace {
 
 // A string capability, or "" when the type lacks it.
 std::string Cap(const char* name) {

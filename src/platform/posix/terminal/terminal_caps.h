@@ -2,6 +2,7 @@
 // colours, cursor controls and whether it reports the mouse.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct TerminalCaps {
   std::string showCursor = "\x1b[?25h";
   bool mouse = false;  // xterm mouse reporting is worth turning on
 };
+
+// The terminal-database key capabilities the program reads, with their keys.
+struct KeyCap {
+  const char* name;
+  int key;
+};
+std::span<const KeyCap> KeyCapNames();
 
 // Looks `term` up in the terminal database. False with one line of text in
 // `error` when the type is unknown.
