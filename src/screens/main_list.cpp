@@ -43,6 +43,37 @@ void ToggleOption(Program& p, int& option) {
   SaveSettings(p);
 }
 
+// Runs the pick list over the names; returns the key that ended it. On the
+// first start the list is only drawn, and the key counts as F1.
+int PickEntry(Program& p) {
+  bool firstStart = IsFirstStart(p);
+  std::string modes = firstStart ? "V" : "M";
+  std::vector<std::string> names;
+  std::vector<std::string> infos;
+  names.reserve(p.phoneList.entries.size());
+  infos.reserve(p.phoneList.entries.size());
+  for (const PhoneEntry& e : p.phoneList.entries) {
+    names.push_back(e.name);
+    infos.push_back(p.ListView == 0 ? e.infoText : e.number);
+  }
+  int key = p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, p.CurrentEntry,
+                                 p.cursorRow, p.hOffset, 14, 1, 0);
+  if (firstStart) {
+    p.firstStartHandled = true;
+    p.MarkString.clear();
+    return 1;
+  }
+  p.MarkString = modes;
+  return key;
+}
+
+// Removes the search box from the list window.
+void ClearSearchBox(WindRez& w) {
+  w.SetWindowColour(kListColour);
+  w.WindowPrint(std::string(36, ' '), 9, 2);
+  w.WindowPrint(std::string(36, ' '), 10, 2);
+}
+
 }  // namespace
 
 Step MainListScreen(Program& p) {
@@ -71,26 +102,7 @@ Step MainListDirect(Program& p) {
     kb.HideCursor();
     if (p.phoneList.count() < 1) return SeedList;
 
-    bool firstStart = IsFirstStart(p);
-    std::string modes = firstStart ? "V" : "M";
-    std::vector<std::string> names;
-    std::vector<std::string> infos;
-    names.reserve(p.phoneList.entries.size());
-    infos.reserve(p.phoneList.entries.size());
-    for (const PhoneEntry& e : p.phoneList.entries) {
-      names.push_back(e.name);
-      infos.push_back(p.ListView == 0 ? e.infoText : e.number);
-    }
-    int key = p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, p.CurrentEntry,
-                                   p.cursorRow, p.hOffset, 14, 1, 0);
-    if (firstStart) {
-      p.firstStartHandled = true;
-      p.MarkString.clear();
-      key = 1;
-    } else {
-      p.MarkString = modes;
-    }
-
+    int key = PickEntry(p);
     DialOptions& o = p.options();
     switch (key) {
       case 13:
@@ -103,9 +115,7 @@ Step MainListDirect(Program& p) {
       case 5:
         NarrowSearch(p);
         p.Interrupted = false;
-        w.SetWindowColour(kListColour);
-        w.WindowPrint(std::string(36, ' '), 9, 2);
-        w.WindowPrint(std::string(36, ' '), 10, 2);
+        ClearSearchBox(w);
         break;
       case 6:
         ToggleOption(p, o.useRedial);
