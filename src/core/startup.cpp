@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/letters.h"
 #include "screens/config_screen.h"
 
 namespace telorin {
@@ -14,11 +15,6 @@ namespace {
 constexpr std::uint8_t kPattern = 176;  // ░
 constexpr std::uint8_t kPatternAttr = 127;
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 }  // namespace
 
 CommandLine ParseCommandTail(const std::string& raw) {
@@ -26,8 +22,7 @@ CommandLine ParseCommandTail(const std::string& raw) {
   std::size_t i = 0;
   while (i < raw.size() && raw[i] == ' ') ++i;
   for (; i < raw.size() && raw[i] != '\r' && raw[i] != '\0'; ++i) {
-    char c = raw[i];
-    tail.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+    tail.push_back(UpperLetter(raw[i]));
   }
   tail = TrimRight(tail);
 

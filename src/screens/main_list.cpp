@@ -8,6 +8,7 @@
 #include "core/stores.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
+#include "platform/letters.h"
 #include "screens/config_screen.h"
 #include "screens/dial_options.h"
 
@@ -25,12 +26,6 @@ namespace {
 constexpr int kListWindow = 2;
 constexpr int kPanelWindow = 3;
 constexpr int kListColour = 31;
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 bool IsFirstStart(const Program& p) {
   if (p.firstStartHandled || p.phoneList.count() != 1) return false;
@@ -182,10 +177,10 @@ void NarrowSearch(Program& p) {
     return;
   }
   w.SetWindowColour(kListColour);
-  answer = Lower(answer);
+  answer = LowerLetters(answer);
   for (int i = 0; i < p.phoneList.count(); ++i) {
     const std::string& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
-    if (Lower(name.substr(0, answer.size())) == answer) {
+    if (LowerLetters(name.substr(0, answer.size())) == answer) {
       p.CurrentEntry = i + 1;
       return;
     }

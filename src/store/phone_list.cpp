@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/letters.h"
 
 namespace telorin {
 
@@ -19,11 +20,6 @@ std::string Fit(const std::string& text, int width) {
   std::string out = text.substr(0, static_cast<std::size_t>(width));
   out.resize(static_cast<std::size_t>(width), ' ');
   return out;
-}
-
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 // A number as the files and the info line write it: one leading blank when not

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/letters.h"
 #include "store/phone_list.h"
 
 namespace telorin {
@@ -11,13 +12,6 @@ namespace {
 constexpr int kTextLines = 22;
 constexpr int kConfigLines = 27;
 constexpr const char* kLineEnd = "\r\n";
-
-// Letters a to z turned into capitals; every other byte kept.
-std::string Capitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // The text lines 1 to 22 in file order.
 template <typename ConfigT>
@@ -53,8 +47,8 @@ bool ParseConfig(const std::vector<std::string>& lines, Config& config) {
   for (std::size_t i = 0; i < texts.size() && i < present; ++i) {
     *texts[i] = lines[i];
     if (texts[i] == &s.comPort) s.comPortNumber = RoundedValue(s.comPort);
-    if (texts[i] == &s.viewer) s.viewer = Capitals(s.viewer);
-    if (texts[i] == &s.dialMode) s.dialMode = Capitals(s.dialMode);
+    if (texts[i] == &s.viewer) s.viewer = UpperLetters(s.viewer);
+    if (texts[i] == &s.dialMode) s.dialMode = UpperLetters(s.dialMode);
     if (texts[i] == &s.tildeDelay) s.tildeDelayNumber = RoundedValue(s.tildeDelay);
   }
   const auto options = OptionLines(config.options);
@@ -89,8 +83,8 @@ int CheckSettings(const ConfigFormValues& values, Settings& s) {
   s.creditCardNumber = values[6];
   s.creditCardPrefix = values[7];
   s.dialPrefix = values[8];
-  s.initString = Capitals(values[9]);
-  s.hangUpCommand = Capitals(values[10]);
+  s.initString = UpperLetters(values[9]);
+  s.hangUpCommand = UpperLetters(values[10]);
   s.ignoreNumbers = values[11];
 
   s.comPortNumber = RoundedValue(s.comPort);

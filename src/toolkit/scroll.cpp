@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/keycodes.h"
+#include "platform/letters.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin {
@@ -33,8 +34,6 @@ constexpr int kSideStep = 14;  // columns per TAB when scrolling sideways
 constexpr std::int64_t kDoubleClickTicks = 10;
 constexpr std::int64_t kRepeatTicks = 1;
 constexpr std::int64_t kPageRepeatTicks = 3;
-
-int Upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 bool Has(std::string_view letters, char c) { return letters.find(c) != std::string_view::npos; }
 
@@ -243,7 +242,7 @@ void PickRun::Build() {
       if (e.shown.empty()) e.hot = -1;
     }
     const int pos = e.hot >= 0 ? e.hot : 0;
-    if (!e.shown.empty()) e.letter = Upper(static_cast<std::uint8_t>(e.shown[pos]));
+    if (!e.shown.empty()) e.letter = static_cast<std::uint8_t>(UpperLetter(e.shown[pos]));
   }
   maxOffset_ = longest - width_ + 5;
 
@@ -483,7 +482,7 @@ void PickRun::MarkAllOrNone() {
 
 int PickRun::TypeAhead(int k, bool& changed) {
   if (edge_) return kContinue;
-  const int wanted = Upper(k);
+  const int wanted = static_cast<std::uint8_t>(UpperLetter(static_cast<char>(k)));  // k is 1..255
   const int start = modeA_ ? current_ : current_ + 1;
   for (int n = 0; n < count_; ++n) {
     const int i = (start - 1 + n) % count_ + 1;

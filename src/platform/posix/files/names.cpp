@@ -7,13 +7,12 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/letters.h"
 #include "platform/posix/files/files_internal.h"
 
 namespace telorin::files {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -33,7 +32,7 @@ bool Glob(const char* mask, std::size_t maskLen, const char* name, std::size_t n
     if (m < maskLen && mask[m] == '*') {
       starM = m++;
       starN = n;
-    } else if (m < maskLen && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
+    } else if (m < maskLen && (mask[m] == '?' || LowerLetter(mask[m]) == LowerLetter(name[n]))) {
       ++m;
       ++n;
     } else if (starM != std::string::npos) {
@@ -58,7 +57,7 @@ namespace internal {
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (LowerLetter(a[i]) != LowerLetter(b[i])) return false;
   }
   return true;
 }

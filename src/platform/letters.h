@@ -1,0 +1,31 @@
+// Letter case of the plain letters a-z / A-Z (every other byte is kept) and
+// trailing blanks: the rules the program's names, commands and files follow.
+#pragma once
+
+#include <string>
+
+namespace telorin {
+
+constexpr char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char LowerLetter(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string UpperLetters(std::string s) {
+  for (char& c : s) c = UpperLetter(c);
+  return s;
+}
+
+inline std::string LowerLetters(std::string s) {
+  for (char& c : s) c = LowerLetter(c);
+  return s;
+}
+
+inline std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace telorin
