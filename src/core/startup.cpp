@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include <algorithm>
+
 #include "core/problem_screen.h"
 #include "core/state.h"
 #include "core/stores.h"
@@ -57,10 +59,9 @@ void ClearScreen(Program& p, int attr) {
 }
 
 void BackgroundFill(Program& p, int top, int left, int bottom, int right) {
-  TextScreen& s = p.machine.Screen();
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c)
-      if (TextScreen::OnScreen(r, c)) s.At(r, c) = Cell{kPattern, kPatternAttr};
+  const std::string pattern(static_cast<std::size_t>(std::max(0, right - left + 1)),
+                            static_cast<char>(kPattern));
+  for (int r = top; r <= bottom; ++r) p.tk.wind.PutText(r, left, pattern, kPatternAttr);
 }
 
 void BackgroundFill(Program& p) { BackgroundFill(p, 1, 1, kScreenRows, kScreenCols); }

@@ -14,7 +14,6 @@ namespace {
 constexpr int kProgramWindows = 20;
 constexpr int kToolkitWindows = 22;  // 21 input box, 22 prompt
 constexpr int kMenuBarWindow = 24;
-constexpr int kUnselectable = 1000;
 
 // A border code is valid when its digits followed by "*" occur in this text.
 constexpr std::string_view kBorderCodes =
@@ -274,7 +273,7 @@ void WindRez::RemoveWindow(int number, int forget) {
 void WindRez::SelectWindow(int number) {
   RequireSlotNumber(number);
   const Slot& slot = slots_[number];
-  if (slot.top == 0 || slot.marker == kUnselectable) RaiseToolkitError(6);
+  if (slot.top == 0) RaiseToolkitError(6);
   Activate(number);
 }
 

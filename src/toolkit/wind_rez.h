@@ -73,7 +73,6 @@ class WindRez {
   struct Slot {
     int top = 0, left = 0, width = 0, rows = 0;  // saved rectangle; top 0 = free
     int colour = 0;
-    int marker = 0;
     int border = 0;
     int shadow = 0;
     // Window frame as given (after centring).
