@@ -222,11 +222,6 @@ int BoxFieldType(const std::string& code) {
   }
 }
 
-// Column of text centred in a window of the given width (window coordinates).
-int CentredColumn(int width, int length) {
-  return length < width - 3 ? (width - length - 2) / 2 + 1 : 1;
-}
-
 }  // namespace
 
 // The editing state of one field: its cells (the field's width), the length
@@ -894,7 +889,7 @@ void InputWind::InputBox(const std::string& prompt, const std::string& code, int
       col = 2 + p + (buttons > 0 ? 1 : 0);
     } else {
       row = buttons > 0 ? 2 : 1;
-      col = CentredColumn(a.width, width);
+      col = WindRez::CentredColumn(a.width, width);
     }
     InitForm(kBoxForm, kb_.ScreenRows(), keys, 0);
     DefineField(kBoxForm, 1, fieldCode, a.top + row, a.left + col, width, fieldColour, fieldColour,

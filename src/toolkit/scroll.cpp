@@ -40,11 +40,6 @@ bool Has(std::string_view letters, char c) { return letters.find(c) != std::stri
 // floor(step * span / range + 2.5): the scroll-bar thumb position for step 0..range.
 int ThumbAt(int step, int span, int range) { return (2 * step * span + 5 * range) / (2 * range); }
 
-// The start column of a centred text inside a window of this width.
-int CentredColumn(int width, int length) {
-  return length < width - 3 ? (width - length - 2) / 2 + 1 : 1;
-}
-
 struct Entry {
   std::string shown;   // the text as drawn ("@" of the hot letter removed)
   int hot = -1;        // index of the hot letter in `shown`, -1 = none
@@ -640,7 +635,7 @@ void PickRun::DrawButtons() {
   if (buttons_ != 1 && buttons_ != 2) return;
   const std::string ok = "< OK >", cancel = "< CANCEL >";
   const std::string text = buttons_ == 1 ? ok : ok + "  " + cancel;
-  okCol_ = CentredColumn(width_, static_cast<int>(text.size()));
+  okCol_ = WindRez::CentredColumn(width_, static_cast<int>(text.size()));
   if (buttons_ == 2) cancelCol_ = okCol_ + static_cast<int>(ok.size()) + 2;
   wind_.ForceNextWrite();
   wind_.WindowPrint(text, rows_ - 1, okCol_);

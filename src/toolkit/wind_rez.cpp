@@ -37,11 +37,6 @@ bool ValidBorder(int border) {
   return kBorderCodes.find(probe) != std::string_view::npos;
 }
 
-// The start column of centred text in a window (column 100).
-int CentredColumn(int width, int length) {
-  return length < width - 3 ? (width - length - 2) / 2 + 1 : 1;
-}
-
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 // x / 2 rounded to the nearest integer, a half to the even neighbour.
@@ -52,6 +47,10 @@ int HalfRoundedEven(int x) {
 }
 
 }  // namespace
+
+int WindRez::CentredColumn(int width, int length) {
+  return length < width - 3 ? (width - length - 2) / 2 + 1 : 1;
+}
 
 WindRez::WindRez(Machine& machine, Kb& kb) : m_(machine), kb_(kb) {}
 

@@ -64,6 +64,10 @@ class WindRez {
   int Accent() const { return accent_; }
   int ShadowAttr() const { return shadowAttr_; }
 
+  // The column where text of `length` starts when centred in a window of
+  // `width` (the column-100 rule).
+  static int CentredColumn(int width, int length);
+
   // Writes text at a screen position in an attribute, clipped to the screen.
   void PutText(int row, int col, const std::string& text, int attr);
   // Paints an attribute over cells, keeping their characters.
