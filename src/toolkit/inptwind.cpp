@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/keycodes.h"
+#include "platform/letters.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin {
@@ -63,14 +64,14 @@ constexpr std::pair<unsigned char, unsigned char> kAccented[] = {
     {0x81, 0x9A}, {0x94, 0x99}, {0x84, 0x8E}, {0xA4, 0xA5}};
 
 int ToUpper(int c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c < 128) return static_cast<unsigned char>(UpperLetter(static_cast<char>(c)));
   for (auto [small, capital] : kAccented)
     if (c == small) return capital;
   return c;
 }
 
 int ToLower(int c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c < 128) return static_cast<unsigned char>(LowerLetter(static_cast<char>(c)));
   for (auto [small, capital] : kAccented)
     if (c == capital) return small;
   return c;
