@@ -18,9 +18,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     auto program = std::make_unique<telorin::Program>(*machine);
-    telorin::CommandLine cl = telorin::ParseCommandTail(telorin::JoinArguments(argc, argv));
-    program->ListBaseName = cl.listBaseName;
-    program->NoHangUp = cl.noHangUp;
+    telorin::TakeCommandTail(*program, telorin::JoinArguments(argc, argv));
     status = telorin::RunSteps(*program, telorin::StartUp);
   }
   machine->Present();

@@ -55,7 +55,6 @@ Step EndWith(Program& p, Problem kind) {
 void ProblemScreen(Program& p, Problem kind) {
   const ProblemText& t = TextFor(kind);
   WindRez& w = p.tk.wind;
-  if (!w.Initialised()) w.InitWindows(1, 1, 7, 0, 15);
   ClearScreen(p, 15);
   w.DiscardWindow(1);
   w.OpenWindow(1, "@ Telorin ", 100, 100, 49, t.rows, 79, 12);

@@ -45,6 +45,12 @@ CommandLine ParseCommandTail(const std::string& raw) {
   return cl;
 }
 
+void TakeCommandTail(Program& p, const std::string& tail) {
+  CommandLine cl = ParseCommandTail(tail);
+  p.ListBaseName = cl.listBaseName;
+  p.NoHangUp = cl.noHangUp;
+}
+
 std::string JoinArguments(int argc, const char* const* argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {

@@ -17,6 +17,9 @@ struct CommandLine {
 // Turns the command-line tail into the list's base name and the /H switch.
 CommandLine ParseCommandTail(const std::string& tail);
 
+// Sets the program's list base name and /H switch from the command-line tail.
+void TakeCommandTail(Program& p, const std::string& tail);
+
 // Joins program arguments with blanks, as the tail the program is given.
 std::string JoinArguments(int argc, const char* const* argv);
 

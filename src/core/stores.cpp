@@ -22,7 +22,6 @@ Step LoadList(Program& p) {
     case ListReadOutcome::kComplete:
       break;
   }
-  if (read.list.count() >= 1) p.Arm(MemoryScreen);
   p.phoneList = std::move(read.list);
   p.Arm(MainListScreen);
   return MainListScreen;

@@ -51,9 +51,7 @@ struct App {
   // Runs from start-up until the program ends (its exit status) or waits for
   // input after the script is used up (-1).
   int Run(const std::string& tail = "") {
-    CommandLine cl = ParseCommandTail(tail);
-    p.ListBaseName = cl.listBaseName;
-    p.NoHangUp = cl.noHangUp;
+    TakeCommandTail(p, tail);
     try {
       return RunSteps(p, StartUp);
     } catch (const ScriptEnded&) {
