@@ -1,7 +1,6 @@
 // The program on the test machine: keys in, screens and files out.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <csignal>
 
@@ -15,12 +14,6 @@ namespace telorin::testing {
 namespace {
 
 using namespace telorin::key;
-
-int ModeOf(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<int>(st.st_mode & 07777);
-}
 
 struct ListApp : App {
   explicit ListApp(const std::vector<std::string>& names = {"Adam", "Bob", "Bill", "Carol"}) {
@@ -37,7 +30,7 @@ TEST(FirstRun, ConfigurationScreenThenMainListWithMenu) {
   std::string cnf = app.dir.Read("qd.cnf");
   ASSERT_FALSE(cnf.empty());
   EXPECT_EQ(cnf, DefaultConfigFile());
-  EXPECT_EQ(ModeOf(app.dir.path() + "/qd.cnf"), 0600);
+  EXPECT_EQ(app.dir.Mode("qd.cnf"), 0600);
   // The seed list is shown and the options menu opened by itself.
   EXPECT_NE(app.Row(12).find(std::string(kSeedName).substr(0, 12)), std::string::npos)
       << app.Row(12);
@@ -186,7 +179,7 @@ TEST(MainList, SameOptionTwiceWritesTwiceAndEndsAsItWas) {
   app.m.Keys({kF8, kF8});
   EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(app.dir.Read("qd.cnf"), DefaultConfigFile());
-  EXPECT_EQ(ModeOf(app.dir.path() + "/qd.cnf"), 0600);
+  EXPECT_EQ(app.dir.Mode("qd.cnf"), 0600);
 }
 
 TEST(MainList, NarrowSearch) {

@@ -102,9 +102,7 @@ TEST(CopyFile, ReplacesTheTargetAsAWhole) {
   EXPECT_TRUE(CopyFile("mardow.tmp", "work.lst"));
   EXPECT_EQ(dir.Listing(), "Work.LST mardow.tmp work.old");
   EXPECT_EQ(dir.Read("Work.LST"), "sorted\r\n");
-  struct stat st {};
-  ASSERT_EQ(::stat("Work.LST", &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Mode("Work.LST"), 0640);
 }
 
 TEST(CopyFile, AFailedCopyChangesNothing) {

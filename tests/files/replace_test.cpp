@@ -25,12 +25,6 @@ const TempFile kKinds[] = {TempFile::kUnnamed, TempFile::kNamed};
 
 const char* KindName(TempFile kind) { return kind == TempFile::kUnnamed ? "unnamed" : "named"; }
 
-mode_t ModeOf(const std::string& name) {
-  struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return 07777 + 1;
-  return st.st_mode & 07777;
-}
-
 // Runs `body` in a child process; its wait status.
 int InChild(const std::function<int()>& body) {
   pid_t pid = ::fork();
@@ -96,7 +90,7 @@ TEST(Replace, SetsTheMode) {
       mode_t saved = ::umask(c.umaskBits);
       ReplaceWith(kind, "qd.lst", "new", c.access);
       ::umask(saved);
-      EXPECT_EQ(ModeOf("qd.lst"), c.expected) << c.label << ", " << KindName(kind);
+      EXPECT_EQ(dir.Mode("qd.lst"), static_cast<int>(c.expected)) << c.label << ", " << KindName(kind);
       EXPECT_EQ(dir.Read("qd.lst"), "new") << c.label;
       EXPECT_EQ(dir.Listing(), "qd.lst") << c.label;
     }

@@ -46,6 +46,13 @@ std::string ScratchDir::Read(const std::string& name) const {
 
 bool ScratchDir::Has(const std::string& name) const { return fs::exists(fs::path(path_) / name); }
 
+int ScratchDir::Mode(const std::string& name) const {
+  std::error_code ec;
+  auto st = fs::status(fs::path(path_) / name, ec);
+  if (ec || !fs::exists(st)) return -1;
+  return static_cast<int>(st.permissions()) & 07777;
+}
+
 std::string ScratchDir::Listing() const {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());

@@ -19,6 +19,8 @@ class ScratchDir {
   // Reads a file; "" when missing.
   std::string Read(const std::string& name) const;
   bool Has(const std::string& name) const;
+  // The permission bits of a file; -1 when it is missing.
+  int Mode(const std::string& name) const;
   // Names of the directory's entries, sorted.
   std::string Listing() const;
 
