@@ -2,6 +2,7 @@
 // by every screen. Tests make as many as they like.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct Program {
   bool firstStartHandled = false;  // the options menu opened by itself once
 
   bool Interrupted = false;
+
+  // The serial port of the dial loop; closing every file resets it.
+  std::unique_ptr<SerialPort> port;
 
   // The dial loop and call (reset on every reload).
   int tryCounter = 1;

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/serial_port.h"
 #include "platform/text_screen.h"
 
 namespace telorin {
@@ -48,6 +52,9 @@ class Machine {
   // Clocks.
   virtual Millis MonotonicMs() = 0;
   virtual LocalTime Now() = 0;
+  // Milliseconds until the local clock shows its next whole second (1..1000),
+  // so a clock on the screen changes on the second and waits sleep till then.
+  virtual Millis MsToNextSecond() = 0;
 
   // Speaker.
   virtual void Beep() = 0;
@@ -60,6 +67,19 @@ class Machine {
 
   // Shows the screen now (Idle does this too).
   virtual void Present() = 0;
+
+  // Serial port n ("COMn") at `baud` bits per second, 7 data bits, even
+  // parity, 1 stop bit. Open until the object is destroyed (which also hangs
+  // the modem up). Throws Failure when the port cannot be opened or locked,
+  // or its modem lines do not come on.
+  virtual std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) = 0;
+
+  // Runs an outside program on the terminal: the terminal handed over in its
+  // normal modes, the program started directly (argv[0] looked up on PATH, no
+  // shell) and waited for, then the terminal taken back and repainted in
+  // full, on every path. Returns the program's exit status; throws Failure
+  // when it cannot be started.
+  virtual int RunOutside(const std::vector<std::string>& argv) = 0;
 };
 
 // The 18.2 Hz tick count derived from the monotonic clock.

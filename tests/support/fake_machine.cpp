@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/failure.h"
 
 namespace telorin::testing {
 
@@ -106,6 +107,15 @@ void FakeMachine::Idle(Millis deadline) {
   if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
   if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();
   now_ = std::max(now_, deadline);
+}
+
+// No modem behind the test machine yet: opening fails like an absent port.
+std::unique_ptr<SerialPort> FakeMachine::OpenSerialPort(int n, long) {
+  throw Failure("COM" + std::to_string(n) + ": no simulated modem");
+}
+
+int FakeMachine::RunOutside(const std::vector<std::string>& argv) {
+  throw Failure((argv.empty() ? std::string("viewer") : argv[0]) + ": not started in tests");
 }
 
 std::string FakeMachine::RowText(int row) const { return Text(row, 1, kScreenCols); }

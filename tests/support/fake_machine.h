@@ -63,10 +63,13 @@ class FakeMachine : public Machine {
   void SetMousePosition(int row, int col) override;
   Millis MonotonicMs() override { return now_; }
   LocalTime Now() override;
+  Millis MsToNextSecond() override { return 1000 - now_ % 1000; }
   void Beep() override { ++beeps; }
   void Click() override { ++clicks; }
   void Idle(Millis deadline) override;
   void Present() override { ++presents; }
+  std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
+  int RunOutside(const std::vector<std::string>& argv) override;
 
   // Virtual time allowed to pass after the script ends before Idle gives up.
   Millis idleLimitMs = 2LL * 3600 * 1000;

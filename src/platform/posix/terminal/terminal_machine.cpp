@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/failure.h"
+
 namespace telorin {
 namespace {
 
@@ -332,6 +334,21 @@ LocalTime TerminalMachine::Now() {
   localtime_r(&t, &local);
   return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                    local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+Millis TerminalMachine::MsToNextSecond() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return 1000 - ts.tv_nsec / 1'000'000;
+}
+
+// Not yet wired to a device: every open fails as a port that cannot be opened.
+std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long) {
+  throw Failure("COM" + std::to_string(n) + ": no serial port support yet");
+}
+
+int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
+  throw Failure((argv.empty() ? std::string("viewer") : argv[0]) + ": cannot be started yet");
 }
 
 void TerminalMachine::Beep() { Write("\a"); }

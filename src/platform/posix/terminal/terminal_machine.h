@@ -33,6 +33,7 @@ class TerminalMachine final : public Machine {
   void SetMousePosition(int, int) override {}  // a terminal's pointer is the user's
   Millis MonotonicMs() override;
   LocalTime Now() override;
+  Millis MsToNextSecond() override;
   void Beep() override;
   // A BEL, at most one per 100 ms, so a run of refused keys does not ring on.
   void Click() override;
@@ -42,6 +43,8 @@ class TerminalMachine final : public Machine {
   // On a terminal smaller than 80 x 25 this shows a notice and waits for a
   // resize before it draws.
   void Present() override;
+  std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
+  int RunOutside(const std::vector<std::string>& argv) override;
 
   // Extra fds whose readability ends Idle (the serial port). A watched fd that
   // hangs up keeps ending Idle until its owner unwatches it.
