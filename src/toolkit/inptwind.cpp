@@ -36,9 +36,6 @@ constexpr int kChosen = -2;   // a button field was chosen
 constexpr std::string_view kExitLetters = " 1234567890UDE";
 constexpr int kEscBit = 13;
 
-// How often a held mouse button is sampled (one clock tick).
-constexpr Millis kHeldPollMs = 55;
-
 constexpr int kTypeDate = 8;
 constexpr int kTypeText = 7, kTypeUpper = 17, kTypeLower = 27;
 constexpr int kTypeRaw = 30, kTypeRawZeros = 40;
@@ -505,19 +502,42 @@ void InputWind::Reject(bool onlyWhenAsked) {
   if (!onlyWhenAsked || clickOnReject_) wind_.ClickSound();
 }
 
-void InputWind::WaitButtonUp() {
-  if (!kb_.MousePresent()) return;
-  kb_.PollMouse();
-  while (kb_.LeftButton() != 0) {
-    m_.Idle(m_.MonotonicMs() + kHeldPollMs);
+// A key ends the wait for a held button early and is handed on; the button
+// then counts for nothing until it is released, as in the pick list.
+void InputWind::WaitButtonUp(Held& held) {
+  for (;;) {
     kb_.PollMouse();
+    if (kb_.LeftButton() == 0) return;
+    if (const int k = kb_.ReadKey(); k != key::kNone) {
+      held = Held{k, true};
+      return;
+    }
+    m_.Idle(kNoDeadline);
+  }
+}
+
+// The field's next input: a key, or a click followed to its release that
+// chose a place (true, with `leave` set). Blocks until one of them comes.
+bool InputWind::WaitInput(const Form& form, Held& held, int& k, Leave& leave) {
+  for (;;) {
+    k = held.key != key::kNone ? std::exchange(held.key, key::kNone) : kb_.ReadKey();
+    if (k != key::kNone) return false;
+    kb_.PollMouse();
+    if (kb_.LeftButton() == 0) {
+      held.ignored = false;
+    } else if (!held.ignored) {
+      if (TrackClick(form, leave, held)) return true;
+      continue;
+    }
+    m_.Idle(kNoDeadline);
   }
 }
 
 // Follows a held left button: the editable field under the pointer shows its
 // press colour. On release, true with the field and column chosen, or with
-// 200 for a release outside every field when the form takes it.
-bool InputWind::TrackClick(const Form& form, Leave& leave) {
+// 200 for a release outside every field when the form takes it. A key
+// abandons the click (false, the key in `held`).
+bool InputWind::TrackClick(const Form& form, Leave& leave, Held& held) {
   int painted = 0;
   std::vector<std::uint8_t> attrs;  // what the painted field showed before
   auto unpaint = [&] {
@@ -554,7 +574,12 @@ bool InputWind::TrackClick(const Form& form, Leave& leave) {
         painted = target;
       }
     }
-    m_.Idle(m_.MonotonicMs() + kHeldPollMs);
+    if (const int k = kb_.ReadKey(); k != key::kNone) {
+      unpaint();
+      held = Held{k, true};
+      return false;
+    }
+    m_.Idle(kNoDeadline);
     kb_.PollMouse();
   }
 }
@@ -688,26 +713,17 @@ InputWind::Leave InputWind::EditField(const Form& form, int index, std::string& 
   };
   paint();
   kb_.FlushKeyboard();
-  WaitButtonUp();
+  Held held;
+  WaitButtonUp(held);
 
   Leave leave;
   for (;;) {
     kb_.PlaceCursor(f.row, f.col + e.pos);
-    const int k = kb_.ReadKey();
-    if (k != key::kNone) {
-      const bool left = KeyLeaves(form, f, e, k, leave);
-      paint();
-      if (left) break;
-      continue;
-    }
-    if (kb_.MousePresent()) {
-      kb_.PollMouse();
-      if (kb_.LeftButton() != 0) {
-        if (TrackClick(form, leave)) break;
-        continue;
-      }
-    }
-    m_.Idle(kNoDeadline);
+    int k = key::kNone;
+    if (WaitInput(form, held, k, leave)) break;
+    const bool left = KeyLeaves(form, f, e, k, leave);
+    paint();
+    if (left) break;
   }
   // The text is what the field's cells hold.
   text.clear();
@@ -722,36 +738,27 @@ InputWind::Leave InputWind::EditButton(const Form& form, int index) {
   wind_.PutAttr(f.row, f.col, f.width, f.editColour);
   kb_.ShowMouse();
   kb_.FlushKeyboard();
-  WaitButtonUp();
+  Held held;
+  WaitButtonUp(held);
   static constexpr std::pair<int, int> kMoves[] = {
       {key::kTab, 15},  {key::kShiftTab, 14}, {key::kRight, 15},    {key::kLeft, 14},
       {key::kDown, 19}, {key::kUp, 16},       {key::kCtrlHome, 17}, {key::kCtrlEnd, 18}};
   Leave leave;
   for (;;) {
     kb_.PlaceCursor(f.row, f.col);
-    const int k = kb_.ReadKey();
+    int k = key::kNone;
+    if (WaitInput(form, held, k, leave)) return leave;
     if (k == key::kEnter || k == ' ') return Leave{kChosen};
     if (k == key::kEsc && (form.exitKeys & (1 << kEscBit))) return Leave{27};
-    if (k != key::kNone) {
-      bool moved = false;
-      for (auto [move, code] : kMoves) {
-        if (k != move) continue;
-        leave = Leave{code};
-        moved = true;
-      }
-      if (moved && !singleField_) return leave;
-      if (ExitKey(form, k, leave)) return leave;
-      Reject(true);
-      continue;
+    bool moved = false;
+    for (auto [move, code] : kMoves) {
+      if (k != move) continue;
+      leave = Leave{code};
+      moved = true;
     }
-    if (kb_.MousePresent()) {
-      kb_.PollMouse();
-      if (kb_.LeftButton() != 0) {
-        if (TrackClick(form, leave)) return leave;
-        continue;
-      }
-    }
-    m_.Idle(kNoDeadline);
+    if (moved && !singleField_) return leave;
+    if (ExitKey(form, k, leave)) return leave;
+    Reject(true);
   }
 }
 

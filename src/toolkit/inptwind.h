@@ -78,8 +78,15 @@ class InputWind {
   Leave EditButton(const Form& form, int index);
   bool KeyLeaves(const Form& form, const Field& f, LineEdit& e, int key, Leave& leave);
   bool ExitKey(const Form& form, int key, Leave& leave) const;
-  bool TrackClick(const Form& form, Leave& leave);
-  void WaitButtonUp();
+  // A key that ended a wait for the mouse button, kept for the field, and
+  // whether a button still held counts for nothing until released.
+  struct Held {
+    int key = 0;
+    bool ignored = false;
+  };
+  void WaitButtonUp(Held& held);
+  bool WaitInput(const Form& form, Held& held, int& key, Leave& leave);
+  bool TrackClick(const Form& form, Leave& leave, Held& held);
   void Reject(bool onlyWhenAsked);
   void RunForm(int form, int& field, const std::string& options, int& refresh, int& key,
                std::vector<std::string>& values, int& button, bool singleField);

@@ -7,6 +7,7 @@ int Kb::WaitKey() {
   for (;;) {
     int k = m_.ReadKey();
     if (k != key::kNone) return k;
+    m_.Mouse();  // mouse news is not waited for, but taken so that Idle blocks
     m_.Idle(kNoDeadline);
   }
 }
@@ -28,7 +29,11 @@ void Kb::SetMousePosition(int row, int col) {
   if (mousePresent_) m_.SetMousePosition(row, col);
 }
 
-void Kb::PollMouse() { sample_ = mousePresent_ ? m_.Mouse() : MouseState{}; }
+void Kb::PollMouse() {
+  // Taken even when unused: news left with the machine would end every Idle.
+  const MouseState s = m_.Mouse();
+  sample_ = mousePresent_ ? s : MouseState{};
+}
 
 Kb::CursorState Kb::SaveCursor() {
   const TextScreen& s = m_.Screen();

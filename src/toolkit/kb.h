@@ -28,7 +28,9 @@ class Kb {
   void SetMousePosition(int row, int col);
 
   // Samples the mouse once; the accessors below read the last sample, so one
-  // polling loop sees one consistent state. All 0 without a mouse.
+  // polling loop sees one consistent state. All 0 without a mouse or when it
+  // is not in use (its news is still taken from the machine, so that a wait
+  // after the poll blocks).
   void PollMouse();
   int MouseRow() const { return sample_.row; }
   int MouseColumn() const { return sample_.col; }

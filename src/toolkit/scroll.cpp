@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "platform/keycodes.h"
@@ -316,6 +317,9 @@ int PickRun::Loop() {
   // click that ended an earlier list does not pick in this one.
   enum class Button { kUp, kHeld, kIgnored } button = Button::kIgnored;
   Millis nextRepeat = 0;
+  // A held action that changed nothing is repeated only after new input (the
+  // pointer moved), not on the clock.
+  bool stalled = false;
   for (;;) {
     if (const int k = kb_.ReadKey(); k != key::kNone) {
       if (button == Button::kHeld) button = Button::kIgnored;  // a key ends a mouse action
@@ -335,14 +339,22 @@ int PickRun::Loop() {
       m_.Idle(kNoDeadline);
       continue;
     }
+    if (button == Button::kHeld && stalled) {
+      stalled = false;
+      m_.Idle(kNoDeadline);
+      continue;
+    }
     const Millis now = m_.MonotonicMs();
     if (button == Button::kHeld && now < nextRepeat) {
       m_.Idle(nextRepeat);
       continue;
     }
     std::int64_t ticks = kRepeatTicks;
+    const int before[] = {current_, cursorRow_, offset_};
     const int end = OnMouse(button == Button::kUp, ticks);
     if (end != kContinue) return end;
+    const int after[] = {current_, cursorRow_, offset_};
+    stalled = std::equal(std::begin(before), std::end(before), std::begin(after));
     button = Button::kHeld;
     nextRepeat = now + MsForTicks(ticks);
   }

@@ -336,5 +336,67 @@ TEST_F(MouseFormTest, ButtonFieldIsChosenByClickOrEnter) {
   EXPECT_EQ(out.field, 2);
 }
 
+// The button held on field 2 while a key comes: held from before the form
+// (waited out on entry) or pressed during it (followed to its release). The
+// key ends the wait or abandons the click and goes to field 1; the release
+// that follows chooses nothing.
+TEST_F(MouseFormTest, KeyWhileTheButtonIsHeldGoesToTheFieldAndDropsTheClick) {
+  for (const bool pressedBefore : {true, false}) {
+    SCOPED_TRACE(pressedBefore ? "held from before the form" : "pressed in the form");
+    TwoFields("E");
+    m.MousePress(7, 11);
+    if (pressedBefore) m.Idle(kNoDeadline);  // the press arrives before the form starts
+    m.Type("k");
+    m.MouseRelease(7, 11, 100);
+    m.Key(kEsc);
+    std::vector<std::string> values{"", "p"};
+    const Outcome out = Edit(1, values);
+    EXPECT_EQ(out.key, 27);
+    EXPECT_EQ(out.field, 1);
+    EXPECT_EQ(values, (std::vector<std::string>{"k", "p"}));
+    EXPECT_EQ(m.Attr(7, 10), 112);  // no press colour left behind
+    EXPECT_EQ(m.PendingEvents(), 0u);
+  }
+}
+
+// A long hold wakes nothing on the clock: the waits block until the release.
+TEST_F(MouseFormTest, HeldButtonIsWaitedForWithoutWakingOnTheClock) {
+  for (const bool pressedBefore : {true, false}) {
+    SCOPED_TRACE(pressedBefore ? "held from before the form" : "pressed in the form");
+    TwoFields("E");
+    m.MousePress(7, 10);
+    if (pressedBefore) m.Idle(kNoDeadline);
+    m.MouseRelease(7, 10, 5000);
+    m.Type("J");
+    m.Key(kEsc);
+    m.timedIdles = 0;
+    std::vector<std::string> values{"", ""};
+    const Outcome out = Edit(1, values);
+    EXPECT_EQ(m.timedIdles, 0);
+    // Waited out on entry, the release picks nothing; followed, it picks field 2.
+    EXPECT_EQ(out.field, pressedBefore ? 1 : 2);
+    EXPECT_EQ(values[pressedBefore ? 0 : 1], "J");
+  }
+}
+
+// With the toolkit's mouse off, clicks on a machine that has one are taken
+// and dropped, so the field's wait does not spin on them.
+TEST_F(InputTest, ClicksAreIgnoredWhenTheMouseIsNotInUse) {
+  m.SetMousePresent(true);
+  input.SetInputOptions(1, 1, 1, 1, 1);
+  input.InitForm(1, 25, "E", 0);
+  input.DefineField(1, 1, 7, 5, 10, 8, 112, 113, 79, "");
+  input.DefineField(1, 2, 7, 7, 10, 8, 112, 113, 79, "");
+  m.Click(7, 12);
+  m.Type("k");
+  m.Click(7, 12);
+  m.Key(kEsc);
+  std::vector<std::string> values{"", ""};
+  const Outcome out = Edit(1, values);
+  EXPECT_EQ(out.field, 1);
+  EXPECT_EQ(values[0], "k");
+  EXPECT_EQ(m.Attr(7, 10), 112);
+}
+
 }  // namespace
 }  // namespace telorin::testing

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/keycodes.h"
-#include "support/fake_machine.h"
 #include "support/fault_of.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_error.h"
+#include "windrez/guarded_machine.h"
 
 namespace telorin::testing {
 
@@ -41,7 +41,7 @@ class InputTest : public ::testing::Test {
     return out;
   }
 
-  FakeMachine m;
+  GuardedMachine m;
   Toolkit tk{m};
   InputWind& input = tk.input;
 };

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "support/fake_machine.h"
 #include "toolkit/kb.h"
 #include "toolkit/scroll.h"
 #include "toolkit/toolkit_error.h"
 #include "toolkit/wind_rez.h"
+#include "windrez/guarded_machine.h"
 
 namespace telorin {
 
@@ -103,7 +103,7 @@ class PickFixture : public ::testing::Test {
     return out;
   }
 
-  testing::FakeMachine fake;
+  testing::GuardedMachine fake;
   Kb kb{fake};
   WindRez wind{fake, kb};
   Scroll scroll{fake, kb, wind};

@@ -178,6 +178,57 @@ TEST_F(PickMouse, KeyEndsTheHeldButtonsAction) {
   EXPECT_EQ(r.current, 4);
 }
 
+// Once a held action stops changing anything the list waits for the next
+// input, not the next tick: a long hold costs a handful of timed waits.
+TEST_F(PickMouse, HeldButtonThatChangesNothingWaitsWithoutTheClock) {
+  OpenList(10);
+  struct Case {
+    const char* name;
+    int row, col;
+    int wantCurrent;
+    int mostTimedWaits;  // one per repeat that moved, and one that found nothing to do
+  };
+  const Case cases[] = {
+      {"on an entry", Row(3), TextCol(), 3, 1},
+      {"paging by the bar, long past the pointer", Row(5), RightCol(), 40, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.MousePress(c.row, c.col);
+    fake.MouseRelease(c.row, c.col, 10000);
+    fake.Key(key::kEsc);
+    fake.timedIdles = 0;
+    const PickResult r = Pick({.lines = Names(100), .bars = 1});
+    EXPECT_EQ(r.current, c.wantCurrent);
+    EXPECT_LE(fake.timedIdles, c.mostTimedWaits);
+  }
+}
+
+// A stalled hold still follows the pointer when it moves.
+TEST_F(PickMouse, HeldButtonFollowsThePointerAfterStandingStill) {
+  OpenList(10);
+  fake.MousePress(Row(3), TextCol());
+  fake.MousePress(Row(6), TextCol(), 2000);  // moved with the button down
+  fake.MouseRelease(Row(6), TextCol(), 2000);
+  fake.Key(key::kEsc);
+  const PickResult r = Pick({.lines = Names(20)});
+  EXPECT_EQ(r.current, 6);
+}
+
+// With the toolkit's mouse off, clicks are taken and dropped: the list goes
+// on with the keys and does not spin on them.
+TEST_F(PickFixture, ClicksAreIgnoredWhenTheMouseIsNotInUse) {
+  OpenList(8);
+  fake.SetMousePresent(true);
+  fake.Click(Row(5), TextCol());
+  fake.Key(key::kDown);
+  fake.Click(Row(5), TextCol());
+  fake.Key(key::kEsc);
+  const PickResult r = Pick({.lines = Names(8)});
+  EXPECT_EQ(r.current, 2);
+  EXPECT_EQ(fake.PendingEvents(), 0u);
+}
+
 TEST_F(PickMouse, OkButtonIsDrawnAndClickable) {
   OpenList(4);
   fake.Click(Row(5), kLeft + 8);

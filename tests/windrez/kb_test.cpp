@@ -71,6 +71,22 @@ TEST(KbTest, WaitKeyDiscardsEarlierKeysAndBlocksForTheNext) {
   EXPECT_THROW(kb.WaitKey(), ScriptEnded);  // nothing more to come: it waits in Idle
 }
 
+// Mouse news while a key is awaited is taken and dropped, with the mouse in
+// use or not, so the wait blocks instead of spinning on it.
+TEST(KbTest, WaitKeyTakesMouseNewsWithoutSpinning) {
+  for (const int mouseOn : {1, 0}) {
+    SCOPED_TRACE(mouseOn == 1 ? "mouse in use" : "mouse not in use");
+    GuardedMachine m;
+    m.SetMousePresent(true);
+    Kb kb{m};
+    kb.MouseOn(mouseOn);
+    m.Click(4, 12);
+    m.Key(key::kF2, 3000);
+    EXPECT_EQ(kb.WaitKey(), key::kF2);
+    EXPECT_EQ(m.PendingEvents(), 0u);
+  }
+}
+
 TEST(KbTest, CursorIsSavedAndRestored) {
   FakeMachine m;
   Kb kb{m};

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "support/fake_machine.h"
 #include "support/fault_of.h"
 #include "toolkit/kb.h"
 #include "toolkit/toolkit_error.h"
 #include "toolkit/wind_rez.h"
+#include "windrez/guarded_machine.h"
 
 namespace telorin::testing {
 
@@ -26,7 +26,7 @@ class WindRezTest : public ::testing::Test {
     wind.InitWindows(1, 1, kShadow, 0, 15);
   }
 
-  FakeMachine m;
+  GuardedMachine m;
   Kb kb{m};
   WindRez wind{m, kb};
 };
