@@ -1,6 +1,7 @@
 // Figures for qd321 on a pseudo-terminal: time from start to the first full
-// frame of a 300-entry list, bytes sent for one Down key, and CPU seconds used
-// while idling 10 s at the main list.
+// frame of a 300-entry list, bytes sent for one Down key, CPU seconds used
+// while idling 10 s at the main list, and CPU seconds while a mouse button is
+// held 10 s on a form field, without and then with a key typed meanwhile.
 //
 // Usage: qd321_bench QD321 TITLE_DAT [IDLE_SECONDS]
 #include <fcntl.h>
@@ -84,6 +85,41 @@ void WriteConfig(const fs::path& file) {
   for (int i = 0; i < 5; ++i) out << " 0 \r\n";
 }
 
+// Idles `seconds` while draining the pty; returns the CPU seconds used.
+double CpuWhileIdle(pid_t pid, int master, int seconds) {
+  double cpu0 = CpuSeconds(pid);
+  Clock::time_point start = Clock::now();
+  while (Seconds(Clock::now() - start) < seconds) Drain(master, 1000);
+  return CpuSeconds(pid) - cpu0;
+}
+
+bool Send(int fd, const std::string& bytes) {
+  return write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+// The configuration form, opened from the options menu; the left button held
+// on the initialisation string (row 18, column 20), then a key while it is
+// still held; back to the list.
+bool HeldButtonOnAForm(pid_t pid, int master, int seconds) {
+  if (!Send(master, "\x1bOP")) return false;  // F1: options menu
+  Drain(master, 300);
+  if (!Send(master, "C\r")) return false;  // Configure
+  std::string form = Drain(master, 300);
+  std::printf("configuration form %s\n",
+              form.find("Configure") != std::string::npos ? "shown" : "[not seen]");
+  if (!Send(master, "\x1b[<0;20;18M")) return false;  // press
+  std::printf("CPU seconds with the button held %d s on a form field: %.3f\n", seconds,
+              CpuWhileIdle(pid, master, seconds));
+  if (!Send(master, "\x1b[H")) return false;  // Home, the button still down
+  std::printf("CPU seconds held %d s more after a key: %.3f\n", seconds,
+              CpuWhileIdle(pid, master, seconds));
+  if (!Send(master, "\x1b[<0;20;18m")) return false;  // release
+  Drain(master, 300);
+  if (!Send(master, "\x1b")) return false;  // ESC leaves the form unsaved
+  Drain(master, 600);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +170,8 @@ int main(int argc, char** argv) {
   double cpu1 = CpuSeconds(pid);
   std::printf("CPU seconds idling %d s at the main list: %.3f (%zu bytes sent meanwhile)\n",
               idleSeconds, cpu1 - cpu0, idleOut.size());
+
+  if (!HeldButtonOnAForm(pid, master, idleSeconds)) return 1;
 
   // F3 ends the program.
   if (write(master, "\x1bOR", 3) != 3) return 1;
