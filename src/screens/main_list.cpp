@@ -56,7 +56,7 @@ int PickEntry(Program& p) {
   if (firstStart) {
     p.firstStartHandled = true;
     p.MarkString.clear();
-    return 1;
+    return pick::kF1;
   }
   p.MarkString = modes;
   return key;
@@ -100,31 +100,31 @@ Step MainListDirect(Program& p) {
     int key = PickEntry(p);
     DialOptions& o = p.options();
     switch (key) {
-      case 13:
+      case pick::kEnter:
         return DialChosenEntry;
-      case 15:
+      case pick::kForward:  // TAB
         p.ListView = 1 - p.ListView;
         break;
-      case 3:
+      case pick::kF3:
         return ExitProgram;
-      case 5:
+      case pick::kF5:
         NarrowSearch(p);
         p.Interrupted = false;
         ClearSearchBox(w);
         break;
-      case 6:
+      case pick::kF6:
         ToggleOption(p, o.useRedial);
         break;
-      case 7:
+      case pick::kF7:
         ToggleOption(p, o.useNoteTaking);
         break;
-      case 8:
+      case pick::kF8:
         ToggleOption(p, o.useKeypadTones);
         break;
-      case 9:
+      case pick::kF9:
         ToggleOption(p, o.useCreditCard);
         break;
-      case 10:
+      case pick::kF10:
         ToggleOption(p, o.useDialPrefix);
         break;
       default:
@@ -147,7 +147,7 @@ Step OptionsMenu(Program& p) {
   int row = 1;
   int offset = 1;
   int key = p.tk.scroll.PickList(items, items, "", 11, modes, current, row, offset, 14, 1, 0);
-  if (key == 27) return ReturnToMainList;
+  if (key == pick::kEsc) return ReturnToMainList;
   if (current == 9) return ConfigScreen;
   // The other operations come with later screens.
   p.machine.Beep();

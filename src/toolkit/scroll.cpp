@@ -19,17 +19,7 @@ constexpr char kRightArrow = 26, kLeftArrow = 27;      // → ←
 constexpr char kTrack = static_cast<char>(176);        // ░
 constexpr char kThumb = static_cast<char>(178);        // ▓
 
-// Keys that end the list.
-constexpr int kEndEnter = 13;
-constexpr int kEndEsc = 27;
-constexpr int kEndIns = 40;
-constexpr int kEndDel = 45;
-constexpr int kEndBack = 14;     // Shift-TAB, or Left with key letter A
-constexpr int kEndForward = 15;  // TAB, or Right with key letter A
-constexpr int kEndOutside = 200;
-constexpr int kEdgePgUp = 11, kEdgePgDn = 12, kEdgeUp = 16, kEdgeDown = 19;
-constexpr int kEdgeHome = 30, kEdgeEnd = 35, kEdgeMark = 50, kEdgeUnmark = 55;
-constexpr int kContinue = -1;
+constexpr int kContinue = -1;  // no key ended the list
 
 constexpr int kSideStep = 14;  // columns per TAB when scrolling sideways
 constexpr std::int64_t kDoubleClickTicks = 10;
@@ -171,7 +161,7 @@ int PickRun::Run(int& current, int& cursorRow, int& offset) {
   kb_.ShowMouse();
   ShowInfo();
 
-  const int key = modeV_ ? 0 : Loop();
+  const int key = modeV_ ? pick::kDrawn : Loop();
   const int result = Finish(key);
   current = current_;
   cursorRow = cursorRow_;
@@ -372,50 +362,50 @@ int PickRun::OnKey(int k, bool& changed) {
     case key::kPgUp:
       return PageUp(changed);
     case key::kEnd:
-      if (edge_) return kEdgeEnd;
+      if (edge_) return pick::kEdgeEnd;
       changed = MoveTo(count_, +1);
       return kContinue;
     case key::kHome: {
-      if (edge_) return kEdgeHome;
+      if (edge_) return pick::kEdgeHome;
       const bool shifted = Sideways(1);
       changed = MoveTo(1, -1) || shifted;
       return kContinue;
     }
     case key::kLeft:
-      if (KeyOn('A') && !hBar_) return kEndBack;
+      if (KeyOn('A') && !hBar_) return pick::kBack;
       changed = Sideways(offset_ - 1);
       return kContinue;
     case key::kRight:
-      if (KeyOn('A') && !hBar_) return kEndForward;
+      if (KeyOn('A') && !hBar_) return pick::kForward;
       changed = Sideways(offset_ + 1);
       return kContinue;
     case key::kTab:
-      if (KeyOn('T')) return kEndForward;
+      if (KeyOn('T')) return pick::kForward;
       if (hBar_) changed = Sideways(offset_ + kSideStep);
       return kContinue;
     case key::kShiftTab:
-      if (KeyOn('T')) return kEndBack;
+      if (KeyOn('T')) return pick::kBack;
       if (hBar_) changed = Sideways(offset_ - kSideStep);
       return kContinue;
     case key::kEnter:
-      return KeyOn('R') ? kEndEnter : kContinue;
+      return KeyOn('R') ? pick::kEnter : kContinue;
     case key::kEsc:
-      return KeyOn('E') || buttons_ == 2 ? kEndEsc : kContinue;
+      return KeyOn('E') || buttons_ == 2 ? pick::kEsc : kContinue;
     case key::kIns:
-      if (KeyOn('I')) return kEndIns;
-      return marking_ ? Mark(kMarkChar, kEdgeMark, changed) : kContinue;
+      if (KeyOn('I')) return pick::kIns;
+      return marking_ ? Mark(kMarkChar, pick::kEdgeMark, changed) : kContinue;
     case key::kDel:
-      if (KeyOn('D')) return kEndDel;
-      return marking_ ? Mark(' ', kEdgeUnmark, changed) : kContinue;
+      if (KeyOn('D')) return pick::kDel;
+      return marking_ ? Mark(' ', pick::kEdgeUnmark, changed) : kContinue;
     default:
       break;
   }
   if (const int f = key::FunctionKeyNumber(k); f > 0) {
-    return KeyOn(static_cast<char>('0' + f % 10)) ? f : kContinue;
+    return KeyOn(static_cast<char>('0' + f % 10)) ? pick::kF1 - 1 + f : kContinue;
   }
   if (marking_) {
-    if (k == '+') return Mark(kMarkChar, kEdgeMark, changed);
-    if (k == '-') return Mark(' ', kEdgeUnmark, changed);
+    if (k == '+') return Mark(kMarkChar, pick::kEdgeMark, changed);
+    if (k == '-') return Mark(' ', pick::kEdgeUnmark, changed);
     if (k == ' ' || k == kMarkChar) {
       MarkAllOrNone();
       changed = true;
@@ -431,7 +421,7 @@ int PickRun::Down(bool& changed) {
   if (current_ < count_) {
     changed = MoveTo(current_ + 1, +1);
   } else if (edge_) {
-    return kEdgeDown;
+    return pick::kEdgeDown;
   } else if (count_ <= visible_) {
     changed = MoveTo(1, +1);
   }
@@ -443,7 +433,7 @@ int PickRun::Up(bool& changed) {
   if (current_ > 1) {
     changed = MoveTo(current_ - 1, -1);
   } else if (edge_) {
-    return kEdgeUp;
+    return pick::kEdgeUp;
   } else if (count_ <= visible_) {
     changed = MoveTo(count_, -1);
   }
@@ -453,13 +443,13 @@ int PickRun::Up(bool& changed) {
 // To the last entry of the next page.
 int PickRun::PageDown(bool& changed) {
   changed = MoveTo(std::min(count_, current_ + 2 * visible_ - cursorRow_), +1);
-  return edge_ ? kEdgePgDn : kContinue;
+  return edge_ ? pick::kEdgePgDn : kContinue;
 }
 
 // To the first entry of the previous page.
 int PickRun::PageUp(bool& changed) {
   changed = MoveTo(std::max(1, current_ + 1 - visible_ - cursorRow_), -1);
-  return edge_ ? kEdgePgUp : kContinue;
+  return edge_ ? pick::kEdgePgUp : kContinue;
 }
 
 int PickRun::Mark(char mark, int edgeKey, bool& changed) {
@@ -495,7 +485,7 @@ int PickRun::TypeAhead(int k, bool& changed) {
     const int i = (start - 1 + n) % count_ + 1;
     if (entries_[static_cast<std::size_t>(i - 1)].letter != wanted) continue;
     changed = MoveTo(i, i >= current_ ? +1 : -1);
-    return modeA_ ? kEndEnter : kContinue;
+    return modeA_ ? pick::kEnter : kContinue;
   }
   return kContinue;
 }
@@ -506,12 +496,12 @@ int PickRun::OnMouse(bool press, std::int64_t& repeatTicks) {
   bool unused = false;
   if (press) pageDir_ = 0;
   if (row < top_ || row > bottom || col < left_ || col > right) {
-    return press && KeyOn('O') ? kEndOutside : kContinue;
+    return press && KeyOn('O') ? pick::kOutside : kContinue;
   }
   const int r = row - top_, c = col - left_;
   if (row == bottom && press && okCol_ > 0) {
-    if (c >= okCol_ && c < okCol_ + 6) return kEndEnter;
-    if (cancelCol_ > 0 && c >= cancelCol_ && c < cancelCol_ + 10) return kEndEsc;
+    if (c >= okCol_ && c < okCol_ + 6) return pick::kEnter;
+    if (cancelCol_ > 0 && c >= cancelCol_ && c < cancelCol_ + 10) return pick::kEsc;
   }
   if (row == top_) return OnKey(key::kUp, unused);
   if (row == bottom) {
@@ -545,9 +535,9 @@ int PickRun::OnMouse(bool press, std::int64_t& repeatTicks) {
   if (Separator(entry)) return kContinue;
   MoveTo(entry, entry >= current_ ? +1 : -1);
   if (!press || !KeyOn('M')) return kContinue;
-  if (!KeyOn('C')) return kEndEnter;
+  if (!KeyOn('C')) return pick::kEnter;
   const std::int64_t now = kb_.ReadTicks();
-  if (entry == lastClickEntry_ && now - lastClickTick_ <= kDoubleClickTicks) return kEndEnter;
+  if (entry == lastClickEntry_ && now - lastClickTick_ <= kDoubleClickTicks) return pick::kEnter;
   lastClickEntry_ = entry;
   lastClickTick_ = now;
   return kContinue;

@@ -10,6 +10,24 @@
 
 namespace telorin {
 
+// What ends a PickList: its return value.
+namespace pick {
+constexpr int kDrawn = 0;                                   // mode V: the list was only drawn
+constexpr int kF1 = 1, kF2 = 2, kF3 = 3, kF4 = 4, kF5 = 5;  // function keys (key letters 1-0)
+constexpr int kF6 = 6, kF7 = 7, kF8 = 8, kF9 = 9, kF10 = 10;
+constexpr int kEnter = 13;     // ENTER (R) or a mouse pick (M)
+constexpr int kEsc = 27;       // ESC (E)
+constexpr int kIns = 40;       // Ins (I)
+constexpr int kDel = 45;       // Del (D)
+constexpr int kBack = 14;      // Shift-TAB (T), or Left (A)
+constexpr int kForward = 15;   // TAB (T), or Right (A)
+constexpr int kOutside = 200;  // a click outside the window (O)
+// Edge mode (X): keys that would leave the page.
+constexpr int kEdgePgUp = 11, kEdgePgDn = 12, kEdgeUp = 16, kEdgeDown = 19;
+constexpr int kEdgeHome = 30, kEdgeEnd = 35;
+constexpr int kEdgeMark = 50, kEdgeUnmark = 55;  // with marking (M)
+}  // namespace pick
+
 class Scroll {
  public:
   Scroll(Machine& machine, Kb& kb, WindRez& wind) : m_(machine), kb_(kb), wind_(wind) {}
@@ -21,7 +39,7 @@ class Scroll {
                       int noRedraw);
 
   // Shows lines[0..count-1] (entry i is lines[i-1]) in the active window and
-  // runs until an enabled key ends the list; returns that key. `modes` holds
+  // runs until an enabled key ends the list; returns that key (pick::k...). `modes` holds
   // letters from "AMSLVN"; with M it receives the mark string on return.
   // current, cursorRow and hOffset are 1-based and kept by the caller.
   int PickList(const std::vector<std::string>& lines, const std::vector<std::string>& infoTexts,
