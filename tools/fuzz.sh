@@ -7,7 +7,7 @@ shopt -s nullglob
 targets=(fuzz/*_fuzz.cpp)
 [ ${#targets[@]} -eq 0 ] && exit 0
 CXX=clang++ cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+cmake --build build-fuzz -j"${JOBS:-$(nproc)}"
 for t in "${targets[@]}"; do
   name=$(basename "$t" .cpp)
   corpus=build-fuzz/corpus-$name

@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when
+# Installs the Debian packages one use of the source needs; does nothing when
 # they are all present.
+#   tools/install-deps.sh run    building and running the programs
+#   tools/install-deps.sh test   also the tests, the sanitizer build, the
+#                                fuzz drivers and the layer check (the default)
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libncurses-dev tmux clang libclang-rt-14-dev)
+run=(g++ cmake make libncurses-dev)
+test=("${run[@]}" libgtest-dev tmux clang libclang-rt-14-dev python3)
+case "${1:-test}" in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

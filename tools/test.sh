@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, the sanitizer
-# build, and a short bounded run of the fuzz drivers.
+# Builds everything and runs every test, warnings as errors: the layer check,
+# the normal build, the sanitizer build, a Release build (built, not tested),
+# and a short bounded run of the fuzz drivers. JOBS sets the parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
-jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+tools/install-deps.sh test
+jobs=${JOBS:-$(nproc)}
+tools/check_layers.py
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELORIN_TESTS=ON -DTELORIN_WERROR=ON \
+  >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTELORIN_SANITIZE=ON >/dev/null
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTELORIN_SANITIZE=ON -DTELORIN_TESTS=ON \
+  -DTELORIN_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTELORIN_TESTS=OFF -DTELORIN_WERROR=ON \
+  >/dev/null
+cmake --build build-release -j"$jobs"
 tools/fuzz.sh

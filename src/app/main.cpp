@@ -2,13 +2,40 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/flow.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "platform/posix/terminal/terminal_machine.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: qd321 [LIST] [/H]\n"
+    "Shows the telephone list LIST.lst (default qd.lst) of the working directory\n"
+    "and dials its entries. /H: no hang-up commands and no modem check before\n"
+    "dialing.\n";
+
+// --help and --version alone are answered before anything else happens; -1
+// for every other command line, which is the list name and switch.
+int AnswerQuestion(int argc, char** argv) {
+  if (argc != 2) return -1;
+  const std::string_view arg = argv[1];
+  if (arg == "--help") {
+    std::fputs(kUsage, stdout);
+  } else if (arg == "--version") {
+    std::fputs("qd321 (Telorin) " TELORIN_VERSION "\n", stdout);
+  } else {
+    return -1;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int status = AnswerQuestion(argc, argv); status >= 0) return status;
   std::string error;
   std::unique_ptr<telorin::TerminalMachine> machine = telorin::OpenTerminal(error);
   if (!machine) {

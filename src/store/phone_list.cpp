@@ -25,7 +25,9 @@ std::string Fit(const std::string& text, int width) {
 // A number as the files and the info line write it: one leading blank when not
 // negative.
 std::string Decimal(int value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+  std::string out(value < 0 ? 0 : 1, ' ');
+  out += std::to_string(value);
+  return out;
 }
 
 }  // namespace

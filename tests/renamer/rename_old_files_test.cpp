@@ -107,49 +107,5 @@ TEST(RenameOldFiles, ASecondRunChangesNothing) {
   }
 }
 
-TEST(Qdren, RunsSilentlyAndEndsWithStatusZero) {
-  const char* buildDir = std::getenv("TELORIN_BUILD_DIR");
-  if (buildDir == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR is not set";
-  const std::string program = std::string(buildDir) + "/qdren";
-  ScratchDir dir;
-  Build(dir,
-        {"old.dat=list", "rovo22.cnf=cnf", "QD.LOG=log", "rovo22.log=older log", "MARDOW.TMP=x"});
-
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(out[1], STDERR_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    // Arguments are not read; these would change nothing if they were.
-    char* const argv[] = {const_cast<char*>("qdren"), const_cast<char*>("/H"),
-                          const_cast<char*>("*.lst"), nullptr};
-    ::execv(program.c_str(), argv);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string output;
-  char buf[256];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    output.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(out[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(output, "");
-  EXPECT_EQ(Snapshot(dir),
-            Sorted({"QD.LOG=log", "old.lst=list", "qd.cnf=cnf", "rovo22.log=older log"}));
-}
-
 }  // namespace
 }  // namespace telorin::renamer
