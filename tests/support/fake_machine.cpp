@@ -38,6 +38,13 @@ void FakeMachine::MouseRelease(int row, int col, Millis afterMs) {
   script_.push_back(e);
 }
 
+void FakeMachine::MouseBurst(const std::vector<MouseState>& states, Millis afterMs) {
+  Event e{Event::kMouse};
+  e.burst = states;
+  e.afterMs = afterMs;
+  script_.push_back(e);
+}
+
 void FakeMachine::Click(int row, int col, Millis afterMs) {
   MousePress(row, col, afterMs);
   MouseRelease(row, col, 20);
@@ -52,6 +59,7 @@ int FakeMachine::ReadKey() {
 
 MouseState FakeMachine::Mouse() {
   if (!mousePresent_) return MouseState{};
+  mouseRead_ = true;
   if (!mouseQueue_.empty()) {
     mouse_ = mouseQueue_.front();
     mouseQueue_.pop_front();
@@ -78,8 +86,10 @@ LocalTime FakeMachine::Now() {
 void FakeMachine::Release(const Event& e) {
   if (e.kind == Event::kKey) {
     buffer_.push_back(e.key);
-  } else if (mousePresent_) {
+  } else if (mousePresent_ && e.burst.empty()) {
     mouseQueue_.push_back(e.mouse);
+  } else if (mousePresent_) {
+    mouseQueue_.insert(mouseQueue_.end(), e.burst.begin(), e.burst.end());
   }
 }
 
@@ -89,7 +99,11 @@ void FakeMachine::Idle(Millis deadline) {
   auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   minIdleFrame = std::min(minIdleFrame, frame);
   maxIdleFrame = std::max(maxIdleFrame, frame);
-  if (!buffer_.empty() || !mouseQueue_.empty()) return;  // input is waiting already
+  // As on the terminal: keys waiting end the wait at once, and so do mouse
+  // states not yet shown to a caller that reads the mouse.
+  const bool mouseWaiting = mouseRead_ && !mouseQueue_.empty();
+  mouseRead_ = false;
+  if (!buffer_.empty() || mouseWaiting) return;
   if (!script_.empty()) {
     scriptEndedAt_ = -1;
     Event e = script_.front();

@@ -33,6 +33,9 @@ class FakeMachine : public Machine {
   void Click(int row, int col, Millis afterMs = 0);
   void MousePress(int row, int col, Millis afterMs = 0);
   void MouseRelease(int row, int col, Millis afterMs = 0);
+  // Button states that arrive together, as reports a terminal sends in one go
+  // (a quick double click).
+  void MouseBurst(const std::vector<MouseState>& states, Millis afterMs = 0);
   void SetMousePresent(bool present) { mousePresent_ = present; }
   std::size_t PendingEvents() const { return script_.size(); }
 
@@ -79,6 +82,7 @@ class FakeMachine : public Machine {
     enum Kind { kKey, kMouse } kind;
     int key = 0;
     MouseState mouse{};
+    std::vector<MouseState> burst{};  // in place of `mouse` when not empty
     Millis afterMs = 0;
   };
   void Release(const Event& e);
@@ -89,6 +93,7 @@ class FakeMachine : public Machine {
   std::deque<MouseState> mouseQueue_;
   MouseState mouse_{};
   bool mousePresent_ = false;
+  bool mouseRead_ = false;  // Mouse() was called since the last Idle
   Millis now_ = 1'000'000;
   Millis scriptEndedAt_ = -1;
   LocalTime baseTime_{2026, 12, 24, 9, 30, 0};
