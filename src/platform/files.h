@@ -10,14 +10,26 @@
 
 namespace telorin::files {
 
-// The on-disk spelling of an existing file whose name equals `name` ignoring
-// letter case (an exact match wins); `name` itself when there is none.
+// The on-disk spelling of an existing entry whose name equals `name` ignoring
+// letter case; `name` itself when there is none. A regular file (or a link to
+// one) wins over entries of other kinds; within a kind the exact spelling wins,
+// then the byte-wise smallest.
 std::string ResolveName(const std::string& name);
 
 // True when a regular file of that name (ignoring case) exists.
 bool Exists(const std::string& name);
 
-// The whole file as bytes. Throws Failure when it cannot be opened or read.
+// True when something of that name (ignoring case) may be there: an entry of
+// any kind, a link whose target exists, or a name that cannot be looked up. False
+// only when nothing answers to it (a link to nothing counts as nothing).
+bool Present(const std::string& name);
+
+// The most ReadAll takes from one file; far above any list or configuration.
+constexpr std::size_t kMaxReadBytes = 8 * 1024 * 1024;
+
+// The whole file as bytes. Throws Failure when it cannot be opened or read, is
+// not a regular file (never waits on a FIFO or reads a device), or holds more
+// than kMaxReadBytes.
 std::string ReadAll(const std::string& name);
 
 // Splits file contents into lines: CR LF, a bare CR or a bare LF each end a
