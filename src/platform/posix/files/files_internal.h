@@ -2,8 +2,10 @@
 // Replace and RenameNoReplace that the tests drive directly.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -25,6 +27,12 @@ class Fd {
  private:
   int fd_;
 };
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+// An open directory, closed when it goes.
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 [[noreturn]] void Fail(const std::string& doing, const std::string& name, int error);
 // Fails for an entry of `mode` that is not a regular file.

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "platform/files.h"
 #include "platform/letters.h"
@@ -12,12 +11,9 @@
 
 namespace telorin::files {
 
-namespace {
+using internal::DirHandle;
 
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
+namespace {
 
 bool IsRegular(const std::string& path) {
   struct stat st {};
