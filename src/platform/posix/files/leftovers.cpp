@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
