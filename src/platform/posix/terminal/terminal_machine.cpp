@@ -342,9 +342,8 @@ Millis TerminalMachine::MsToNextSecond() {
   return 1000 - ts.tv_nsec / 1'000'000;
 }
 
-// Not yet wired to a device: every open fails as a port that cannot be opened.
-std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long) {
-  throw Failure("COM" + std::to_string(n) + ": no serial port support yet");
+std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
+  return serial::OpenPort(n, baud, &ports_);
 }
 
 int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
@@ -359,12 +358,6 @@ void TerminalMachine::Click() {
   lastClick_ = now;
   Write("\a");
 }
-
-void TerminalMachine::WatchFd(int fd) {
-  if (std::find(watched_.begin(), watched_.end(), fd) == watched_.end()) watched_.push_back(fd);
-}
-
-void TerminalMachine::UnwatchFd(int fd) { std::erase(watched_, fd); }
 
 void TerminalMachine::Write(const std::string& bytes) {
   if (bytes.empty()) return;
@@ -524,15 +517,16 @@ void TerminalMachine::Idle(Millis deadline) {
     fds.clear();
     fds.push_back({wakeFd_, POLLIN, 0});
     if (!inputGone_) fds.push_back({inFd_, POLLIN, 0});
-    for (int fd : watched_) fds.push_back({fd, POLLIN, 0});
+    std::size_t portsAt = fds.size();
+    ports_.AddPollFds(fds);
     int r = poll(fds.data(), fds.size(), timeout);
     if (r < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    std::size_t first = 1;
+    // Only new bytes end the wait; a port that hangs up is dropped from the set.
+    if (ports_.Handle(fds.data() + portsAt)) return;
     if (!inputGone_) {
-      first = 2;
       if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[1].revents & POLLIN)) {
         inputGone_ = true;
       }
@@ -543,9 +537,6 @@ void TerminalMachine::Idle(Millis deadline) {
       hangupRaised_ = true;
       raise(SIGHUP);
       return;
-    }
-    for (std::size_t i = first; i < fds.size(); ++i) {
-      if (fds[i].revents) return;
     }
   }
 }
