@@ -210,7 +210,10 @@ PosixSerialPort::PosixSerialPort(std::string name, int fd, bool exclusive, int s
     : name_(std::move(name)), fd_(fd), exclusive_(exclusive), sendStallMs_(sendStallMs) {}
 
 PosixSerialPort::~PosixSerialPort() {
-  if (set_) std::erase(set_->ports_, this);
+  if (set_) {
+    std::erase(set_->ports_, this);
+    std::erase(set_->polled_, this);
+  }
   // The exclusive flag of a pseudo-terminal outlives the close.
   if (exclusive_) ioctl(fd_, TIOCNXCL);
   close(fd_);
