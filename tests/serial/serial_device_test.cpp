@@ -434,5 +434,29 @@ TEST_F(MachineWithPortTest, AClosedPortLeavesTheWaitAndEitherMayGoFirst) {
   EXPECT_EQ(ModemHeard(3), "AT\r");
 }
 
+// A program ended by a signal leaves the pseudo-terminal free for the next one.
+TEST_F(SerialPortTest, ASignalThatEndsTheProgramClearsTheExclusiveFlag) {
+  Link("COM1");
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    testing::PtyChild c;
+    testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+      std::string error;
+      auto m = OpenTerminal(error);
+      if (!m) return 2;
+      auto port = m->OpenSerialPort(1, 2400);
+      testing::ReportByte(report, 'R');
+      for (;;) m->Idle(kNoDeadline);
+    });
+    ASSERT_EQ(c.Report(1), "R");
+    EXPECT_TRUE(ExclusiveFlag());
+    kill(c.pid, sig);
+    c.ReadToEnd();
+    int status = c.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+    EXPECT_FALSE(ExclusiveFlag());
+  }
+}
+
 }  // namespace
 }  // namespace telorin::serial

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -23,6 +24,24 @@
 
 namespace telorin::serial {
 namespace {
+
+// The fds that carry an exclusive flag, where a signal handler can find them.
+std::atomic<int> exclusiveFds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+static_assert(std::atomic<int>::is_always_lock_free, "handlers need lock-free slots");
+
+void NoteExclusive(int fd) {
+  for (std::atomic<int>& slot : exclusiveFds) {
+    int empty = -1;
+    if (slot.compare_exchange_strong(empty, fd)) return;
+  }
+}
+
+void ForgetExclusive(int fd) {
+  for (std::atomic<int>& slot : exclusiveFds) {
+    int mine = fd;
+    if (slot.compare_exchange_strong(mine, -1)) return;
+  }
+}
 
 constexpr int kLineStepMs = 20;  // how often a modem line is looked at while waited for
 constexpr std::size_t kReadChunk = 4096;
@@ -158,6 +177,13 @@ bool LockFileIsLive(const std::string& path) {
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+void ClearExclusiveFlags() {
+  for (std::atomic<int>& slot : exclusiveFds) {
+    int fd = slot.load();
+    if (fd >= 0) ioctl(fd, TIOCNXCL);
+  }
+}
+
 bool AwaitModemLine(const std::function<int()>& lines, int bit, int timeoutMs) {
   long long deadline = NowMs() + timeoutMs;
   for (;;) {
@@ -207,7 +233,9 @@ std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
 }
 
 PosixSerialPort::PosixSerialPort(std::string name, int fd, bool exclusive, int sendStallMs)
-    : name_(std::move(name)), fd_(fd), exclusive_(exclusive), sendStallMs_(sendStallMs) {}
+    : name_(std::move(name)), fd_(fd), exclusive_(exclusive), sendStallMs_(sendStallMs) {
+  if (exclusive_) NoteExclusive(fd_);
+}
 
 PosixSerialPort::~PosixSerialPort() {
   if (set_) {
@@ -215,7 +243,10 @@ PosixSerialPort::~PosixSerialPort() {
     std::erase(set_->polled_, this);
   }
   // The exclusive flag of a pseudo-terminal outlives the close.
-  if (exclusive_) ioctl(fd_, TIOCNXCL);
+  if (exclusive_) {
+    ForgetExclusive(fd_);
+    ioctl(fd_, TIOCNXCL);
+  }
   close(fd_);
 }
 

@@ -109,6 +109,11 @@ class PortSet {
   std::vector<PosixSerialPort*> polled_;
 };
 
+// Clears the exclusive flag of every open port, for a program that ends by a
+// signal: a pseudo-terminal would keep the flag, and nobody else could open
+// it. Async-signal-safe.
+void ClearExclusiveFlags();
+
 // Waits until `lines()` shows `bit` on, for at most `timeoutMs`, sleeping in
 // short steps (no event reports a modem line). `lines` returns -1 when the
 // device cannot report its lines; that counts as on.

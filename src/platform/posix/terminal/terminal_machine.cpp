@@ -94,6 +94,7 @@ void OnFatal(int sig) {
   // An outside program that has the terminal gets Ctrl-C and Ctrl-\ itself.
   if (g.released.load() && (sig == SIGINT || sig == SIGQUIT)) return;
   if (Owned()) RestoreTerminal();
+  serial::ClearExclusiveFlags();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when the handler returns: the exit status tells the signal
 }
@@ -175,6 +176,7 @@ class SignalBlock {
 
 void RestoreAtExit() {
   if (Owned()) RestoreTerminal();
+  serial::ClearExclusiveFlags();
 }
 
 bool CopyInto(char* dst, std::size_t cap, std::size_t& len, const std::string& s) {
