@@ -154,6 +154,33 @@ TEST_F(SerialPortTest, SendsAndReceivesThroughALowerCaseLink) {
   EXPECT_EQ(t.c_cc[VMIN], 1);  // readable only with a byte waiting
 }
 
+// A pseudo-terminal cannot hold 7E1 and refuses a repeated request; raw mode
+// and speed are set on every open all the same.
+TEST_F(SerialPortTest, EveryOpenSetsRawModeAndSpeedOnAPseudoTerminal) {
+  Link("COM1");
+  struct Case {
+    long baud;
+    bool cookedBefore;  // someone else used the line in between
+  };
+  for (Case k : {Case{2400, false}, Case{2400, false}, Case{9600, true}, Case{300, true}}) {
+    SCOPED_TRACE(k.baud);
+    long baud = k.baud;
+    if (k.cookedBefore) {
+      termios cooked{};
+      ASSERT_EQ(tcgetattr(slave_, &cooked), 0);
+      cooked.c_lflag |= ICANON | ECHO;
+      cooked.c_oflag |= OPOST;
+      ASSERT_EQ(tcsetattr(slave_, TCSANOW, &cooked), 0);
+    }
+    auto port = OpenPort(1, baud, nullptr, options_);
+    termios t{};
+    ASSERT_EQ(tcgetattr(slave_, &t), 0);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(cfgetospeed(&t), baud == 2400 ? B2400 : baud == 9600 ? B9600 : B300);
+  }
+}
+
 TEST(ModemModes, AskSevenDataBitsEvenParityOneStopRawAndHangUpOnClose) {
   termios start{};
   start.c_cflag = CS8 | CSTOPB | PARODD | CRTSCTS;

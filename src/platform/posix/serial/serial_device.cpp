@@ -109,17 +109,15 @@ std::string LockName(const std::string& path) {
   return "LCK.." + BaseName(device);
 }
 
-// Sets the line up as far as the device allows: a device that refuses the
-// character size or parity (a pseudo-terminal) still gets raw mode and speed.
+// Sets the line up as far as the device allows. A device keeps what it can
+// hold and runs with that: a pseudo-terminal takes raw mode and speed but
+// stays 8N1, and refuses (EINVAL) a request that differs only in what it
+// cannot hold, which it then already has.
 void ConfigureLine(int fd, speed_t speed) {
   termios current{};
   if (tcgetattr(fd, &current) != 0) return;
   termios wanted = ModemModes(current, speed);
-  if (tcsetattr(fd, TCSANOW, &wanted) == 0) return;
-  termios fallback = wanted;
-  fallback.c_cflag = (current.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB)) |
-                     (wanted.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB));
-  tcsetattr(fd, TCSANOW, &fallback);  // what the device keeps is what it runs with
+  tcsetattr(fd, TCSANOW, &wanted);
 }
 
 int ModemLines(int fd) {
