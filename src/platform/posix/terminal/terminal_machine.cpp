@@ -527,7 +527,7 @@ void TerminalMachine::Idle(Millis deadline) {
       return;
     }
     // Only new bytes end the wait; a port that hangs up is dropped from the set.
-    if (ports_.Handle(fds.data() + portsAt)) return;
+    bool portBytes = ports_.Handle(fds.data() + portsAt);
     if (!inputGone_) {
       if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[1].revents & POLLIN)) {
         inputGone_ = true;
@@ -540,6 +540,7 @@ void TerminalMachine::Idle(Millis deadline) {
       raise(SIGHUP);
       return;
     }
+    if (portBytes) return;
   }
 }
 
