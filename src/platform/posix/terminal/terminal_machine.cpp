@@ -94,6 +94,7 @@ void OnFatal(int sig) {
   // An outside program that has the terminal gets Ctrl-C and Ctrl-\ itself.
   if (g.released.load() && (sig == SIGINT || sig == SIGQUIT)) return;
   if (Owned()) RestoreTerminal();
+  serial::ClearExclusiveFlags();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when the handler returns: the exit status tells the signal
 }
@@ -175,6 +176,7 @@ class SignalBlock {
 
 void RestoreAtExit() {
   if (Owned()) RestoreTerminal();
+  serial::ClearExclusiveFlags();
 }
 
 bool CopyInto(char* dst, std::size_t cap, std::size_t& len, const std::string& s) {
@@ -342,9 +344,8 @@ Millis TerminalMachine::MsToNextSecond() {
   return 1000 - ts.tv_nsec / 1'000'000;
 }
 
-// Not yet wired to a device: every open fails as a port that cannot be opened.
-std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long) {
-  throw Failure("COM" + std::to_string(n) + ": no serial port support yet");
+std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
+  return serial::OpenPort(n, baud, &ports_);
 }
 
 int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
@@ -359,12 +360,6 @@ void TerminalMachine::Click() {
   lastClick_ = now;
   Write("\a");
 }
-
-void TerminalMachine::WatchFd(int fd) {
-  if (std::find(watched_.begin(), watched_.end(), fd) == watched_.end()) watched_.push_back(fd);
-}
-
-void TerminalMachine::UnwatchFd(int fd) { std::erase(watched_, fd); }
 
 void TerminalMachine::Write(const std::string& bytes) {
   if (bytes.empty()) return;
@@ -524,15 +519,16 @@ void TerminalMachine::Idle(Millis deadline) {
     fds.clear();
     fds.push_back({wakeFd_, POLLIN, 0});
     if (!inputGone_) fds.push_back({inFd_, POLLIN, 0});
-    for (int fd : watched_) fds.push_back({fd, POLLIN, 0});
+    std::size_t portsAt = fds.size();
+    ports_.AddPollFds(fds);
     int r = poll(fds.data(), fds.size(), timeout);
     if (r < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    std::size_t first = 1;
+    // Only new bytes end the wait; a port that hangs up is dropped from the set.
+    bool portBytes = ports_.Handle(fds.data() + portsAt);
     if (!inputGone_) {
-      first = 2;
       if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[1].revents & POLLIN)) {
         inputGone_ = true;
       }
@@ -544,9 +540,7 @@ void TerminalMachine::Idle(Millis deadline) {
       raise(SIGHUP);
       return;
     }
-    for (std::size_t i = first; i < fds.size(); ++i) {
-      if (fds[i].revents) return;
-    }
+    if (portBytes) return;
   }
 }
 
