@@ -93,6 +93,7 @@ Step StartUp(Program& p) {
   tk.kb.MouseOn(1);
   tk.kb.HideMouse();
   p.Arm(MissingFilesScreen);
+  RemoveLeftoverTemporaries();
   std::string banner = files::ReadAll(kTitleFile);
   if (banner.size() < kBannerBytes) throw Failure("title.dat is shorter than the banner");
   banner.resize(kBannerBytes);

@@ -10,8 +10,11 @@ namespace telorin {
 
 Step LoadList(Program& p) {
   p.Arm(SeedList);
-  std::vector<std::string> lines = files::ReadLines(ListFileName(p));
+  // Only a list that is not there gives the seed list; one that is there but
+  // cannot be read must never be replaced by it at the next save.
+  if (!files::Present(ListFileName(p))) return SeedList;
   p.Arm(MissingFilesScreen);
+  std::vector<std::string> lines = files::ReadLines(ListFileName(p));
   ListRead read = ParseList(lines);
   switch (read.outcome) {
     case ListReadOutcome::kEndsInFirstEntry:
@@ -41,6 +44,10 @@ void SaveList(Program& p) {
 void LoadSettings(Program& p) {
   std::vector<std::string> lines = files::ReadLines(kConfigFile);
   if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
+}
+
+void RemoveLeftoverTemporaries() {
+  files::RemoveLeftovers({kConfigFile, "*.lst", "*.old", "mardow.tmp"});
 }
 
 void SaveSettings(Program& p) {

@@ -1,5 +1,7 @@
 #include "screens/main_list.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,21 @@
 
 namespace telorin {
 
-const char* const kOptionsMenuItems[11] = {
-    "Add to Telorin's list",   "Edit an entry",           "View Telorin's log",
-    "Sort the telephone list", "Load a telephone list",   "Begin call timer",
-    "Dial a number manually",  "Remove an entry",         "Configure Telorin",
-    "Make a telephone list",   "Write and edit macro(s)",
+namespace {
+// An item not built yet: refused with a beep.
+Step NotYetBuilt(Program& p) {
+  p.machine.Beep();
+  return ReturnToMainList;
+}
+}  // namespace
+
+const MenuItem kOptionsMenu[kOptionsMenuCount] = {
+    {"Add to Telorin's list", NotYetBuilt},   {"Edit an entry", NotYetBuilt},
+    {"View Telorin's log", NotYetBuilt},      {"Sort the telephone list", NotYetBuilt},
+    {"Load a telephone list", NotYetBuilt},   {"Begin call timer", NotYetBuilt},
+    {"Dial a number manually", NotYetBuilt},  {"Remove an entry", NotYetBuilt},
+    {"Configure Telorin", ConfigScreen},      {"Make a telephone list", NotYetBuilt},
+    {"Write and edit macro(s)", NotYetBuilt},
 };
 
 namespace {
@@ -33,10 +45,32 @@ bool IsFirstStart(const Program& p) {
 }
 
 // Only 1 shows Yes, so anything else (a hand-edited file) counts as No.
-void ToggleOption(Program& p, int& option) {
-  option = option == 1 ? 0 : 1;
+void ToggleOption(Program& p, int DialOptions::*option) {
+  int& o = p.options().*option;
+  o = o == 1 ? 0 : 1;
   SaveSettings(p);
 }
+
+// The keys that switch a dial option and stay on the list.
+struct OptionKey {
+  int key;
+  int DialOptions::*option;
+};
+constexpr OptionKey kOptionKeys[] = {
+    {6, &DialOptions::useRedial},      {7, &DialOptions::useNoteTaking},
+    {8, &DialOptions::useKeypadTones}, {9, &DialOptions::useCreditCard},
+    {10, &DialOptions::useDialPrefix},
+};
+
+// The keys that leave the list for another step.
+struct LeaveKey {
+  int key;
+  Step next;
+};
+constexpr LeaveKey kLeaveKeys[] = {
+    {13, DialChosenEntry},
+    {3, ExitProgram},
+};
 
 // Runs the pick list over the names; returns the key that ended it. On the
 // first start the list is only drawn, and the key counts as F1.
@@ -98,37 +132,21 @@ Step MainListDirect(Program& p) {
     if (p.phoneList.count() < 1) return SeedList;
 
     int key = PickEntry(p);
-    DialOptions& o = p.options();
-    switch (key) {
-      case 13:
-        return DialChosenEntry;
-      case 15:
-        p.ListView = 1 - p.ListView;
-        break;
-      case 3:
-        return ExitProgram;
-      case 5:
-        NarrowSearch(p);
-        p.Interrupted = false;
-        ClearSearchBox(w);
-        break;
-      case 6:
-        ToggleOption(p, o.useRedial);
-        break;
-      case 7:
-        ToggleOption(p, o.useNoteTaking);
-        break;
-      case 8:
-        ToggleOption(p, o.useKeypadTones);
-        break;
-      case 9:
-        ToggleOption(p, o.useCreditCard);
-        break;
-      case 10:
-        ToggleOption(p, o.useDialPrefix);
-        break;
-      default:
-        return OptionsMenu;
+    if (const LeaveKey* k = std::ranges::find(kLeaveKeys, key, &LeaveKey::key);
+        k != std::end(kLeaveKeys)) {
+      return k->next;
+    }
+    if (const OptionKey* k = std::ranges::find(kOptionKeys, key, &OptionKey::key);
+        k != std::end(kOptionKeys)) {
+      ToggleOption(p, k->option);
+    } else if (key == 15) {
+      p.ListView = 1 - p.ListView;
+    } else if (key == 5) {
+      NarrowSearch(p);
+      p.Interrupted = false;
+      ClearSearchBox(w);
+    } else {
+      return OptionsMenu;
     }
   }
 }
@@ -141,17 +159,15 @@ Step OptionsMenu(Program& p) {
   w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour, 112);
   p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
   std::vector<std::string> items;
-  for (const char* item : kOptionsMenuItems) items.push_back(Cp437(item));
+  for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));
   std::string modes;
   int current = 1;
   int row = 1;
   int offset = 1;
-  int key = p.tk.scroll.PickList(items, items, "", 11, modes, current, row, offset, 14, 1, 0);
-  if (key == 27) return ReturnToMainList;
-  if (current == 9) return ConfigScreen;
-  // The other operations come with later screens.
-  p.machine.Beep();
-  return ReturnToMainList;
+  int key = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount, modes, current, row, offset,
+                                 14, 1, 0);
+  if (key == 27 || current < 1 || current > kOptionsMenuCount) return ReturnToMainList;
+  return kOptionsMenu[current - 1].next;
 }
 
 Step ReturnToMainList(Program& p) {

@@ -14,10 +14,10 @@
 namespace telorin::testing {
 
 // Thrown by Idle when the script is used up and nothing else can happen, so a
-// test that waits for more input fails instead of hanging.
-class ScriptEnded : public std::runtime_error {
- public:
-  ScriptEnded() : std::runtime_error("key script ended while the program waits for input") {}
+// test that waits for more input fails instead of hanging. No std::exception,
+// so the step runner's trap does not take it.
+struct ScriptEnded {
+  const char* what() const { return "key script ended while the program waits for input"; }
 };
 
 class FakeMachine : public Machine {

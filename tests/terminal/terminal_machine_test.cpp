@@ -643,24 +643,6 @@ TEST_F(TerminalMachineTest, FlushKeyboardDiscardsWaitingKeys) {
   EXPECT_EQ(m_->ReadKey(), 'd');
 }
 
-TEST_F(TerminalMachineTest, IdleEndsOnWatchedFdsAndDeadlines) {
-  Open();
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  m_->WatchFd(p[0]);
-  ASSERT_EQ(write(p[1], "x", 1), 1);
-  Millis start = m_->MonotonicMs();
-  m_->Idle(start + 5000);
-  EXPECT_LT(m_->MonotonicMs() - start, 2500);
-
-  m_->UnwatchFd(p[0]);  // still readable, no longer watched
-  start = m_->MonotonicMs();
-  m_->Idle(start + 50);
-  EXPECT_GE(m_->MonotonicMs(), start + 50);
-  close(p[0]);
-  close(p[1]);
-}
-
 TEST_F(TerminalMachineTest, MouseReportingOnlyWhereTheTerminalHasIt) {
   Open("vt100");
   EXPECT_FALSE(m_->MouseDetect());

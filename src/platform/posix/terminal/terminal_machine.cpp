@@ -163,6 +163,7 @@ void OnFatal(int sig) {
   if (g.released.load() && (sig == SIGINT || sig == SIGQUIT)) return;
   if (Owned()) RestoreTerminal(true);
   g.active.store(false);
+  serial::ClearExclusiveFlags();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when the handler returns: the exit status tells the signal
 }
@@ -170,6 +171,7 @@ void OnFatal(int sig) {
 void OnCrash(int sig, siginfo_t* info, void*) {
   if (Owned()) RestoreTerminal(true);
   g.active.store(false);
+  serial::ClearExclusiveFlags();
   // The disposition from before the machine (a core dump, or a sanitizer's
   // report) takes over: a fault happens again when the handler returns, a
   // sent signal is sent again.
@@ -301,6 +303,7 @@ class SignalBlock {
 
 void RestoreAtExit() {
   if (Owned()) RestoreTerminal(true);
+  serial::ClearExclusiveFlags();
 }
 
 bool CopyInto(char* dst, std::size_t cap, std::size_t& len, const std::string& s) {
@@ -493,9 +496,8 @@ Millis TerminalMachine::MsToNextSecond() {
   return 1000 - ts.tv_nsec / 1'000'000;
 }
 
-// Not yet wired to a device: every open fails as a port that cannot be opened.
-std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long) {
-  throw Failure("COM" + std::to_string(n) + ": no serial port support yet");
+std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
+  return serial::OpenPort(n, baud, &ports_);
 }
 
 int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
@@ -510,12 +512,6 @@ void TerminalMachine::Click() {
   lastClick_ = now;
   Write("\a");
 }
-
-void TerminalMachine::WatchFd(int fd) {
-  if (std::find(watched_.begin(), watched_.end(), fd) == watched_.end()) watched_.push_back(fd);
-}
-
-void TerminalMachine::UnwatchFd(int fd) { std::erase(watched_, fd); }
 
 void TerminalMachine::Write(const std::string& bytes) {
   if (bytes.empty() || gone_) return;
@@ -702,6 +698,7 @@ void TerminalMachine::EndForGoneTerminal() {
     if (Owned()) RestoreTerminal(true);
     g.active.store(false);
   }
+  serial::ClearExclusiveFlags();
   _exit(128 + SIGHUP);
 }
 
@@ -730,20 +727,22 @@ void TerminalMachine::Idle(Millis deadline) {
     fds.push_back({wakeFd_, POLLIN, 0});
     const bool terminal = !released_;
     if (terminal) fds.push_back({inFd_, POLLIN, 0});
-    const std::size_t firstWatched = fds.size();
-    for (int fd : watched_) fds.push_back({fd, POLLIN, 0});
+    const std::size_t portsAt = fds.size();
+    ports_.AddPollFds(fds);
     int r = poll(fds.data(), fds.size(), timeout);
     if (r < 0) {
       if (errno == EINTR) continue;
       return;
     }
+    // Only new bytes end the wait; a port that hangs up is dropped from the set.
+    const bool portBytes = ports_.Handle(fds.data() + portsAt);
     if (terminal) {
       readable = fds[1].revents & POLLIN;
       if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
     }
-    for (std::size_t i = firstWatched; i < fds.size(); ++i) {
-      if (fds[i].revents) return;
-    }
+    // Seen even while a modem keeps sending.
+    if (gone_) EndForGoneTerminal();
+    if (portBytes) return;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/posix/serial/serial_device.h"
 #include "platform/posix/terminal/key_decoder.h"
 #include "platform/posix/terminal/mouse_tracker.h"
 #include "platform/posix/terminal/renderer.h"
@@ -42,12 +43,12 @@ class TerminalMachine final : public Machine {
   void Beep() override;
   // A BEL, at most one per 100 ms, so a run of refused keys does not ring on.
   void Click() override;
-  // Presents the screen, then blocks until terminal input, a watched fd is
-  // readable, a signal (resize, continue), or the deadline. Returns at once
-  // while mouse button changes wait for a caller that reads the mouse. Ctrl-L
-  // repaints the whole terminal and waits on. When the terminal has hung up
-  // the program ends here, as a SIGHUP ends it (exit status 129 when SIGHUP is
-  // ignored).
+  // Presents the screen, then blocks until terminal input, new bytes on an
+  // open serial port, a signal (resize, continue), or the deadline. Returns at
+  // once while mouse button changes wait for a caller that reads the mouse.
+  // Ctrl-L repaints the whole terminal and waits on. When the terminal has
+  // hung up the program ends here, as a SIGHUP ends it (exit status 129 when
+  // SIGHUP is ignored).
   void Idle(Millis deadline) override;
   // On a terminal smaller than 80 x 25 this shows a notice instead; the
   // picture follows once the terminal is large enough. Keys and clicks that
@@ -55,11 +56,6 @@ class TerminalMachine final : public Machine {
   void Present() override;
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
-
-  // Extra fds whose readability ends Idle (the serial port). A watched fd that
-  // hangs up keeps ending Idle until its owner unwatches it.
-  void WatchFd(int fd);
-  void UnwatchFd(int fd);
 
   // Hands the terminal to an outside program in its normal modes, and takes
   // it back (raw again, repainted in full at the next Present).
@@ -98,7 +94,7 @@ class TerminalMachine final : public Machine {
   terminal::KeyDecoder decoder_;
   terminal::MouseTracker mouse_;
   bool mouseEnabled_;
-  std::vector<int> watched_;
+  serial::PortSet ports_;  // the open serial ports, drained while waiting
   std::uint64_t bytesSent_ = 0;
   int rows_ = kScreenRows;
   int cols_ = kScreenCols;
