@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -106,12 +107,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 
 // Moves the modem into the background: the caller's process ends with status
 // 0 (the link is in place by then); the modem goes on in a new session with
-// its standard streams on /dev/null.
-bool Daemonise() {
+// its standard streams on /dev/null and no other descriptor of its caller's.
+bool Daemonise(const std::vector<int>& keep) {
   pid_t pid = fork();
   if (pid < 0) return false;
   if (pid > 0) _exit(0);
   setsid();
+  long max = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+  for (int fd = 3; fd < max; ++fd) {
+    if (std::find(keep.begin(), keep.end(), fd) == keep.end()) close(fd);
+  }
   int null = open("/dev/null", O_RDWR);
   if (null >= 0) {
     dup2(null, 0);
@@ -154,7 +159,7 @@ int main(int argc, char** argv) {
   }
   if (o.background) {
     std::fflush(nullptr);
-    if (!Daemonise()) {
+    if (!Daemonise(modem.Fds())) {
       std::fprintf(stderr, "telorin-modem: cannot start in the background\n");
       return 1;
     }
