@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "  --until-pid PID   stop when process PID ends\n"
     "  --background      return once the link is in place; answer from the\n"
     "                    background\n"
+    "  --help            show this\n"
     "Stops on SIGTERM, SIGINT or SIGHUP and removes the link.\n";
 
 struct Options {
@@ -45,6 +46,7 @@ struct Options {
   bool echo = true;
   bool numeric = false;
   bool background = false;
+  bool help = false;
 };
 
 bool ParseNumber(std::string_view text, long long& value) {
@@ -67,7 +69,7 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
-    bool takesValue = a != "--numeric" && a != "--background";
+    bool takesValue = a != "--numeric" && a != "--background" && a != "--help";
     if (takesValue && i + 1 >= argc) {
       std::fprintf(stderr, "telorin-modem: %s needs a value\n%s", argv[i], kUsage);
       return false;
@@ -92,6 +94,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.numeric = true;
     } else if (a == "--background") {
       o.background = true;
+    } else if (a == "--help") {
+      o.help = true;
     } else {
       std::fprintf(stderr, "telorin-modem: bad option %s\n%s", argv[i], kUsage);
       return false;
@@ -132,6 +136,10 @@ bool Daemonise(const std::vector<int>& keep) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
+  if (o.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
 
   ModemSim sim;
   sim.SetEcho(o.echo);
