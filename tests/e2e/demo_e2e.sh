@@ -5,7 +5,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
-sock="telorin-demo-$$"
+sock="telorin-demo-$$-0"
+runs=0
 work=$(mktemp -d)
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 failures=0
@@ -34,8 +35,12 @@ exec "$build"/qd321
 EOS
 chmod +x "$work/launch"
 
+# Each run gets a tmux server of its own: a new session on a server that is
+# still going away can fail.
 start() {
   t kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  sock="telorin-demo-$$-$runs"
   t -f /dev/null new-session -d -s demo -x 80 -y 25 "$work/launch '$1'; sleep 600"
 }
 
