@@ -51,4 +51,5 @@ if [ -n "$port" ] && ! readlink "$port" | grep -q '^/dev/pts/'; then
   exit 0  # a real modem's port
 fi
 [ -z "$port" ] || [ "$(basename "$port")" = COM1 ] || rm -f "$port"
-exec "$build"/telorin-modem --dir "$dir" --until-pid "$pid" --background
+"$build"/telorin-modem --dir "$dir" --until-pid "$pid" --background ||
+  echo "demo-dir.sh: the simulated modem did not start; Telorin runs without it" >&2
