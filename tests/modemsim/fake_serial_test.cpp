@@ -172,18 +172,29 @@ TEST(FakeSerial, HangUpAtAMomentKillsThePortAfterEarlierOutput) {
   l.m.Idle(l.t0 + 10'000);
   EXPECT_EQ(l.Elapsed(), kReply);  // the OK still comes
   EXPECT_FALSE(l.port->Dead());
+  // The hang-up brings no bytes, so it does not end the wait (as on the real
+  // port); the port is dead once the wait is over.
   l.m.Idle(l.t0 + 10'000);
-  EXPECT_EQ(l.Elapsed(), 500);  // the hang-up ends the wait once
+  EXPECT_EQ(l.Elapsed(), 10'000);
   EXPECT_TRUE(l.port->Dead());
   EXPECT_THROW(l.port->Send("AT\r"), Failure);
   EXPECT_EQ(l.TakeAll(), "\r\nOK\r\n");  // what arrived can still be taken
-  int idles = l.m.idles;
-  l.m.Idle(l.t0 + 10'000);  // a dead port wakes nothing
-  EXPECT_EQ(l.Elapsed(), 10'000);
-  EXPECT_EQ(l.m.idles, idles + 1);
+  l.m.Idle(l.t0 + 20'000);               // a dead port wakes nothing
+  EXPECT_EQ(l.Elapsed(), 20'000);
   EXPECT_THROW(l.m.Idle(kNoDeadline), ScriptEnded);
   l.port.reset();
   EXPECT_THROW(l.Open(), Failure);  // the device is gone
+}
+
+TEST(FakeSerial, HangUpDuringAKeyWait) {
+  Line l;
+  l.m.Key('q', 3000);
+  l.Open();
+  l.m.Modem().HangUpAt(l.t0 + 1000);
+  l.m.Idle(kNoDeadline);
+  EXPECT_EQ(l.Elapsed(), 3000);
+  EXPECT_EQ(l.m.ReadKey(), 'q');
+  EXPECT_TRUE(l.port->Dead());
 }
 
 TEST(FakeSerial, HangUpOnReceivingAText) {
