@@ -161,7 +161,8 @@ TEST_F(TelorinModem, AnswersOnTheLinkedPortAndLogsWhatItReceived) {
   auto dialed = Clock::now();
   SendText(fd, "ATDT555-0101\r");  // ends in 1: busy
   ASSERT_TRUE(ReadUntil(fd, got, "BUSY\r\n")) << got;
-  EXPECT_GE(Clock::now() - dialed, std::chrono::milliseconds(300));
+  // The modem counts whole milliseconds from the moment it read the command.
+  EXPECT_GE(Clock::now() - dialed, std::chrono::milliseconds(299));
   EXPECT_EQ(got, "ATDT555-0101\r\r\nBUSY\r\n");
   close(fd);
 
