@@ -10,9 +10,9 @@ namespace telorin {
 
 Step LoadList(Program& p) {
   p.Arm(SeedList);
-  std::vector<std::string> lines = files::ReadLines(ListFileName(p));
+  std::string contents = files::ReadAll(ListFileName(p));
   p.Arm(MissingFilesScreen);
-  ListRead read = ParseList(lines);
+  ListRead read = ParseListFile(contents);
   switch (read.outcome) {
     case ListReadOutcome::kEndsInFirstEntry:
       throw Failure("the list file ends inside its first entry");

@@ -62,4 +62,21 @@ std::size_t MaskSplit(const std::string& mask, const std::string& name);
 // throws Failure when the rename fails otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+// A directory entry with its kind and mode, for listings that show them.
+struct DirEntry {
+  std::string name;
+  bool directory = false;  // a directory (a link to one counts)
+  bool regular = false;    // a regular file (a link to one counts)
+  bool readOnly = false;   // its owner cannot write it
+  bool hidden = false;     // its name starts with "."
+  long long size = 0;
+  // Last change, local time.
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0;
+};
+
+// Entries of the working directory (not "." or "..") of any kind whose names
+// match the DOS-style mask ignoring case, in directory order. Throws Failure
+// when the directory cannot be read.
+std::vector<DirEntry> MatchingEntries(const std::string& mask);
+
 }  // namespace telorin::files

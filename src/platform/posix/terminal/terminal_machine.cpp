@@ -347,10 +347,6 @@ std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long) {
   throw Failure("COM" + std::to_string(n) + ": no serial port support yet");
 }
 
-int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
-  throw Failure((argv.empty() ? std::string("viewer") : argv[0]) + ": cannot be started yet");
-}
-
 void TerminalMachine::Beep() { Write("\a"); }
 
 void TerminalMachine::Click() {
