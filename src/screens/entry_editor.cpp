@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/stores.h"
+#include "platform/letters.h"
 #include "screens/main_list.h"
 
 namespace telorin {
@@ -53,14 +54,15 @@ void DrawEntryWindow(Program& p, const char* title) {
   EntryForm(p);
 }
 
-// Edits the three values; true when they are to be stored.
+// Edits the three values; true when they are to be stored. A name or number
+// of blanks counts as empty: the list holds both without trailing blanks.
 bool RunEntryForm(Program& p, std::vector<std::string>& values) {
   int field = 1;
   int refresh = 0;
   int key = 0;
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
-  return key != 27 && !values[0].empty() && !values[2].empty();
+  return key != 27 && !TrimRight(values[0]).empty() && !TrimRight(values[2]).empty();
 }
 
 // The full-list message on row 25, then the list again as it stood.
