@@ -2,6 +2,9 @@
 // scenario tests of the list-upkeep screens.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,25 @@
 #include "platform/keycodes.h"
 
 namespace telorin::testing {
+
+// While it lives, no file can grow past `bytes`: writes beyond fail as on a
+// full disk (root included).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit tiny = old_;
+    tiny.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
 
 // `text` (UTF-8) n times.
 inline std::string Rep(const std::string& text, int n) {
