@@ -207,7 +207,8 @@ Step SortList(Program& p) {
       p.phoneList, *order, [&p] { return p.tk.kb.ReadKey() != kEsc; },
       [&](int left) {
         w.WindowPrint(" " + std::to_string(left) + " ", 7, 19);
-        p.machine.Present();
+        // Shows the countdown and takes in what was typed, without waiting.
+        p.machine.Idle(p.machine.MonotonicMs());
       },
       abandoned);
   PhoneList sorted = InOrder(p.phoneList, written);

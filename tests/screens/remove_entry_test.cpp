@@ -14,7 +14,8 @@ TEST(RemoveEntry, WindowLayout) {
   EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(app.Row(9), "░┌" + Rep("─", 38) + "┐" + Rep("░", 39));
   EXPECT_EQ(app.At(10, 2, 40), "│     F10=delete         ESC=Quit      │");
-  EXPECT_EQ(app.At(11, 2, 40), "├──────────" + std::string(" F5=narrow search ") + Rep("─", 10) + "┤");
+  EXPECT_EQ(app.At(11, 2, 40),
+            "├──────────" + std::string(" F5=narrow search ") + Rep("─", 10) + "┤");
   EXPECT_EQ(app.m.Attr(11, 13), 79);
   EXPECT_EQ(app.At(12, 4, 4), "Adam");
   EXPECT_EQ(app.At(15, 4, 5), "Carol");
@@ -127,8 +128,8 @@ TEST(RemoveEntry, RepeatedDeletionsKeepTheRestAndItsCounts) {
   app.Menu('R');
   app.m.Keys({kF10, kDown, kF10});  // Adam, then Bill
   EXPECT_EQ(app.Run(), -1);
-  EXPECT_EQ(app.dir.Read("qd.lst"), ListOf({{"Bob", "note Bob", "555-0111", 2},
-                                            {"Carol", "note Carol", "555-0113", 4}}));
+  EXPECT_EQ(app.dir.Read("qd.lst"),
+            ListOf({{"Bob", "note Bob", "555-0111", 2}, {"Carol", "note Carol", "555-0113", 4}}));
 }
 
 TEST(RemoveEntry, EntriesPast300AreKept) {
