@@ -79,6 +79,8 @@ int WaitFor(pid_t pid) {
 }  // namespace
 
 int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
+  // Handed over first, so that every way out repaints in full.
+  TerminalLoan loan(*this);
   const std::string name = argv.empty() ? std::string() : argv[0];
   std::vector<std::string> copies(argv.begin(), argv.end());
   std::string program = FindOnPath(name);
@@ -96,7 +98,6 @@ int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) throw Failure("cannot start " + name);
 
-  TerminalLoan loan(*this);
   pid_t pid = ::fork();
   if (pid < 0) {
     int error = errno;
