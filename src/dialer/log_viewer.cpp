@@ -75,12 +75,21 @@ void Teletype::ScrollUp() {
 void Teletype::ShowCursor() { screen_.SetCursor(row_, col_ > kScreenCols ? kScreenCols : col_); }
 
 std::vector<std::string> ViewerCommand(const std::string& viewer, const std::string& logName) {
-  return {viewer, files::ResolveName(logName)};
+  std::vector<std::string> argv;
+  std::size_t at = viewer.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    std::size_t end = viewer.find(' ', at);
+    argv.push_back(viewer.substr(at, end == std::string::npos ? end : end - at));
+    at = viewer.find_first_not_of(' ', end);
+  }
+  if (argv.empty()) argv.push_back(viewer);  // no program: it cannot be started
+  argv.push_back(files::ResolveName(logName));
+  return argv;
 }
 
 Step ViewLog(Program& p) {
   p.Arm(ReloadAndShowList);
-  p.port.reset();
+  p.port.reset();  // every file closed
   // No log yet: the failure to read it ends the operation through the trap.
   std::string log = files::ReadAll(LogFileName(p));
   p.Arm(MissingFilesScreen);

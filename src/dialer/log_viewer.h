@@ -36,7 +36,9 @@ class Teletype {
   int col_ = 1;  // 81 after a full row: the wrap waits for the next character
 };
 
-// The outside viewer's command: its name and the log's name as it is on disk.
+// The outside viewer's command: the words of the viewer setting (a program
+// and its options, split at blanks; no shell) and the log's name as it is on
+// disk.
 std::vector<std::string> ViewerCommand(const std::string& viewer, const std::string& logName);
 
 // Shows the log (nothing when there is none yet), then reloads.

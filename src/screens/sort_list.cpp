@@ -158,7 +158,6 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.WindowPrint(" ENTER=pick  ESC=exit ", 5, 100);
   p.tk.kb.FlushKeyboard();
   std::vector<std::string> lines(std::begin(kOrderLines), std::end(kOrderLines));
-  p.formValues = lines;
   w.SetWindowColour(112);
   int current = 1;
   p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);

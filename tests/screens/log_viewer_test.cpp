@@ -1,4 +1,6 @@
 // Viewing the call log.
+#include "dialer/log_viewer.h"
+
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
@@ -123,6 +125,17 @@ TEST(ViewLog, OutsideViewerGetsTheLogsRealName) {
   EXPECT_EQ(app.At(13, 4, 3), "Bob");
   EXPECT_EQ(app.p.CurrentEntry, 2);
   EXPECT_EQ(app.Row(25).substr(0, 8), "note Bob");
+}
+
+TEST(ViewLog, ViewerWordsBecomeArguments) {
+  ScreenApp app(ListFile({"Adam"}), ConfigWithViewer("LESS -R"));
+  app.dir.Write("qd.log", Lines(1));
+  app.Menu('V');
+  EXPECT_EQ(app.Run(), -1);
+  ASSERT_EQ(app.m.outsideRuns.size(), 1u);
+  EXPECT_EQ(app.m.outsideRuns[0], (std::vector<std::string>{"LESS", "-R", "qd.log"}));
+  // A setting of blanks names no program: it is not the log that gets run.
+  EXPECT_EQ(ViewerCommand("   ", "qd.log"), (std::vector<std::string>{"   ", "qd.log"}));
 }
 
 TEST(ViewLog, AViewerThatFailsStillReturns) {
