@@ -24,6 +24,9 @@ std::string ReadAll(const std::string& name);
 // line. A final line without an ending still counts; an empty tail does not.
 std::vector<std::string> SplitLines(const std::string& contents);
 
+// What ends every line the program writes.
+constexpr const char* kLineEnd = "\r\n";
+
 // Reads a file as lines (ReadAll + SplitLines).
 std::vector<std::string> ReadLines(const std::string& name);
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kSeedNote = "Press F1 and choose Add to put your own numbers here";
 constexpr const char* kSeedNumber = "555-0100";
-constexpr const char* kLineEnd = "\r\n";
 
 // `text` cut or padded with blanks to exactly `width` characters.
 std::string Fit(const std::string& text, int width) {
@@ -92,9 +91,9 @@ std::string FormatList(const PhoneList& list) {
   std::string out;
   out.reserve(list.entries.size() * 170);
   for (const PhoneEntry& e : list.entries) {
-    out += Fit(e.name, kNameWidth) + Decimal(e.calls) + kLineEnd;
-    out += Fit(e.note, kNoteWidth) + kLineEnd;
-    out += Fit(e.number, kNumberWidth) + kLineEnd;
+    out += Fit(e.name, kNameWidth) + Decimal(e.calls) + files::kLineEnd;
+    out += Fit(e.note, kNoteWidth) + files::kLineEnd;
+    out += Fit(e.number, kNumberWidth) + files::kLineEnd;
   }
   out += list.unloaded;
   return out;

@@ -88,8 +88,6 @@ std::string ApplyCase(int type, std::string text) {
   return text;
 }
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
 std::string TrimBlanks(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string::npos) return "";
