@@ -16,7 +16,7 @@ TEST(Endurance, UpkeepScreensKeepTheStackFlat) {
     app.m.Key(kF1);  // edit saved unchanged
     app.Menu('S');
     app.m.Key(kEnter);  // sorted by name
-    app.Menu('R');
+    app.Menu('R', 50);
     app.m.Keys({kF5, 'b', kEnter, kEsc});  // searched, left
     app.Menu('M');
     app.m.Key(kEsc);
@@ -33,6 +33,8 @@ TEST(Endurance, UpkeepScreensKeepTheStackFlat) {
   EXPECT_EQ(app.Run(), 0);
   EXPECT_GT(app.m.idles, 300 * 20);
   EXPECT_LT(app.m.maxIdleFrame - app.m.minIdleFrame, 4096u);
+  EXPECT_EQ(app.m.beeps, 0);  // every key reached the screen it was meant for
+  EXPECT_EQ(app.m.PendingEvents(), 0u);
   EXPECT_EQ(app.FileNames(), (std::vector<std::string>{"Adam", "Bill", "Bob", "Carol"}));
 }
 

@@ -64,8 +64,13 @@ struct ScreenApp : App {
     dir.Write("qd.lst", listFile);
   }
 
-  // Opens the options menu and picks the item with this hot letter.
-  void Menu(char letter) { m.Keys({key::kF1, letter, key::kEnter}); }
+  // Opens the options menu and picks the item with this hot letter. After a
+  // sort, whose passes take in (and drop) what is typed meanwhile, give the
+  // typist a moment: afterMs.
+  void Menu(char letter, Millis afterMs = 0) {
+    m.Key(key::kF1, afterMs);
+    m.Keys({letter, key::kEnter});
+  }
 
   // The whole screen, for failure messages.
   std::string Screen() const {

@@ -146,6 +146,18 @@ TEST(SortList, TheBarCountsDown) {
   EXPECT_EQ(app.dir.Read("qd.lst"), ListOf(kRows));
 }
 
+TEST(SortList, KeysTypedDuringThePassesAreDropped) {
+  ScreenApp app(ListOf(kRows), DefaultConfigFile());
+  app.Menu('S');
+  app.m.Keys({kEnter, kDown, kDown, kF1});  // typed at once: the passes take them
+  app.m.Key(kDown, 50);                     // typed once the list is back
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_EQ(app.dir.Read("qd.lst"), ListOf(kOrders[0].sorted));
+  // The highlight moved once, from the first entry to the second.
+  EXPECT_EQ(app.Row(25).substr(0, 10), "small adam");
+  EXPECT_EQ(app.At(10, 6, 31), "ENTER=dial  F1=options  F3=done");
+}
+
 TEST(SortList, OneEntryIsSortedAndBackedUp) {
   ScreenApp app({"Solo"});
   app.dir.Write("QD.OLD", "an older backup\r\n");  // replaced, whatever its spelling
