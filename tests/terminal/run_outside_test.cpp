@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/failure.h"
@@ -107,6 +108,22 @@ TEST_F(RunOutsideTest, TheProgramGetsTheTerminalInItsNormalModes) {
     EXPECT_NE(modes.find(on), std::string::npos) << on << "\n" << modes;
   }
   ExpectTakenBack(during);
+}
+
+TEST_F(RunOutsideTest, TheProgramInheritsNoOtherDescriptors) {
+  int extra = ::open("/dev/null", O_RDONLY);  // stands for the modem port
+  ASSERT_GE(extra, 3);
+  testing::ScratchDir dir;
+  // "ls" of the program's own descriptors, written where the test can read it.
+  const std::string listing = dir.path() + "/fds";
+  EXPECT_EQ(m_->RunOutside({"sh", "-c", "ls /proc/self/fd > " + listing}), 0);
+  ::close(extra);
+  std::ifstream in(listing);
+  std::set<int> fds;
+  for (int fd = 0; in >> fd;) fds.insert(fd);
+  // Standard input, output and error, and the one ls opened to list them.
+  EXPECT_EQ(fds, (std::set<int>{0, 1, 2, 3}));
+  ExpectTakenBack(Drain());
 }
 
 TEST_F(RunOutsideTest, TheExitStatusIsReturned) {

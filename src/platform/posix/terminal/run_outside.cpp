@@ -109,6 +109,9 @@ int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
     ::close(report[0]);
     if (inFd_ != STDIN_FILENO) ::dup2(inFd_, STDIN_FILENO);
     if (outFd_ != STDOUT_FILENO) ::dup2(outFd_, STDOUT_FILENO);
+    // The program gets the terminal and nothing else of ours (the modem port
+    // stays ours): everything past standard error closes on exec.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     ::execv(program.c_str(), args.data());
     int error = errno;
     ssize_t n = ::write(report[1], &error, sizeof error);
