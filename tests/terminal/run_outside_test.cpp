@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/failure.h"
@@ -113,17 +115,21 @@ TEST_F(RunOutsideTest, TheProgramGetsTheTerminalInItsNormalModes) {
 TEST_F(RunOutsideTest, TheProgramInheritsNoOtherDescriptors) {
   int extra = ::open("/dev/null", O_RDONLY);  // stands for the modem port
   ASSERT_GE(extra, 3);
-  testing::ScratchDir dir;
-  // "ls" of the program's own descriptors, written where the test can read it.
-  const std::string listing = dir.path() + "/fds";
-  EXPECT_EQ(m_->RunOutside({"sh", "-c", "ls /proc/self/fd > " + listing}), 0);
+  EXPECT_EQ(m_->RunOutside({"ls", "-1", "/proc/self/fd"}), 0);
   ::close(extra);
-  std::ifstream in(listing);
+  const std::string during = Drain();
+  // The listing, one number a line, among the hand-over's control sequences.
   std::set<int> fds;
-  for (int fd = 0; in >> fd;) fds.insert(fd);
+  std::istringstream lines(std::regex_replace(during, std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "\n"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+      fds.insert(std::stoi(line));
+    }
+  }
   // Standard input, output and error, and the one ls opened to list them.
-  EXPECT_EQ(fds, (std::set<int>{0, 1, 2, 3}));
-  ExpectTakenBack(Drain());
+  EXPECT_EQ(fds, (std::set<int>{0, 1, 2, 3})) << during;
+  ExpectTakenBack(during);
 }
 
 TEST_F(RunOutsideTest, TheExitStatusIsReturned) {
