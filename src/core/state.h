@@ -51,6 +51,11 @@ struct Program {
 
   bool Interrupted = false;
 
+  // The remove and sort screens' pick list: cursor row and horizontal offset,
+  // kept from one use to the next.
+  int upkeepCursorRow = 1;
+  int upkeepOffset = 1;
+
   // The serial port of the dial loop; closing every file resets it.
   std::unique_ptr<SerialPort> port;
 

@@ -14,8 +14,8 @@ Step LoadList(Program& p) {
   // cannot be read must never be replaced by it at the next save.
   if (!files::Present(ListFileName(p))) return SeedList;
   p.Arm(MissingFilesScreen);
-  std::vector<std::string> lines = files::ReadLines(ListFileName(p));
-  ListRead read = ParseList(lines);
+  std::string contents = files::ReadAll(ListFileName(p));
+  ListRead read = ParseListFile(contents);
   switch (read.outcome) {
     case ListReadOutcome::kEndsInFirstEntry:
       throw Failure("the list file ends inside its first entry");

@@ -36,6 +36,9 @@ std::string ReadAll(const std::string& name);
 // line. A final line without an ending still counts; an empty tail does not.
 std::vector<std::string> SplitLines(const std::string& contents);
 
+// What ends every line the program writes.
+constexpr const char* kLineEnd = "\r\n";
+
 // Reads a file as lines (ReadAll + SplitLines).
 std::vector<std::string> ReadLines(const std::string& name);
 
@@ -84,5 +87,22 @@ std::size_t MaskSplit(const std::string& mask, const std::string& name);
 // not even one that appears meanwhile. Returns false when the name is taken;
 // throws Failure when the rename fails otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// A directory entry with its kind and mode, for listings that show them.
+struct DirEntry {
+  std::string name;
+  bool directory = false;  // a directory (a link to one counts)
+  bool regular = false;    // a regular file (a link to one counts)
+  bool readOnly = false;   // its owner cannot write it
+  bool hidden = false;     // its name starts with "."
+  long long size = 0;
+  // Last change, local time.
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0;
+};
+
+// Entries of the working directory (not "." or "..") of any kind whose names
+// match the DOS-style mask ignoring case, in directory order. Throws Failure
+// when the directory cannot be read.
+std::vector<DirEntry> MatchingEntries(const std::string& mask);
 
 }  // namespace telorin::files

@@ -8,11 +8,18 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/stores.h"
+#include "dialer/log_viewer.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
 #include "screens/config_screen.h"
 #include "screens/dial_options.h"
+#include "screens/entry_editor.h"
+#include "screens/load_list.h"
+#include "screens/macro_editor.h"
+#include "screens/make_list.h"
+#include "screens/remove_entry.h"
+#include "screens/sort_list.h"
 
 namespace telorin {
 
@@ -25,12 +32,17 @@ Step NotYetBuilt(Program& p) {
 }  // namespace
 
 const MenuItem kOptionsMenu[kOptionsMenuCount] = {
-    {"Add to Telorin's list", NotYetBuilt},   {"Edit an entry", NotYetBuilt},
-    {"View Telorin's log", NotYetBuilt},      {"Sort the telephone list", NotYetBuilt},
-    {"Load a telephone list", NotYetBuilt},   {"Begin call timer", NotYetBuilt},
-    {"Dial a number manually", NotYetBuilt},  {"Remove an entry", NotYetBuilt},
-    {"Configure Telorin", ConfigScreen},      {"Make a telephone list", NotYetBuilt},
-    {"Write and edit macro(s)", NotYetBuilt},
+    {"Add to Telorin's list", AddEntry},
+    {"Edit an entry", EditEntry},
+    {"View Telorin's log", ViewLog},
+    {"Sort the telephone list", SortList},
+    {"Load a telephone list", LoadAnotherList},
+    {"Begin call timer", NotYetBuilt},
+    {"Dial a number manually", NotYetBuilt},
+    {"Remove an entry", RemoveEntry},
+    {"Configure Telorin", ConfigScreen},
+    {"Make a telephone list", MakeList},
+    {"Write and edit macro(s)", MacroEditor},
 };
 
 namespace {

@@ -244,7 +244,7 @@ TEST(MainList, MenuOpensAndEscapeRestoresTheList) {
 
 TEST(MainList, MenuItemsWithoutTheirScreenBeepAndReturn) {
   ListApp app;
-  app.m.Keys({kF1, 'V', kEnter});
+  app.m.Keys({kF1, 'B', kEnter});
   EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(app.m.beeps, 1);
   EXPECT_EQ(app.At(12, 51, 25), "Redial:         No    F6 ");

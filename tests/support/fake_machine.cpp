@@ -142,7 +142,11 @@ std::unique_ptr<SerialPort> FakeMachine::OpenSerialPort(int n, long baud) {
 }
 
 int FakeMachine::RunOutside(const std::vector<std::string>& argv) {
-  throw Failure((argv.empty() ? std::string("viewer") : argv[0]) + ": not started in tests");
+  outsideRuns.push_back(argv);
+  if (!outsideStarts) {
+    throw Failure((argv.empty() ? std::string("program") : argv[0]) + ": cannot be started");
+  }
+  return outsideStatus;
 }
 
 std::string FakeMachine::RowText(int row) const { return Text(row, 1, kScreenCols); }

@@ -79,6 +79,13 @@ class FakeMachine : public Machine {
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
 
+  // Outside programs: every call's argv is recorded; a call returns
+  // outsideStatus, or throws Failure as a program that cannot be started
+  // when outsideStarts is false.
+  std::vector<std::vector<std::string>> outsideRuns;
+  int outsideStatus = 0;
+  bool outsideStarts = true;
+
   // Virtual time allowed to pass after the script ends before Idle gives up.
   Millis idleLimitMs = 2LL * 3600 * 1000;
 

@@ -500,10 +500,6 @@ std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
   return serial::OpenPort(n, baud, &ports_);
 }
 
-int TerminalMachine::RunOutside(const std::vector<std::string>& argv) {
-  throw Failure((argv.empty() ? std::string("viewer") : argv[0]) + ": cannot be started yet");
-}
-
 void TerminalMachine::Beep() { Write("\a"); }
 
 void TerminalMachine::Click() {
