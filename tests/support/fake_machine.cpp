@@ -90,28 +90,41 @@ void FakeMachine::Idle(Millis deadline) {
   minIdleFrame = std::min(minIdleFrame, frame);
   maxIdleFrame = std::max(maxIdleFrame, frame);
   if (!buffer_.empty() || !mouseQueue_.empty()) return;  // input is waiting already
-  if (!script_.empty()) {
-    scriptEndedAt_ = -1;
-    Event e = script_.front();
-    Millis due = now_ + e.afterMs;
-    if (deadline < due) {
-      script_.front().afterMs = due - deadline;
+  for (;;) {
+    Millis modemAt = modem_.NextEventAt();
+    if (script_.empty() && modemAt == kNoDeadline) {
+      if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
+      if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();
       now_ = std::max(now_, deadline);
       return;
     }
-    script_.pop_front();
-    now_ = due;
-    Release(e);
+    Millis keyDue = kNoDeadline;
+    if (script_.empty()) {
+      if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
+    } else {
+      scriptEndedAt_ = -1;
+      keyDue = now_ + script_.front().afterMs;
+    }
+    // The earliest of the next key, the next modem event and the deadline;
+    // a modem event wins a tie.
+    Millis t = std::max(now_, std::min({keyDue, modemAt, deadline}));
+    if (!script_.empty()) script_.front().afterMs = keyDue - t;
+    now_ = t;
+    if (modemAt <= t) {
+      if (modem_.RunUntil(now_)) return;  // only new bytes end the wait
+      continue;
+    }
+    if (keyDue <= t) {
+      Event e = script_.front();
+      script_.pop_front();
+      Release(e);
+    }
     return;
   }
-  if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
-  if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();
-  now_ = std::max(now_, deadline);
 }
 
-// No modem behind the test machine yet: opening fails like an absent port.
-std::unique_ptr<SerialPort> FakeMachine::OpenSerialPort(int n, long) {
-  throw Failure("COM" + std::to_string(n) + ": no simulated modem");
+std::unique_ptr<SerialPort> FakeMachine::OpenSerialPort(int n, long baud) {
+  return modem_.Open(n, baud);
 }
 
 int FakeMachine::RunOutside(const std::vector<std::string>& argv) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/fake_serial.h"
 
 namespace telorin::testing {
 
@@ -35,6 +36,10 @@ class FakeMachine : public Machine {
   void MouseRelease(int row, int col, Millis afterMs = 0);
   void SetMousePresent(bool present) { mousePresent_ = present; }
   std::size_t PendingEvents() const { return script_.size(); }
+
+  // The simulated modem behind the serial port: configure it before the
+  // run, read what it received afterwards.
+  FakeModem& Modem() { return modem_; }
 
   // Clock.
   void SetLocalTime(const LocalTime& t) { baseTime_ = t; }
@@ -90,6 +95,7 @@ class FakeMachine : public Machine {
   MouseState mouse_{};
   bool mousePresent_ = false;
   Millis now_ = 1'000'000;
+  FakeModem modem_{now_};
   Millis scriptEndedAt_ = -1;
   LocalTime baseTime_{2026, 12, 24, 9, 30, 0};
 };
