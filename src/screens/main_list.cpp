@@ -13,6 +13,7 @@
 #include "platform/letters.h"
 #include "screens/config_screen.h"
 #include "screens/dial_options.h"
+#include "screens/paint.h"
 
 namespace telorin {
 
