@@ -10,6 +10,7 @@ namespace telorin {
 
 Step LoadList(Program& p) {
   p.Arm(SeedList);
+  CloseEveryFile(p);
   std::vector<std::string> lines = files::ReadLines(ListFileName(p));
   p.Arm(MissingFilesScreen);
   ListRead read = ParseList(lines);
@@ -39,11 +40,13 @@ void SaveList(Program& p) {
 }
 
 void LoadSettings(Program& p) {
+  CloseEveryFile(p);
   std::vector<std::string> lines = files::ReadLines(kConfigFile);
   if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
 }
 
 void SaveSettings(Program& p) {
+  CloseEveryFile(p);
   p.Arm(MissingFilesScreen);
   files::Replace(kConfigFile, FormatConfig(p.config), files::Access::kOwnerOnly);
 }
