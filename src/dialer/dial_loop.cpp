@@ -73,11 +73,14 @@ Step RedialByKey(Program& p) {
   return AfterFailedAttempt;
 }
 
-// Giving up must not fail on a port that went away: closing it hangs up.
+// Once modem text has been read, a port failure goes on with the next pass
+// of Results; giving up must not land there again, or ESC could never leave.
+// Closing the port hangs up what the command could not.
 void HangUpIfPortWorks(Program& p) {
   try {
     SendHangUp(p);
   } catch (const Failure&) {
+    if (p.trap != Step(Results)) throw;
   }
 }
 
