@@ -1,0 +1,209 @@
+// Calls taken up, timed, noted and logged; manual dialing; the call timer;
+// the port failing; the log that cannot be written.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "dial_fixture.h"
+#include "platform/files.h"
+#include "platform/keycodes.h"
+
+namespace telorin::testing {
+namespace {
+
+using namespace telorin::key;
+using modemsim::Reply;
+
+const std::string kHeader = "Name" + std::string(41, ' ') + "Date           Time" +
+                            "       Length\r\n" + std::string(78, '\xCD') + "\r\n";
+
+// One record as the log holds it: date 24 December 2026, started at 09:30:ss.
+std::string Record(const std::string& name, const std::string& startSeconds,
+                   const std::string& length, const std::string& number,
+                   const std::vector<std::string>& notes = {}) {
+  std::string column = name.size() > 36 ? name.substr(0, 36) + "  >  " : name;
+  column.resize(41, ' ');
+  std::string r = "\r\n" + column + "Dec 24, 2O26" + "   " + " 9:3O:" + startSeconds + " am" +
+                  "   " + length + "\r\n" + "  Telephone number: " + number + "\r\n";
+  for (const std::string& n : notes) r += "  " + n + "\r\n";
+  return r;
+}
+
+int CallsOf(DialApp& app, int entry) {
+  ListRead read = ParseList(files::SplitLines(app.dir.Read("qd.lst")));
+  return read.list.entries.at(static_cast<std::size_t>(entry - 1)).calls;
+}
+
+TEST(TalkPhase, EnterHandsTheLineOverAndEscapeLogsTheCall) {
+  DialApp app;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);  // in the result wait
+  app.m.Key(kEsc, 193000);  // 3 min 12 s after the timer started at 8 s
+  EXPECT_EQ(app.Start(), -1);
+  const std::vector<Sent> sent = app.Received();
+  ASSERT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent[4], (Sent{7000, "ATH0\r"}));
+  EXPECT_FALSE(app.modem().PortOpen());
+  EXPECT_EQ(app.Log(), kHeader + Record("Adam", "O8", "OO:O3:12", "555-0110"));
+  EXPECT_EQ(CallsOf(app, 1), 2);
+  EXPECT_EQ(app.Row(25).substr(0, 9), "note Adam");  // reloaded list
+  EXPECT_NE(app.Row(25).find("Calls: 2"), std::string::npos) << app.Row(25);
+}
+
+TEST(TalkPhase, TheTimerRunsOnRow25) {
+  DialApp app;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);
+  EXPECT_EQ(app.Start("", 70000), -1);  // stops 69 s into the call
+  EXPECT_EQ(app.At(25, 1, 22), " Call timer: OO:O1:O9 ") << app.Screen();
+  EXPECT_EQ(app.At(25, 38, 21), "│   December 24, 2O26");
+  EXPECT_EQ(app.At(20, 7, 33), "Press ESC when your call is done.") << app.Screen();
+  EXPECT_EQ(app.Row(18).find("Press F5"), std::string::npos);  // Note Taking off
+}
+
+TEST(TalkPhase, NoHangUpKeepsTheHangUpBackAndTheLogStillComes) {
+  DialApp app;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);
+  app.m.Key('q', 2000);
+  EXPECT_EQ(app.Start("/H"), -1);
+  EXPECT_EQ(app.Bytes().find("ATH"), std::string::npos);
+  EXPECT_EQ(app.Log(), kHeader + Record("Adam", "O7", "OO:OO:O2", "555-0110"));
+}
+
+TEST(TalkPhase, EscapeInTheHangUpWaitAbandonsTheCall) {
+  DialApp app;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);
+  app.m.Key(kEsc, 500);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_FALSE(app.dir.Has("qd.log"));
+  EXPECT_EQ(CallsOf(app, 1), 1);
+  EXPECT_FALSE(app.modem().PortOpen());
+}
+
+TEST(TalkPhase, ASecondLogAppendsWithoutAHeader) {
+  DialApp app;
+  app.dir.Write("qd.log", kHeader);
+  for (int i = 0; i < 2; ++i) {
+    app.m.Key(kEnter);
+    app.m.Key(kEnter, 7000);
+    app.m.Key(kEsc, 2000);
+  }
+  EXPECT_EQ(app.Start(), -1);
+  // The second call starts after the first (at 8 s) and its 1 s, 7 s into the next loop.
+  EXPECT_EQ(app.Log(), kHeader + Record("Adam", "O8", "OO:OO:O1", "555-0110") +
+                           Record("Adam", "17", "OO:OO:O1", "555-0110"));
+  EXPECT_EQ(CallsOf(app, 1), 3);
+}
+
+TEST(Notes, DuringAndAfterTheCallGoToTheLog) {
+  DialApp app;
+  app.options.noteTaking = 1;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);
+  app.m.Key(kF5, 2000);
+  app.m.Type("hello");
+  app.m.Key(kF1);
+  app.m.Key(kEsc, 2000);  // the call ends: the notes again, at the line left
+  app.m.Keys({kDown, kDown});
+  app.m.Type("line three");
+  app.m.Key(kF1);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(app.Log(),
+            kHeader + Record("Adam", "O8", "OO:OO:O3", "555-0110", {"hello", "", "line three"}));
+}
+
+TEST(Notes, TheEditorShowsTheCallLengthAndPutsTheScreenBack) {
+  DialApp app;
+  app.options.noteTaking = 1;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);
+  app.m.Key(kF5, 3000);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_NE(app.Row(2).find("Type your comments and notes below.  Press F1 to go back."),
+            std::string::npos)
+      << app.Screen();
+  EXPECT_EQ(app.m.Attr(4, 3), 112);  // the first note line
+
+  DialApp end;
+  end.options.noteTaking = 1;
+  end.m.Key(kEnter);
+  end.m.Key(kEnter, 7000);
+  end.m.Key(kF5, 2000);
+  end.m.Key(kF1);  // back: the talk window is there again
+  end.m.Key(kEsc, 2000);
+  EXPECT_EQ(end.Start(), -1);
+  EXPECT_NE(end.Row(2).find("Type any notes.  Press F1 to save/end call.  Call's length was: "
+                            "OO:OO:O3"),
+            std::string::npos)
+      << end.Row(2);
+  EXPECT_FALSE(end.dir.Has("qd.log"));  // the record follows the editor
+
+  DialApp back;
+  back.options.noteTaking = 1;
+  back.m.Key(kEnter);
+  back.m.Key(kEnter, 7000);
+  back.m.Key(kF5, 2000);
+  back.m.Key(kF1);
+  EXPECT_EQ(back.Start("", 20000), -1);
+  EXPECT_EQ(back.At(20, 7, 33), "Press ESC when your call is done.") << back.Screen();
+  EXPECT_EQ(back.At(2, 1, 1), "T");  // the banner under the editor is back too
+  EXPECT_EQ(back.At(25, 1, 13), " Call timer: ");
+}
+
+TEST(Notes, TheTalkWindowOffersThemWithNoteTakingOn) {
+  DialApp app;
+  app.options.noteTaking = 1;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);
+  EXPECT_EQ(app.Start("", 10000), -1);
+  EXPECT_EQ(app.At(19, 12, 23), "Press F5 to take notes.") << app.Screen();
+}
+
+TEST(CallCount, StopsAt32767) {
+  for (int calls : {32766, 32767}) {
+    DialApp app(std::vector<std::string>{"Max"});
+    PhoneList l;
+    l.entries.push_back(MakeEntry("Max", "", "555-0100", calls));
+    app.dir.Write("qd.lst", FormatList(l));
+    app.m.Key(kEnter);
+    app.m.Key(kEnter, 7000);
+    app.m.Key(kEsc, 2000);
+    EXPECT_EQ(app.Start(), -1);
+    EXPECT_EQ(CallsOf(app, 1), 32767) << calls;
+  }
+}
+
+TEST(CallCount, MarkedEntriesAreCalledInTurnAndCountedEach) {
+  DialApp app(std::vector<std::string>{"Ann", "Ben", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal"});
+  // Marks on 3 and 7, the highlight back on 1.
+  app.m.Keys({kDown, kDown, '+', kDown, kDown, kDown, '+', kHome});
+  // ENTER on the list, then for each call ENTER to talk and ESC to end it;
+  // the second call follows the first at once, the third ENTER is on the
+  // reloaded list and dials the highlighted entry.
+  app.m.Key(kEnter);
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2) app.m.Key(kEnter);
+    app.m.Key(kEnter, 7000);
+    app.m.Key(kEsc, 2000);
+  }
+  EXPECT_EQ(app.Start(), -1);
+  const std::string bytes = app.Bytes();
+  std::vector<std::string> dials;
+  for (std::size_t at = bytes.find("ATD"); at != std::string::npos; at = bytes.find("ATD", at + 1))
+    dials.push_back(bytes.substr(at, bytes.find('\r', at) - at));
+  EXPECT_EQ(dials, (std::vector<std::string>{"ATDT5550112", "ATDT5550116", "ATDT5550110"}));
+  EXPECT_EQ(CallsOf(app, 3), 4);
+  EXPECT_EQ(CallsOf(app, 7), 8);
+  EXPECT_EQ(CallsOf(app, 1), 2);
+  const std::string log = app.Log();
+  EXPECT_LT(log.find("\r\nCid "), log.find("\r\nGus "));
+  EXPECT_LT(log.find("\r\nGus "), log.find("\r\nAnn "));
+  EXPECT_EQ(app.p.MarkString.find('\x10'), std::string::npos);
+  EXPECT_EQ(app.p.LastMarkDialed, 0);
+}
+
+}  // namespace
+}  // namespace telorin::testing
