@@ -30,6 +30,15 @@ std::string Record(const std::string& name, const std::string& startSeconds,
   return r;
 }
 
+std::vector<std::string> DialCommands(const std::string& bytes) {
+  std::vector<std::string> out;
+  for (std::size_t at = bytes.find("ATD"); at != std::string::npos; at = bytes.find("ATD", at + 1))
+    out.push_back(bytes.substr(at, bytes.find('\r', at) - at));
+  return out;
+}
+
+int DialCount(DialApp& app) { return static_cast<int>(DialCommands(app.Bytes()).size()); }
+
 int CallsOf(DialApp& app, int entry) {
   ListRead read = ParseList(files::SplitLines(app.dir.Read("qd.lst")));
   return read.list.entries.at(static_cast<std::size_t>(entry - 1)).calls;
@@ -190,11 +199,8 @@ TEST(CallCount, MarkedEntriesAreCalledInTurnAndCountedEach) {
     app.m.Key(kEsc, 2000);
   }
   EXPECT_EQ(app.Start(), -1);
-  const std::string bytes = app.Bytes();
-  std::vector<std::string> dials;
-  for (std::size_t at = bytes.find("ATD"); at != std::string::npos; at = bytes.find("ATD", at + 1))
-    dials.push_back(bytes.substr(at, bytes.find('\r', at) - at));
-  EXPECT_EQ(dials, (std::vector<std::string>{"ATDT5550112", "ATDT5550116", "ATDT5550110"}));
+  EXPECT_EQ(DialCommands(app.Bytes()),
+            (std::vector<std::string>{"ATDT5550112", "ATDT5550116", "ATDT5550110"}));
   EXPECT_EQ(CallsOf(app, 3), 4);
   EXPECT_EQ(CallsOf(app, 7), 8);
   EXPECT_EQ(CallsOf(app, 1), 2);
@@ -203,6 +209,198 @@ TEST(CallCount, MarkedEntriesAreCalledInTurnAndCountedEach) {
   EXPECT_LT(log.find("\r\nGus "), log.find("\r\nAnn "));
   EXPECT_EQ(app.p.MarkString.find('\x10'), std::string::npos);
   EXPECT_EQ(app.p.LastMarkDialed, 0);
+}
+
+TEST(KeypadTones, ToneBoxSendsTonesAndTheCallCounts) {
+  DialApp app;
+  app.options.keypadTones = 1;
+  app.options.redial = 1;
+  app.m.Key(kEnter);
+  app.m.Key('5', 7000);
+  app.m.Type("x#9");  // the letter is refused
+  app.m.Key(kEnter);
+  EXPECT_EQ(app.Start("", 20000), -1);
+  const std::vector<Sent> expected = {
+      {0, "ATH0\r"},
+      {1000, "AT S8=2 S11=200\r"},
+      {1000, "AT S7=45 M1 X4 V1 Q0 L3\r"},
+      {3000, "ATDT5550110;\r"},
+      {7000, "ATDT5#9;\r"},
+  };
+  EXPECT_EQ(app.Received(), expected);
+  // The call window again, in yellow, without the redial offer; the timer runs.
+  EXPECT_EQ(app.At(18, 4, 37), "- Lift phone and press ENTER to talk.") << app.Screen();
+  EXPECT_EQ(app.m.Attr(18, 4), 30);
+  EXPECT_EQ(app.At(19, 4, 22), "- Press ESC to cancel.");
+  EXPECT_EQ(app.At(20, 4, 32), "- You may send touch-tone sounds");
+  EXPECT_EQ(app.At(25, 1, 22), " Call timer: OO:OO:2O ") << app.Row(25);
+  EXPECT_TRUE(app.p.talking);
+}
+
+TEST(KeypadTones, TheBoxHoldsTheFirstKeyAndRedialIsOffered) {
+  DialApp app;
+  app.options.keypadTones = 1;
+  app.options.redial = 1;
+  app.m.Key(kEnter);
+  EXPECT_EQ(app.Start("", 10000), -1);
+  EXPECT_EQ(app.At(19, 4, 35), "- Press R to redial, ESC to cancel.") << app.Screen();
+
+  DialApp box;
+  box.options.keypadTones = 1;
+  box.m.Key(kEnter);
+  box.m.Key('5', 7000);
+  EXPECT_EQ(box.Start(), -1);
+  EXPECT_EQ(box.At(19, 6, 35), " Press keypad keys. Then hit ENTER.") << box.Screen();
+  EXPECT_EQ(box.At(20, 7, 1), "5");
+  EXPECT_EQ(box.m.Attr(20, 7), 112);
+}
+
+TEST(KeypadTones, EscapeAfterTonesEndsAndLogsTheCall) {
+  DialApp app;
+  app.options.keypadTones = 1;
+  app.m.Key(kEnter);
+  app.m.Key('1', 7000);  // the call's timer starts here, at 7 s
+  app.m.Key(kEnter);
+  app.m.Key(kEsc, 5000);  // at 12 s in the result wait: give up, hang up, log
+  EXPECT_EQ(app.Start(), -1);
+  const std::vector<Sent> sent = app.Received();
+  ASSERT_EQ(sent.size(), 6u);
+  EXPECT_EQ(sent[4], (Sent{7000, "ATDT1;\r"}));
+  EXPECT_EQ(sent[5], (Sent{12000, "ATH0\r"}));
+  EXPECT_EQ(app.Log(), kHeader + Record("Adam", "O7", "OO:OO:O4", "555-0110"));
+  EXPECT_EQ(CallsOf(app, 1), 2);
+}
+
+TEST(KeypadTones, EscapeInTheToneBoxHangsUpWithoutALog) {
+  DialApp app;
+  app.options.keypadTones = 1;
+  app.m.Key(kEnter);
+  app.m.Key('1', 7000);
+  app.m.Key(kEsc);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(app.Received().back(), (Sent{7000, "ATH0\r"}));
+  EXPECT_FALSE(app.dir.Has("qd.log"));
+  EXPECT_FALSE(app.modem().PortOpen());
+}
+
+TEST(KeypadTones, KeysOnlyWorkWhereTheyAreOn) {
+  // Keypad keys and R with Keypad Tones off: nothing is sent.
+  DialApp off;
+  off.options.redial = 1;
+  off.m.Key(kEnter);
+  off.m.Keys({'5', 'R', '#'});
+  EXPECT_EQ(off.Start("", 10000), -1);
+  EXPECT_EQ(off.Received().size(), 4u);
+  EXPECT_EQ(off.At(19, 4, 37), "- Lift phone and press ENTER to talk.");
+
+  // R with both on: hang up, pause, prepare again.
+  DialApp on;
+  on.options.keypadTones = 1;
+  on.options.redial = 1;
+  on.config.c.settings.redialPause = "0";
+  on.m.Key(kEnter);
+  on.m.Key('r', 7000);
+  EXPECT_EQ(on.Start(), -1);
+  EXPECT_EQ(DialCount(on), 2);
+  EXPECT_EQ(on.Received()[4], (Sent{7000, "ATH0\r"}));
+  EXPECT_EQ(on.Received()[5], (Sent{10000, "ATH0\r"}));  // 1 s + 2 s, then Prepare
+  EXPECT_EQ(on.p.tryCounter, 2);
+}
+
+TEST(ManualDial, AcceptedNumberIsDialedAndLoggedUnderItself) {
+  DialApp app;
+  app.m.Keys({kF1, 'D', kEnter});
+  app.m.Type("555-0100~22");
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 9000);
+  app.m.Key(kEsc, 2000);
+  EXPECT_EQ(app.Start(), -1);
+  const std::vector<Sent> sent = app.Received();
+  ASSERT_GE(sent.size(), 5u);
+  EXPECT_EQ(sent[3], (Sent{3000, "ATDT5550100,22\r"}));
+  EXPECT_EQ(sent[4], (Sent{9000, "ATH0\r"}));  // after 5 s of dialing: ENTER at 9 s
+  EXPECT_EQ(app.Log(), kHeader + Record("555-0100~22", "1O", "OO:OO:O1", "555-0100~22"));
+  EXPECT_EQ(app.dir.Read("qd.lst"), ListFile({"Adam", "Bob", "Bill", "Carol"}));
+}
+
+TEST(ManualDial, TheScreenAndTheDialingWindow) {
+  DialApp app;
+  app.m.Keys({kF1, 'D', kEnter});
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(app.At(10, 31, 18), "╡ Manual Dialing ╞") << app.Screen();
+  EXPECT_EQ(app.At(11, 8, 65), "Type a phone number.  Use ~ to pause 2 sec.  Press ENTER to dial.");
+  EXPECT_EQ(app.m.Attr(11, 8), 112);
+
+  DialApp dialing;
+  dialing.m.Keys({kF1, 'D', kEnter});
+  dialing.m.Type("5550100");
+  dialing.m.Key(kEnter);
+  EXPECT_EQ(dialing.Start("", 5000), -1);
+  EXPECT_EQ(dialing.At(10, 37, 7), "Dialing") << dialing.Screen();
+  EXPECT_EQ(dialing.At(11, 31, 18), "- No Description -");
+  EXPECT_EQ(dialing.At(12, 37, 7), "555O1OO");
+}
+
+TEST(ManualDial, RefusedNumbersBeepAndComeBackForCorrection) {
+  for (const char* typed : {"555#1", "555*1", "T5550100", "A5550100", "555-01J"}) {
+    DialApp app;
+    app.m.Keys({kF1, 'D', kEnter});
+    app.m.Type(typed);
+    app.m.Key(kEnter);
+    EXPECT_EQ(app.Start(), -1) << typed;
+    EXPECT_EQ(app.m.beeps, 1) << typed;
+    EXPECT_TRUE(app.modem().Openings().empty()) << typed;
+    const std::string shown = typed;
+    EXPECT_EQ(app.At(12, 11, static_cast<int>(shown.size()) + 1), shown + " ") << app.Screen();
+  }
+}
+
+TEST(ManualDial, EscapeDialsWhatWasTypedAndAnEmptyFieldReturns) {
+  DialApp app;
+  app.m.Keys({kF1, 'D', kEnter});
+  app.m.Type("5550100");
+  app.m.Key(kEsc);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(DialCount(app), 1);
+
+  DialApp empty;
+  empty.m.Keys({kF1, 'D', kEnter, kEsc});
+  EXPECT_EQ(empty.Start(), -1);
+  EXPECT_TRUE(empty.modem().Openings().empty());
+  EXPECT_EQ(empty.At(12, 4, 4), "Adam");
+  EXPECT_EQ(empty.m.Char(20, 60), 176);  // the manual dialing window is gone
+}
+
+TEST(ManualDial, TheLastNumberIsOfferedAgain) {
+  DialApp app;
+  app.m.Keys({kF1, 'D', kEnter});
+  app.m.Type("555#");
+  app.m.Key(kEnter);                     // refused
+  app.m.Keys({kEnd, kBackspace, kEsc});  // corrected to 555 and dialed
+  app.m.Key(kEsc, 8000);                 // given up
+  app.m.Key(kF1, 2000);                  // on the list again
+  app.m.Keys({'D', kEnter});
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(DialCommands(app.Bytes()), (std::vector<std::string>{"ATDT555"}));
+  EXPECT_EQ(app.At(12, 11, 4), "555 ") << app.Screen();
+}
+
+TEST(CallTimer, IncomingCallIsTimedAndLoggedWithoutTheModem) {
+  DialApp app;
+  app.m.Keys({kF1, 'B', kEnter});
+  app.m.Key(kEsc, 65000);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_TRUE(app.modem().Openings().empty());
+  EXPECT_EQ(app.Log(), kHeader + Record("Incoming call", "OO", "OO:O1:O5", "Unknown"));
+  EXPECT_EQ(app.dir.Read("qd.lst"), ListFile({"Adam", "Bob", "Bill", "Carol"}));
+
+  DialApp shown;
+  shown.m.Keys({kF1, 'B', kEnter});
+  EXPECT_EQ(shown.Start("", 3000), -1);
+  EXPECT_EQ(shown.At(10, 3, 75), std::string(75, ' '));
+  EXPECT_EQ(shown.At(11, 31, 18), "- No Description -") << shown.Screen();
+  EXPECT_EQ(shown.At(12, 34, 13), "Incoming call");
+  EXPECT_EQ(shown.At(25, 1, 22), " Call timer: OO:OO:O3 ") << shown.Row(25);
 }
 
 }  // namespace
