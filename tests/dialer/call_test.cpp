@@ -64,8 +64,9 @@ TEST(TalkPhase, TheTimerRunsOnRow25) {
   DialApp app;
   app.m.Key(kEnter);
   app.m.Key(kEnter, 7000);
-  EXPECT_EQ(app.Start("", 70000), -1);  // stops 69 s into the call
-  EXPECT_EQ(app.At(25, 1, 22), " Call timer: OO:O1:O9 ") << app.Screen();
+  app.m.Key(kF5, 2000);                 // Note Taking off: nothing happens
+  EXPECT_EQ(app.Start("", 70000), -1);  // stops 71 s into the call
+  EXPECT_EQ(app.At(25, 1, 22), " Call timer: OO:O1:11 ") << app.Screen();
   EXPECT_EQ(app.At(25, 38, 21), "│   December 24, 2O26");
   EXPECT_EQ(app.At(20, 7, 33), "Press ESC when your call is done.") << app.Screen();
   EXPECT_EQ(app.Row(18).find("Press F5"), std::string::npos);  // Note Taking off
@@ -90,6 +91,17 @@ TEST(TalkPhase, EscapeInTheHangUpWaitAbandonsTheCall) {
   EXPECT_FALSE(app.dir.Has("qd.log"));
   EXPECT_EQ(CallsOf(app, 1), 1);
   EXPECT_FALSE(app.modem().PortOpen());
+}
+
+TEST(TalkPhase, ACallOverMidnightKeepsCounting) {
+  DialApp app;
+  app.m.SetLocalTime(LocalTime{2026, 12, 31, 23, 59, 0});
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);  // the timer starts at 23:59:08
+  app.m.Key(kEsc, 92000);   // 00:00:39
+  EXPECT_EQ(app.Start(), -1);
+  const std::string log = app.Log();
+  EXPECT_NE(log.find("Dec 31, 2O26   11:59:O8 pm   OO:O1:31\r\n"), std::string::npos) << log;
 }
 
 TEST(TalkPhase, ASecondLogAppendsWithoutAHeader) {
