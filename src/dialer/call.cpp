@@ -9,7 +9,6 @@
 #include "dialer/waits.h"
 #include "dialtext/call_log.h"
 #include "dialtext/modem_plan.h"
-#include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "screens/paint.h"
 

@@ -1,6 +1,5 @@
 #include "dialer/dial_loop.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/startup.h"
@@ -12,7 +11,6 @@
 #include "dialtext/dialing_texts.h"
 #include "dialtext/modem_plan.h"
 #include "dialtext/modem_result.h"
-#include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
 #include "screens/main_list.h"
@@ -26,7 +24,7 @@ constexpr int kDialWindow = 3;
 constexpr int kColour = 31;
 constexpr int kResultWaitSeconds = 2;
 
-// The dialing window closed and the menu area repainted.
+// Closes the dialing window: its rows and row 24 become background again.
 void CloseDialingWindow(Program& p) {
   p.tk.wind.DiscardWindow(kDialWindow);
   BackgroundFill(p, 9, 1, 15, kScreenCols);

@@ -1,7 +1,6 @@
 #include "dialer/end_call.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "core/problem_screen.h"
