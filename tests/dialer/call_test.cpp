@@ -335,6 +335,19 @@ TEST(ManualDial, AcceptedNumberIsDialedAndLoggedUnderItself) {
   EXPECT_EQ(app.dir.Read("qd.lst"), ListFile({"Adam", "Bob", "Bill", "Carol"}));
 }
 
+TEST(ManualDial, ALongNumberIsCutInTheLogsNameColumn) {
+  const std::string number = "(555)0100-" + std::string(30, '9');  // 40 characters
+  DialApp app;
+  app.m.Keys({kF1, 'D', kEnter});
+  app.m.Type(number);
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);
+  app.m.Key(kEsc, 2000);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(app.Log(), kHeader + Record(number, "O8", "OO:OO:O1", number));
+  EXPECT_EQ(app.Log().substr(kHeader.size() + 2, 41), number.substr(0, 36) + "  >  ");
+}
+
 TEST(ManualDial, TheScreenAndTheDialingWindow) {
   DialApp app;
   app.m.Keys({kF1, 'D', kEnter});
