@@ -21,7 +21,7 @@ std::string ExpandMacros(std::string text, const MacroTable& macros) {
     const std::size_t at = FirstMacroLetter(text, letter);
     if (at == std::string::npos) break;
     const std::string& macro = macros[letter];
-    if (text.size() - 1 + macro.size() > kMaxExpandedLength) break;
+    if (macro.size() > 1 && text.size() - 1 + macro.size() > kMaxExpandedLength) break;
     text.replace(at, 1, macro);
   }
   return text;

@@ -12,10 +12,11 @@ namespace telorin {
 
 // Bounds of macro expansion. Macros that name each other (A holds B, B holds
 // A) would expand forever; expansion stops after kMaxMacroReplacements
-// replacements, or before a replacement that would make the text longer than
-// kMaxExpandedLength characters. The letters left then stay in the text as
-// they are (and are sent as letters). Within the bounds the result is the
-// text with every macro letter replaced, however deep.
+// replacements, or at a replacement that would grow the text past
+// kMaxExpandedLength characters (one that shortens it is always made). The
+// letters left then stay in the text as they are (and are sent as letters).
+// Within the bounds the result is the text with every macro letter replaced,
+// however deep.
 constexpr int kMaxMacroReplacements = 1000;
 constexpr std::size_t kMaxExpandedLength = 1000;
 

@@ -126,6 +126,13 @@ TEST(DialText, MacroGrowthStopsAtTheLengthBound) {
   const std::string flat = ExpandMacros(ones + "BB", m);
   EXPECT_EQ(flat, ones + "9999999999B");
   EXPECT_EQ(flat.size(), kMaxExpandedLength);
+  // Past the bound already (a long prefix): letters that shrink or keep the
+  // length are still replaced.
+  m[1] = "";
+  m[2] = "5";
+  m[3] = "9999999999";
+  const std::string longText(kMaxExpandedLength + 50, '1');
+  EXPECT_EQ(ExpandMacros(longText + "BCD", m), longText + "5D");
 }
 
 TEST(DialText, CardNumberExpandsWithoutTouchingTheNumber) {
