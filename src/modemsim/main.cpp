@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "  --until-pid PID   stop when process PID ends\n"
     "  --background      return once the link is in place; answer from the\n"
     "                    background\n"
+    "  --help            show this\n"
     "Stops on SIGTERM, SIGINT or SIGHUP and removes the link.\n";
 
 struct Options {
@@ -44,6 +46,7 @@ struct Options {
   bool echo = true;
   bool numeric = false;
   bool background = false;
+  bool help = false;
 };
 
 bool ParseNumber(std::string_view text, long long& value) {
@@ -66,7 +69,7 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
-    bool takesValue = a != "--numeric" && a != "--background";
+    bool takesValue = a != "--numeric" && a != "--background" && a != "--help";
     if (takesValue && i + 1 >= argc) {
       std::fprintf(stderr, "telorin-modem: %s needs a value\n%s", argv[i], kUsage);
       return false;
@@ -91,6 +94,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.numeric = true;
     } else if (a == "--background") {
       o.background = true;
+    } else if (a == "--help") {
+      o.help = true;
     } else {
       std::fprintf(stderr, "telorin-modem: bad option %s\n%s", argv[i], kUsage);
       return false;
@@ -106,12 +111,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 
 // Moves the modem into the background: the caller's process ends with status
 // 0 (the link is in place by then); the modem goes on in a new session with
-// its standard streams on /dev/null.
-bool Daemonise() {
+// its standard streams on /dev/null and no other descriptor of its caller's.
+bool Daemonise(const std::vector<int>& keep) {
   pid_t pid = fork();
   if (pid < 0) return false;
   if (pid > 0) _exit(0);
   setsid();
+  long max = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+  for (int fd = 3; fd < max; ++fd) {
+    if (std::find(keep.begin(), keep.end(), fd) == keep.end()) close(fd);
+  }
   int null = open("/dev/null", O_RDWR);
   if (null >= 0) {
     dup2(null, 0);
@@ -127,6 +136,10 @@ bool Daemonise() {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
+  if (o.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
 
   ModemSim sim;
   sim.SetEcho(o.echo);
@@ -154,7 +167,7 @@ int main(int argc, char** argv) {
   }
   if (o.background) {
     std::fflush(nullptr);
-    if (!Daemonise()) {
+    if (!Daemonise(modem.Fds())) {
       std::fprintf(stderr, "telorin-modem: cannot start in the background\n");
       return 1;
     }

@@ -165,11 +165,17 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
       ok = false;
       continue;
     }
+    // The commands that switch something; every other letter is accepted.
+    static constexpr std::pair<char, bool ModemSim::*> kSwitches[] = {
+        {'E', &ModemSim::echo_},
+        {'V', &ModemSim::verbose_},
+        {'Q', &ModemSim::quiet_},
+        {'H', &ModemSim::offHook_},
+    };
     int v = ReadNumber(body, i);
-    if (c == 'E') echo_ = v != 0;
-    if (c == 'V') verbose_ = v != 0;
-    if (c == 'Q') quiet_ = v != 0;
-    if (c == 'H') offHook_ = v != 0;
+    for (auto [letter, field] : kSwitches) {
+      if (c == letter) this->*field = v != 0;
+    }
   }
   Queue(Out{now + replyDelay_, info + ResultText(ok ? kOk : kError)});
 }

@@ -89,12 +89,14 @@ bool PtyModem::Start(std::string& error) {
     cfmakeraw(&t);
     tcsetattr(slave_, TCSANOW, &t);
   }
+  // Without a watch on the device (no inotify left) the modem cannot tell a
+  // closed port from an open one, and answers as if it were open.
   notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (notify_ < 0 || inotify_add_watch(notify_, device_.c_str(),
-                                       IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
-    error = SystemError("watching " + device_);
-    return false;
+  if (notify_ >= 0 && inotify_add_watch(notify_, device_.c_str(),
+                                        IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+    CloseFd(notify_);
   }
+  if (notify_ < 0) clients_ = 1;
 
   sigset_t set;
   sigemptyset(&set);

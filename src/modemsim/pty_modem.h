@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "modemsim/modem_sim.h"
 
@@ -41,6 +42,9 @@ class PtyModem {
 
   // Removes the link if it still points at this modem's device.
   void RemoveLink();
+
+  // The descriptors the modem works with.
+  std::vector<int> Fds() const { return {master_, slave_, notify_, signals_, pidfd_, log_}; }
 
  private:
   void Deliver(Millis now);

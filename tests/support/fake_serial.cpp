@@ -81,12 +81,9 @@ bool FakeModem::RunUntil(Millis now) {
   // Output due before the hang-up still arrives.
   std::string bytes = TakeOutput(std::min(now, hangUpAt_ - 1));
   port_->buffer_ += bytes;
-  bool news = !bytes.empty();
-  if (hangUpAt_ <= now) {
-    Unplug();
-    news = true;
-  }
-  return news;
+  // Like the real port, a hang-up marks the port dead without ending the wait.
+  if (hangUpAt_ <= now) Unplug();
+  return !bytes.empty();
 }
 
 }  // namespace telorin::testing

@@ -46,8 +46,8 @@ class FakeModem : public modemsim::ModemSim {
 
   // For the machine. NextEventAt: when the next byte (or the hang-up) reaches
   // the open port; kNoDeadline when nothing can. RunUntil delivers what is
-  // due by `now` into the port's buffer; true when that is news for a wait
-  // (new bytes, or the open port going dead).
+  // due by `now` into the port's buffer (or marks it dead); true when new
+  // bytes came, which is what ends a wait.
   std::unique_ptr<SerialPort> Open(int n, long baud);
   Millis NextEventAt() const;
   bool RunUntil(Millis now);
