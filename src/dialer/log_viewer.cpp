@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "platform/files.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {

@@ -9,6 +9,7 @@
 #include "core/stores.h"
 #include "platform/letters.h"
 #include "screens/main_list.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "platform/cp437.h"
 #include "platform/letters.h"
+#include "screens/paint.h"
 #include "toolkit/dirwind.h"
 
 namespace telorin {

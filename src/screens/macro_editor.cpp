@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/stores.h"
 #include "screens/entry_editor.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {

@@ -8,7 +8,10 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/stores.h"
+#include "dialer/call.h"
+#include "dialer/dial_loop.h"
 #include "dialer/log_viewer.h"
+#include "dialer/manual_dial.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
@@ -18,18 +21,11 @@
 #include "screens/load_list.h"
 #include "screens/macro_editor.h"
 #include "screens/make_list.h"
+#include "screens/paint.h"
 #include "screens/remove_entry.h"
 #include "screens/sort_list.h"
 
 namespace telorin {
-
-namespace {
-// An item not built yet: refused with a beep.
-Step NotYetBuilt(Program& p) {
-  p.machine.Beep();
-  return ReturnToMainList;
-}
-}  // namespace
 
 const MenuItem kOptionsMenu[kOptionsMenuCount] = {
     {"Add to Telorin's list", AddEntry},
@@ -37,8 +33,8 @@ const MenuItem kOptionsMenu[kOptionsMenuCount] = {
     {"View Telorin's log", ViewLog},
     {"Sort the telephone list", SortList},
     {"Load a telephone list", LoadAnotherList},
-    {"Begin call timer", NotYetBuilt},
-    {"Dial a number manually", NotYetBuilt},
+    {"Begin call timer", BeginCallTimer},
+    {"Dial a number manually", ManualDial},
     {"Remove an entry", RemoveEntry},
     {"Configure Telorin", ConfigScreen},
     {"Make a telephone list", MakeList},
@@ -50,6 +46,7 @@ namespace {
 constexpr int kListWindow = 2;
 constexpr int kPanelWindow = 3;
 constexpr int kListColour = 31;
+constexpr char kMarkChar = 16;  // ►
 
 bool IsFirstStart(const Program& p) {
   if (p.firstStartHandled || p.phoneList.count() != 1) return false;
@@ -217,10 +214,32 @@ void NarrowSearch(Program& p) {
   p.machine.Beep();
 }
 
+namespace {
+
+// The first marked position after `after` (1-based), 0 when there is none.
+int NextMark(const Program& p, int after) {
+  const int marks = std::min(static_cast<int>(p.MarkString.size()), p.phoneList.count());
+  for (int i = std::max(after, 0); i < marks; ++i)
+    if (p.MarkString[static_cast<std::size_t>(i)] == kMarkChar) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
 Step DialChosenEntry(Program& p) {
-  // Dialing comes with the dial loop; until then ENTER is refused.
-  p.machine.Beep();
-  return MainListDirect;
+  int marked = NextMark(p, p.LastMarkDialed);
+  if (marked == 0 && p.LastMarkDialed != 0) marked = NextMark(p, 0);
+  p.LastMarkDialed = marked;
+  const int index = marked != 0 ? marked : p.CurrentEntry;
+  if (index < 1 || index > p.phoneList.count()) return MainListScreen;
+  const PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
+  CallState& c = p.call;
+  c.entryIndex = index;
+  c.logName = e.name;
+  c.name = TrimRight(e.name);
+  c.note = TrimRight(e.infoText.substr(0, kNoteWidth));
+  c.dialText = TrimRight(e.number);
+  return DialLoop;
 }
 
 }  // namespace telorin

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/letters.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "platform/files.h"
 #include "screens/main_list.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {

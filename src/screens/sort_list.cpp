@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "screens/main_list.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {
