@@ -70,5 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "number saved at 60 columns");
   }
   Require(FormatList(again.list) == saved, "saving a loaded save changes nothing");
+
+  // Read as a whole file: the same entries, and past the 300th entry the rest
+  // of the file kept as it was, through a save and a load.
+  const std::string contents(reinterpret_cast<const char*>(data), size);
+  const ListRead file = ParseListFile(contents);
+  Require(file.list.entries == entries, "the file reader loads what the line reader does");
+  Require(file.list.unloaded.empty() == (whole < kListCapacity || lines.size() == 3 * whole),
+          "a tail exactly when the file goes on past the 300th entry");
+  Require(contents.ends_with(file.list.unloaded), "the tail is the end of the file");
+  const std::string savedFile = FormatList(file.list);
+  Require(savedFile.ends_with(file.list.unloaded), "a save writes the tail last");
+  Require(ParseListFile(savedFile).list.unloaded == file.list.unloaded,
+          "the tail survives a save and a load");
   return 0;
 }

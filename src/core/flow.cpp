@@ -1,10 +1,8 @@
 #include "core/flow.h"
 
-#include <new>
-#include <system_error>
+#include <exception>
 
 #include "core/state.h"
-#include "platform/failure.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin {
@@ -19,12 +17,8 @@ int RunSteps(Program& program, Step first) {
     } catch (const ToolkitFault& fault) {
       program.tk.wind.ShowToolkitError(fault.number);
       return 1;
-    } catch (const Failure&) {
-      step = program.trap;
-    } catch (const std::system_error&) {
-      step = program.trap;
-    } catch (const std::bad_alloc&) {
-      step = program.trap;
+    } catch (const std::exception&) {
+      step = program.trap;  // a Failure, or anything the library raises
     }
     if (!step) return 1;  // a failure before any trap was armed
   }

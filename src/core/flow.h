@@ -22,9 +22,10 @@ struct ProgramEnd {
   int status = 0;
 };
 
-// Runs steps from `first` until one ends the program. A Failure (or a memory
-// or system error) abandons the step and continues at the armed trap; a
-// toolkit misuse ends in the toolkit's error box. Returns the exit status.
+// Runs steps from `first` until one ends the program. A Failure, or any other
+// std::exception (memory, system, library), abandons the step and continues at
+// the armed trap; a toolkit misuse ends in the toolkit's error box. Returns the
+// exit status. Whatever must get past the trap is no std::exception.
 int RunSteps(Program& program, Step first);
 
 }  // namespace telorin

@@ -10,9 +10,13 @@ namespace telorin {
 
 Step LoadList(Program& p) {
   p.Arm(SeedList);
-  std::vector<std::string> lines = files::ReadLines(ListFileName(p));
+  CloseEveryFile(p);
+  // Only a list that is not there gives the seed list; one that is there but
+  // cannot be read must never be replaced by it at the next save.
+  if (!files::Present(ListFileName(p))) return SeedList;
   p.Arm(MissingFilesScreen);
-  ListRead read = ParseList(lines);
+  std::string contents = files::ReadAll(ListFileName(p));
+  ListRead read = ParseListFile(contents);
   switch (read.outcome) {
     case ListReadOutcome::kEndsInFirstEntry:
       throw Failure("the list file ends inside its first entry");
@@ -39,11 +43,17 @@ void SaveList(Program& p) {
 }
 
 void LoadSettings(Program& p) {
+  CloseEveryFile(p);
   std::vector<std::string> lines = files::ReadLines(kConfigFile);
   if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
 }
 
+void RemoveLeftoverTemporaries() {
+  files::RemoveLeftovers({kConfigFile, "*.lst", "*.old", "mardow.tmp"});
+}
+
 void SaveSettings(Program& p) {
+  CloseEveryFile(p);
   p.Arm(MissingFilesScreen);
   files::Replace(kConfigFile, FormatConfig(p.config), files::Access::kOwnerOnly);
 }

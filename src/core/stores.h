@@ -9,7 +9,8 @@ namespace telorin {
 struct Program;
 
 // Reads the list file into the program's list, then opens the main list; a
-// missing file gives the seed list.
+// missing file gives the seed list, one that is there but cannot be read the
+// missing-files screen.
 Step LoadList(Program& p);
 // Makes the one-entry seed list and opens the main list.
 Step SeedList(Program& p);
@@ -21,5 +22,9 @@ void SaveList(Program& p);
 void LoadSettings(Program& p);
 // Replaces "qd.cnf" (owner-only access). Arms the missing-files trap first.
 void SaveSettings(Program& p);
+
+// Removes the temporaries that saves of the program's files stopped by a kill
+// left behind (see files::RemoveLeftovers).
+void RemoveLeftoverTemporaries();
 
 }  // namespace telorin

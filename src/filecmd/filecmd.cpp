@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/files.h"
+#include "platform/letters.h"
 
 namespace telorin::filecmd {
 
@@ -28,12 +29,7 @@ std::string BuildPart(const std::string& old, const std::string& pattern) {
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return LowerLetters(a) == LowerLetters(b);
 }
 
 }  // namespace

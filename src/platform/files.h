@@ -10,34 +10,60 @@
 
 namespace telorin::files {
 
-// The on-disk spelling of an existing file whose name equals `name` ignoring
-// letter case (an exact match wins); `name` itself when there is none.
+// The on-disk spelling of an existing entry whose name equals `name` ignoring
+// letter case; `name` itself when there is none. A regular file (or a link to
+// one) wins over entries of other kinds; within a kind the exact spelling wins,
+// then the byte-wise smallest.
 std::string ResolveName(const std::string& name);
 
 // True when a regular file of that name (ignoring case) exists.
 bool Exists(const std::string& name);
 
-// The whole file as bytes. Throws Failure when it cannot be opened or read.
+// True when something of that name (ignoring case) may be there: an entry of
+// any kind, a link whose target exists, or a name that cannot be looked up. False
+// only when nothing answers to it (a link to nothing counts as nothing).
+bool Present(const std::string& name);
+
+// The most ReadAll takes from one file; far above any list or configuration.
+constexpr std::size_t kMaxReadBytes = 8 * 1024 * 1024;
+
+// The whole file as bytes. Throws Failure when it cannot be opened or read, is
+// not a regular file (never waits on a FIFO or reads a device), or holds more
+// than kMaxReadBytes.
 std::string ReadAll(const std::string& name);
 
 // Splits file contents into lines: CR LF, a bare CR or a bare LF each end a
 // line. A final line without an ending still counts; an empty tail does not.
 std::vector<std::string> SplitLines(const std::string& contents);
 
+// What ends every line the program writes.
+constexpr const char* kLineEnd = "\r\n";
+
 // Reads a file as lines (ReadAll + SplitLines).
 std::vector<std::string> ReadLines(const std::string& name);
 
 enum class Access {
-  kKeep,       // keep an existing file's mode; new files get 0644 less the umask
+  kKeep,       // keep an existing file's mode exactly; new files get 0644 less the umask
   kOwnerOnly,  // always 0600
 };
 
 // Replaces the file with `contents` atomically: a temporary file in the same
-// directory, flushed to disk, then renamed over the old one. On any failure
-// the old file is left whole, the temporary is removed, and Failure is thrown.
+// directory, flushed to disk, then renamed over the old one. A link stays a
+// link: the file it leads to is replaced, in that file's directory. A file that
+// is write-protected (no owner write bit) or not a regular file is refused. On
+// any failure the old file is left whole, the temporary is removed, and
+// Failure is thrown (a directory that cannot be flushed after the rename also
+// throws, with the new file in place).
 void Replace(const std::string& name, const std::string& contents, Access access = Access::kKeep);
 
-// Appends to the file (creating it), flushed to disk. Throws Failure.
+// Removes what a Replace stopped by a kill before its rename can leave: the
+// hidden temporaries of files matching one of `masks` whose writing process
+// has gone, in the working directory and, for such files that are links,
+// beside the file the link leads to. Never fails; what cannot go stays.
+void RemoveLeftovers(const std::vector<std::string>& masks);
+
+// Appends to the file (creating it), flushed to disk. Throws Failure, also
+// for a write-protected file or one that is not a regular file.
 void Append(const std::string& name, const std::string& contents);
 
 // Removes the file if it exists (ignoring case). Returns true when one was removed.
@@ -61,5 +87,22 @@ std::size_t MaskSplit(const std::string& mask, const std::string& name);
 // not even one that appears meanwhile. Returns false when the name is taken;
 // throws Failure when the rename fails otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// A directory entry with its kind and mode, for listings that show them.
+struct DirEntry {
+  std::string name;
+  bool directory = false;  // a directory (a link to one counts)
+  bool regular = false;    // a regular file (a link to one counts)
+  bool readOnly = false;   // its owner cannot write it
+  bool hidden = false;     // its name starts with "."
+  long long size = 0;
+  // Last change, local time.
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0;
+};
+
+// Entries of the working directory (not "." or "..") of any kind whose names
+// match the DOS-style mask ignoring case, in directory order. Throws Failure
+// when the directory cannot be read.
+std::vector<DirEntry> MatchingEntries(const std::string& mask);
 
 }  // namespace telorin::files

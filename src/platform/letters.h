@@ -1,5 +1,5 @@
-// Letter case of the plain letters a-z / A-Z (every other byte is kept) and
-// trailing blanks: the rules the program's names, commands and files follow.
+// Letter case of the plain letters a-z / A-Z (every other byte is kept), the
+// digits and trailing blanks: the rules the program's names, commands and files follow.
 #pragma once
 
 #include <string>
@@ -12,6 +12,9 @@ constexpr char UpperLetter(char c) {
 constexpr char LowerLetter(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// The decimal digits 0-9 (a key code or a byte).
+constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 inline std::string UpperLetters(std::string s) {
   for (char& c : s) c = UpperLetter(c);

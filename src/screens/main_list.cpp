@@ -1,24 +1,45 @@
 #include "screens/main_list.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/stores.h"
+#include "dialer/call.h"
+#include "dialer/dial_loop.h"
+#include "dialer/log_viewer.h"
+#include "dialer/manual_dial.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
 #include "screens/config_screen.h"
 #include "screens/dial_options.h"
+#include "screens/entry_editor.h"
+#include "screens/load_list.h"
+#include "screens/macro_editor.h"
+#include "screens/make_list.h"
+#include "screens/paint.h"
+#include "screens/remove_entry.h"
+#include "screens/sort_list.h"
+#include "toolkit/scroll.h"
 
 namespace telorin {
 
-const char* const kOptionsMenuItems[11] = {
-    "Add to Telorin's list",   "Edit an entry",           "View Telorin's log",
-    "Sort the telephone list", "Load a telephone list",   "Begin call timer",
-    "Dial a number manually",  "Remove an entry",         "Configure Telorin",
-    "Make a telephone list",   "Write and edit macro(s)",
+const MenuItem kOptionsMenu[kOptionsMenuCount] = {
+    {"Add to Telorin's list", AddEntry},
+    {"Edit an entry", EditEntry},
+    {"View Telorin's log", ViewLog},
+    {"Sort the telephone list", SortList},
+    {"Load a telephone list", LoadAnotherList},
+    {"Begin call timer", BeginCallTimer},
+    {"Dial a number manually", ManualDial},
+    {"Remove an entry", RemoveEntry},
+    {"Configure Telorin", ConfigScreen},
+    {"Make a telephone list", MakeList},
+    {"Write and edit macro(s)", MacroEditor},
 };
 
 namespace {
@@ -26,6 +47,7 @@ namespace {
 constexpr int kListWindow = 2;
 constexpr int kPanelWindow = 3;
 constexpr int kListColour = 31;
+constexpr char kMarkChar = 16;  // ►
 
 bool IsFirstStart(const Program& p) {
   if (p.firstStartHandled || p.phoneList.count() != 1) return false;
@@ -33,10 +55,32 @@ bool IsFirstStart(const Program& p) {
 }
 
 // Only 1 shows Yes, so anything else (a hand-edited file) counts as No.
-void ToggleOption(Program& p, int& option) {
-  option = option == 1 ? 0 : 1;
+void ToggleOption(Program& p, int DialOptions::*option) {
+  int& o = p.options().*option;
+  o = o == 1 ? 0 : 1;
   SaveSettings(p);
 }
+
+// The keys that switch a dial option and stay on the list.
+struct OptionKey {
+  int key;
+  int DialOptions::*option;
+};
+constexpr OptionKey kOptionKeys[] = {
+    {pick::kF6, &DialOptions::useRedial},      {pick::kF7, &DialOptions::useNoteTaking},
+    {pick::kF8, &DialOptions::useKeypadTones}, {pick::kF9, &DialOptions::useCreditCard},
+    {pick::kF10, &DialOptions::useDialPrefix},
+};
+
+// The keys that leave the list for another step.
+struct LeaveKey {
+  int key;
+  Step next;
+};
+constexpr LeaveKey kLeaveKeys[] = {
+    {pick::kEnter, DialChosenEntry},
+    {pick::kF3, ExitProgram},
+};
 
 // Runs the pick list over the names; returns the key that ended it. On the
 // first start the list is only drawn, and the key counts as F1.
@@ -98,37 +142,21 @@ Step MainListDirect(Program& p) {
     if (p.phoneList.count() < 1) return SeedList;
 
     int key = PickEntry(p);
-    DialOptions& o = p.options();
-    switch (key) {
-      case pick::kEnter:
-        return DialChosenEntry;
-      case pick::kForward:  // TAB
-        p.ListView = 1 - p.ListView;
-        break;
-      case pick::kF3:
-        return ExitProgram;
-      case pick::kF5:
-        NarrowSearch(p);
-        p.Interrupted = false;
-        ClearSearchBox(w);
-        break;
-      case pick::kF6:
-        ToggleOption(p, o.useRedial);
-        break;
-      case pick::kF7:
-        ToggleOption(p, o.useNoteTaking);
-        break;
-      case pick::kF8:
-        ToggleOption(p, o.useKeypadTones);
-        break;
-      case pick::kF9:
-        ToggleOption(p, o.useCreditCard);
-        break;
-      case pick::kF10:
-        ToggleOption(p, o.useDialPrefix);
-        break;
-      default:
-        return OptionsMenu;
+    if (const LeaveKey* k = std::ranges::find(kLeaveKeys, key, &LeaveKey::key);
+        k != std::end(kLeaveKeys)) {
+      return k->next;
+    }
+    if (const OptionKey* k = std::ranges::find(kOptionKeys, key, &OptionKey::key);
+        k != std::end(kOptionKeys)) {
+      ToggleOption(p, k->option);
+    } else if (key == pick::kForward) {  // TAB
+      p.ListView = 1 - p.ListView;
+    } else if (key == pick::kF5) {
+      NarrowSearch(p);
+      p.Interrupted = false;
+      ClearSearchBox(w);
+    } else {
+      return OptionsMenu;
     }
   }
 }
@@ -141,17 +169,15 @@ Step OptionsMenu(Program& p) {
   w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour, 112);
   p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
   std::vector<std::string> items;
-  for (const char* item : kOptionsMenuItems) items.push_back(Cp437(item));
+  for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));
   std::string modes;
   int current = 1;
   int row = 1;
   int offset = 1;
-  int key = p.tk.scroll.PickList(items, items, "", 11, modes, current, row, offset, 14, 1, 0);
-  if (key == pick::kEsc) return ReturnToMainList;
-  if (current == 9) return ConfigScreen;
-  // The other operations come with later screens.
-  p.machine.Beep();
-  return ReturnToMainList;
+  int key = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount, modes, current, row, offset,
+                                 14, 1, 0);
+  if (key == pick::kEsc || current < 1 || current > kOptionsMenuCount) return ReturnToMainList;
+  return kOptionsMenu[current - 1].next;
 }
 
 Step ReturnToMainList(Program& p) {
@@ -189,10 +215,32 @@ void NarrowSearch(Program& p) {
   p.machine.Beep();
 }
 
+namespace {
+
+// The first marked position after `after` (1-based), 0 when there is none.
+int NextMark(const Program& p, int after) {
+  const int marks = std::min(static_cast<int>(p.MarkString.size()), p.phoneList.count());
+  for (int i = std::max(after, 0); i < marks; ++i)
+    if (p.MarkString[static_cast<std::size_t>(i)] == kMarkChar) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
 Step DialChosenEntry(Program& p) {
-  // Dialing comes with the dial loop; until then ENTER is refused.
-  p.machine.Beep();
-  return MainListDirect;
+  int marked = NextMark(p, p.LastMarkDialed);
+  if (marked == 0 && p.LastMarkDialed != 0) marked = NextMark(p, 0);
+  p.LastMarkDialed = marked;
+  const int index = marked != 0 ? marked : p.CurrentEntry;
+  if (index < 1 || index > p.phoneList.count()) return MainListScreen;
+  const PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
+  CallState& c = p.call;
+  c.entryIndex = index;
+  c.logName = e.name;
+  c.name = TrimRight(e.name);
+  c.note = TrimRight(e.infoText.substr(0, kNoteWidth));
+  c.dialText = TrimRight(e.number);
+  return DialLoop;
 }
 
 }  // namespace telorin

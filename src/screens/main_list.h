@@ -18,7 +18,12 @@ Step ReturnToMainList(Program& p);
 void NarrowSearch(Program& p);
 Step DialChosenEntry(Program& p);
 
-// The items of the options menu, in order (UTF-8).
-extern const char* const kOptionsMenuItems[11];
+// The options menu: each item's label (UTF-8) and the step it starts.
+struct MenuItem {
+  const char* label;
+  Step next;
+};
+constexpr int kOptionsMenuCount = 11;
+extern const MenuItem kOptionsMenu[kOptionsMenuCount];
 
 }  // namespace telorin

@@ -5,15 +5,10 @@
 #include <limits>
 #include <string>
 
+#include "platform/letters.h"
 #include "store/phone_list.h"
 
 namespace telorin {
-
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 double NumericValue(const std::string& text) {
   std::size_t i = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/letters.h"
 
 namespace telorin {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr const char* kSeedNote = "Press F1 and choose Add to put your own numbers here";
 constexpr const char* kSeedNumber = "555-0100";
-constexpr const char* kLineEnd = "\r\n";
 
 // `text` cut or padded with blanks to exactly `width` characters.
 std::string Fit(const std::string& text, int width) {
@@ -63,14 +63,41 @@ ListRead ParseList(const std::vector<std::string>& lines) {
   return read;
 }
 
+namespace {
+
+// The offset just past the end of line `n` (CR LF, CR or LF end a line).
+std::size_t OffsetAfterLines(const std::string& contents, std::size_t n) {
+  std::size_t at = 0;
+  for (std::size_t line = 0; line < n && at < contents.size(); ++line) {
+    std::size_t end = contents.find_first_of("\r\n", at);
+    if (end == std::string::npos) return contents.size();
+    at = end + 1;
+    if (contents[end] == '\r' && at < contents.size() && contents[at] == '\n') ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+ListRead ParseListFile(const std::string& contents) {
+  std::vector<std::string> lines = files::SplitLines(contents);
+  ListRead read = ParseList(lines);
+  const std::size_t loadedLines = 3 * static_cast<std::size_t>(kListCapacity);
+  if (read.list.count() == kListCapacity && lines.size() > loadedLines) {
+    read.list.unloaded = contents.substr(OffsetAfterLines(contents, loadedLines));
+  }
+  return read;
+}
+
 std::string FormatList(const PhoneList& list) {
   std::string out;
   out.reserve(list.entries.size() * 170);
   for (const PhoneEntry& e : list.entries) {
-    out += Fit(e.name, kNameWidth) + Decimal(e.calls) + kLineEnd;
-    out += Fit(e.note, kNoteWidth) + kLineEnd;
-    out += Fit(e.number, kNumberWidth) + kLineEnd;
+    out += Fit(e.name, kNameWidth) + Decimal(e.calls) + files::kLineEnd;
+    out += Fit(e.note, kNoteWidth) + files::kLineEnd;
+    out += Fit(e.number, kNumberWidth) + files::kLineEnd;
   }
+  out += list.unloaded;
   return out;
 }
 

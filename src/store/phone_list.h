@@ -25,6 +25,9 @@ struct PhoneEntry {
 // Entries 1..count are entries[0..count-1].
 struct PhoneList {
   std::vector<PhoneEntry> entries;
+  // What a file of more than 300 entries holds after the 300th, byte for
+  // byte: not loaded, but written back after the entries on every save.
+  std::string unloaded;
   int count() const { return static_cast<int>(entries.size()); }
 
   friend bool operator==(const PhoneList&, const PhoneList&) = default;
@@ -52,6 +55,10 @@ struct ListRead {
 // Reads the lines of a ".lst" file. A hand-edited count outside the 16-bit
 // range is held as 32767 or -32768; a count with a fraction is rounded.
 ListRead ParseList(const std::vector<std::string>& lines);
+
+// Reads a whole ".lst" file as ParseList does, keeping the bytes after the
+// 300th entry in `unloaded`.
+ListRead ParseListFile(const std::string& contents);
 
 // The ".lst" file contents for a list (CR LF line ends).
 std::string FormatList(const PhoneList& list);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/letters.h"
 #include "store/phone_list.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kTextLines = 22;
 constexpr int kConfigLines = 27;
-constexpr const char* kLineEnd = "\r\n";
 
 // The text lines 1 to 22 in file order.
 template <typename ConfigT>
@@ -59,10 +59,10 @@ bool ParseConfig(const std::vector<std::string>& lines, Config& config) {
 
 std::string FormatConfig(const Config& config) {
   std::string out;
-  for (const std::string* text : TextLines(config)) out += *text + kLineEnd;
+  for (const std::string* text : TextLines(config)) out += *text + files::kLineEnd;
   for (const int* option : OptionLines(config.options)) {
     const std::string digits = std::to_string(*option);
-    out += (*option < 0 ? digits : " " + digits) + " " + kLineEnd;
+    out += (*option < 0 ? digits : " " + digits) + " " + files::kLineEnd;
   }
   return out;
 }
@@ -113,6 +113,12 @@ void FillDefaults(Settings& s) {
   };
   for (const auto& [setting, value] : defaults)
     if (setting->empty()) *setting = value;
+  SyncNumericCopies(s);
+}
+
+void SyncNumericCopies(Settings& s) {
+  s.comPortNumber = RoundedValue(s.comPort);
+  s.tildeDelayNumber = RoundedValue(s.tildeDelay);
 }
 
 }  // namespace telorin

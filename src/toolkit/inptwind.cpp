@@ -8,14 +8,17 @@
 
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "toolkit/inptwind_line.h"
+#include "toolkit/inptwind_text.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin {
+
+using namespace fieldtext;
+
 namespace {
 
 constexpr int kMaxForm = 12;
-constexpr int kBoxForm = 12;
-constexpr int kBoxWindow = 21;
 constexpr int kMaxFields = 150;
 constexpr int kMaxList = 255;
 constexpr int kMaxStore = 1023;
@@ -36,158 +39,6 @@ constexpr int kChosen = -2;   // a button field was chosen
 constexpr std::string_view kExitLetters = " 1234567890UDE";
 constexpr int kEscBit = 13;
 
-constexpr int kTypeDate = 8;
-constexpr int kTypeText = 7, kTypeUpper = 17, kTypeLower = 27;
-constexpr int kTypeRaw = 30, kTypeRawZeros = 40;
-
-bool IsText(int type) { return type == kTypeText || type == kTypeUpper || type == kTypeLower; }
-bool IsNumber(int type) {
-  return (type >= 0 && type <= 6) || (type >= 10 && type <= 16) || type == kTypeRaw ||
-         type == kTypeRawZeros;
-}
-bool KnownType(int type) { return IsText(type) || IsNumber(type) || type == kTypeDate; }
-int Decimals(int type) { return type < 10 ? type : type - 10; }
-bool ZeroPadded(int type) { return (type >= 10 && type <= 16) || type == kTypeRawZeros; }
-
-bool WidthFits(int type, int width) {
-  if (IsText(type)) return width >= 1 && width <= 79;
-  if (type == kTypeDate) return width == 8 || width == 10;
-  if (type == kTypeRaw || type == kTypeRawZeros) return width >= 1 && width <= 15;
-  return width >= Decimals(type) + 1 && width <= 15;
-}
-
-// Case rules of code page 437: ASCII letters and ü ö ä ñ / Ü Ö Ä Ñ.
-constexpr std::pair<unsigned char, unsigned char> kAccented[] = {
-    {0x81, 0x9A}, {0x94, 0x99}, {0x84, 0x8E}, {0xA4, 0xA5}};
-
-int ToUpper(int c) {
-  if (c < 128) return static_cast<unsigned char>(UpperLetter(static_cast<char>(c)));
-  for (auto [small, capital] : kAccented)
-    if (c == small) return capital;
-  return c;
-}
-
-int ToLower(int c) {
-  if (c < 128) return static_cast<unsigned char>(LowerLetter(static_cast<char>(c)));
-  for (auto [small, capital] : kAccented)
-    if (c == capital) return small;
-  return c;
-}
-
-int ApplyCase(int type, int c) {
-  if (type == kTypeUpper) return ToUpper(c);
-  if (type == kTypeLower) return ToLower(c);
-  return c;
-}
-
-std::string ApplyCase(int type, std::string text) {
-  for (char& ch : text) ch = static_cast<char>(ApplyCase(type, static_cast<unsigned char>(ch)));
-  return text;
-}
-
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-std::string TrimBlanks(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-// A number as typed: an optional sign, digits, and an optional decimal point
-// followed by digits; at least one digit.
-struct Number {
-  bool negative = false;
-  std::string whole, fraction;
-};
-
-std::optional<Number> ParseNumber(const std::string& s, char point) {
-  Number n;
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) n.negative = s[i++] == '-';
-  while (i < s.size() && IsDigit(s[i])) n.whole += s[i++];
-  if (i < s.size() && s[i] == point) {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) n.fraction += s[i++];
-  }
-  if (i != s.size() || (n.whole.empty() && n.fraction.empty())) return std::nullopt;
-  return n;
-}
-
-// Rounds to the given decimals (half away from zero), exactly on the digits.
-std::string FormatNumber(Number n, int decimals, char point) {
-  std::string digits = n.whole.empty() ? "0" : n.whole;
-  std::string fraction = n.fraction;
-  const bool roundUp = fraction.size() > static_cast<std::size_t>(decimals) &&
-                       fraction[static_cast<std::size_t>(decimals)] >= '5';
-  fraction.resize(static_cast<std::size_t>(decimals), '0');
-  digits += fraction;
-  if (roundUp) {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) {
-      digits.insert(digits.begin(), '1');
-    } else {
-      ++digits[i - 1];
-    }
-  }
-  const std::size_t split = digits.size() - static_cast<std::size_t>(decimals);
-  std::string whole = digits.substr(0, split);
-  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-  std::string out = whole;
-  if (decimals > 0) out += point + digits.substr(split);
-  const bool zero = digits.find_first_not_of('0') == std::string::npos;
-  return (n.negative && !zero ? "-" : "") + out;
-}
-
-std::string PadWithZeros(std::string text, int width) {
-  const std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (static_cast<int>(text.size()) < width)
-    text.insert(at, static_cast<std::size_t>(width) - text.size(), '0');
-  return text;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-// A date of width 10 ("mm-dd-yyyy") or 8 ("mm-dd-yy", years 1950-2049), day
-// first when asked; "-", "/" or "." between the parts. The valid date comes
-// back zero-padded with "-".
-std::optional<std::string> ParseDate(const std::string& s, int width, bool dayFirst) {
-  std::string part[3];
-  int n = 0;
-  for (char c : s) {
-    if (IsDigit(c)) {
-      part[n] += c;
-    } else if ((c == '-' || c == '/' || c == '.') && n < 2 && !part[n].empty()) {
-      ++n;
-    } else {
-      return std::nullopt;
-    }
-  }
-  const std::size_t yearDigits = width == 10 ? 4 : 2;
-  if (n != 2 || part[0].size() > 2 || part[1].size() > 2 || part[1].empty() ||
-      part[2].size() != yearDigits) {
-    return std::nullopt;
-  }
-  const int month = std::stoi(part[dayFirst ? 1 : 0]);
-  const int day = std::stoi(part[dayFirst ? 0 : 1]);
-  int year = std::stoi(part[2]);
-  if (yearDigits == 2) year += year < 50 ? 2000 : 1900;
-  if (year <= 1900 || year >= 2100 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month)) {
-    return std::nullopt;
-  }
-  auto two = [](int v) {
-    return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
-  };
-  const std::string first = two(dayFirst ? day : month), second = two(dayFirst ? month : day);
-  const std::string y = yearDigits == 4 ? std::to_string(year) : two(year % 100);
-  return first + "-" + second + "-" + y;
-}
-
 int ExitBits(const std::string& letters, bool& outside) {
   int bits = 0;
   outside = false;
@@ -200,106 +51,7 @@ int ExitBits(const std::string& letters, bool& outside) {
   return bits;
 }
 
-// The field code an input box letter stands for; 99 for none.
-int BoxFieldType(const std::string& code) {
-  if (code.empty()) return 99;
-  const int c = ToUpper(static_cast<unsigned char>(code[0]));
-  switch (c) {
-    case 'A':
-      return kTypeText;
-    case 'U':
-      return kTypeUpper;
-    case 'L':
-      return kTypeLower;
-    case 'D':
-      return kTypeDate;
-    case 'R':
-      return kTypeRaw;
-    default:
-      return c >= '0' && c <= '6' ? c - '0' : 99;
-  }
-}
-
 }  // namespace
-
-// The editing state of one field: its cells (the field's width), the length
-// of its text, the cursor, the mode and the first-key flag, and what it held
-// on entry for ESC.
-class InputWind::LineEdit {
- public:
-  // entryPos may lie beyond the text (a click on the blank part of the field).
-  LineEdit(int width, const std::string& text, int entryPos, bool entryFirst)
-      : width_(width),
-        entryText_(text.substr(0, static_cast<std::size_t>(width))),
-        entryPos_(std::clamp(entryPos, 0, width)),
-        entryFirst_(entryFirst) {
-    Restore();
-  }
-
-  // Back to the text, cursor and first-key flag the field had on entry.
-  void Restore() {
-    cells_.assign(static_cast<std::size_t>(width_), ' ');
-    cells_.replace(0, entryText_.size(), entryText_);
-    length = static_cast<int>(entryText_.size());
-    pos = entryPos_;
-    firstKey = entryFirst_;
-  }
-
-  const std::string& cells() const { return cells_; }
-
-  void Blank() {
-    cells_.assign(static_cast<std::size_t>(width_), ' ');
-    length = pos = 0;
-    firstKey = false;
-  }
-
-  // Writes a character at the cursor; false when it does not fit.
-  bool Type(char c) {
-    const auto at = static_cast<std::size_t>(pos);
-    if (insert) {
-      if (length >= width_) return false;
-      cells_.insert(at, 1, c);
-      cells_.pop_back();
-      length = std::max(length, pos) + 1;
-    } else {
-      if (pos >= width_) return false;
-      cells_[at] = c;
-      length = std::max(length, pos + 1);
-    }
-    ++pos;
-    return true;
-  }
-
-  bool Backspace() {
-    if (pos == 0) return false;
-    --pos;
-    RemoveAt(pos);
-    return true;
-  }
-
-  void Delete() {
-    if (pos < length) RemoveAt(pos);
-  }
-
-  int length = 0;
-  int pos = 0;
-  bool insert = true;
-  bool firstKey = false;
-
- private:
-  void RemoveAt(int at) {
-    cells_.erase(static_cast<std::size_t>(at), 1);
-    cells_.push_back(' ');
-    if (at < length) --length;
-    firstKey = false;
-  }
-
-  int width_;
-  std::string entryText_;
-  int entryPos_;
-  bool entryFirst_;
-  std::string cells_;
-};
 
 void InputWind::SetInputOptions(int dateOrder, int decimalPoint, int cursorAtStart,
                                 int replaceFirst, int clickOnReject) {
@@ -836,112 +588,6 @@ void InputWind::RunForm(int formNumber, int& field, const std::string& options, 
   singleField_ = false;
   field = current;
   refresh = current;
-}
-
-void InputWind::InputBox(const std::string& prompt, const std::string& code, int top, int left,
-                         int width, int boxColour, int fieldColour, std::string& answer, int& key,
-                         int buttons, int border) {
-  RequireOptions();
-  const int before = wind_.active().number;
-  const Kb::CursorState cursor = kb_.SaveCursor();
-  std::string keys = boxKeys_.empty() ? "E" : boxKeys_;
-  if (buttons >= 2) keys += "E";
-  const int fieldCode = BoxFieldType(code) + 10000;
-  std::vector<std::string> values{answer};
-
-  Form& box = forms_[kBoxForm];
-  if (wind_.IsOpen(kBoxWindow) && !box.fields.empty()) {
-    // The open box is used again with its field and buttons where they are.
-    wind_.SelectWindow(kBoxWindow);
-    const std::vector<Field> old = box.fields;
-    InitForm(kBoxForm, kb_.ScreenRows(), keys, 0);
-    const Field& f = old.front();
-    DefineField(kBoxForm, 1, fieldCode, f.row, f.col, f.width, f.colour, f.editColour,
-                f.pressColour, boxAllowed_);
-    for (std::size_t i = 1; i < old.size(); ++i) {
-      box.fields.push_back(old[i]);
-      values.push_back(i == 1 ? "< OK >" : "< CANCEL >");
-    }
-  } else {
-    const bool centred = !prompt.empty() && prompt[0] == '@';
-    const std::string shown = centred ? prompt.substr(1) : prompt;
-    const int p = static_cast<int>(shown.size());
-    int boxWidth = 0, rows = 0;
-    if (border == 0) {
-      boxWidth = width + p;
-      rows = buttons > 0 ? 2 : 1;
-    } else if (border < 100) {
-      boxWidth = width + p + 3 + (buttons > 0 ? 5 : 0);
-      rows = buttons > 0 ? 7 : 3;
-    } else {
-      const int w = std::max(width + 6, p + (p % 2 == 1 ? 3 : 2));
-      boxWidth = buttons > 0 ? w : w - 2;
-      rows = buttons > 0 ? 9 : 5;
-    }
-    if (buttons > 0) {
-      const int least = buttons == 1 ? 8 : 18;
-      if (boxWidth < least) boxWidth = least + (least - boxWidth) % 2;
-    }
-    wind_.OpenToolkitWindow(kBoxWindow, border >= 100 ? prompt : "", top, left, boxWidth, rows,
-                            boxColour, border);
-    const WindRez::Active& a = wind_.active();
-    int row = 0, col = 0;  // the field, in window coordinates
-    if (border == 0) {
-      kb_.HideMouse();
-      wind_.PutText(a.top, a.left, shown, boxColour);
-      kb_.ShowMouse();
-      col = p;
-    } else if (border < 100) {
-      row = buttons > 0 ? 2 : 1;
-      if (p > 0) wind_.WindowPrint(shown, row, 2);
-      col = 2 + p + (buttons > 0 ? 1 : 0);
-    } else {
-      row = buttons > 0 ? 2 : 1;
-      col = WindRez::CentredColumn(a.width, width);
-    }
-    InitForm(kBoxForm, kb_.ScreenRows(), keys, 0);
-    DefineField(kBoxForm, 1, fieldCode, a.top + row, a.left + col, width, fieldColour, fieldColour,
-                fieldColour, boxAllowed_);
-    if (buttons > 0) {
-      if (border > 0) {
-        wind_.DrawBox(row - 1, col - 1, width + 2, 3, 1);
-        wind_.DrawDivider(a.rows - 3, 1);
-      }
-      const int buttonRow = border > 0 ? a.rows - 2 : 1;
-      const int inner = border > 0 ? a.width - 2 : a.width;
-      const int gap = buttons >= 2 ? std::clamp(inner - 16, 0, 2) : 0;
-      const int total = buttons >= 2 ? 16 + gap : 6;
-      int at = a.left + (border > 0 ? 1 : 0) + std::max(0, (inner - total) / 2);
-      const std::string labels[] = {"< OK >", "< CANCEL >"};
-      for (int b = 0; b < std::min(buttons, 2); ++b) {
-        const std::string& label = labels[b];
-        const int w = static_cast<int>(label.size());
-        DefineField(kBoxForm, b + 2, 30000 + kTypeText, a.top + buttonRow, at, w, boxColour,
-                    fieldColour, fieldColour, "", "", 3, 0, 0);
-        values.push_back(label);
-        at += w + gap;
-      }
-    }
-  }
-
-  int field = 1, refresh = 0, button = 0;
-  RunForm(kBoxForm, field, "U", refresh, key, values, button, true);
-  if (button != 0) key = button == 2 ? key::kEnter : key::kEsc;
-  if (before > 0 && wind_.IsOpen(before)) wind_.SelectWindow(before);
-  answer = values.front();
-  boxKeys_.clear();
-  boxAllowed_.clear();
-  kb_.RestoreCursor(cursor);
-}
-
-void InputWind::CloseInputBox(int restore) {
-  if (!wind_.IsOpen(kBoxWindow)) return;
-  if (restore >= 1) {
-    wind_.RemoveWindow(kBoxWindow, 1);
-  } else {
-    wind_.DiscardWindow(kBoxWindow);
-  }
-  forms_[kBoxForm].fields.clear();
 }
 
 }  // namespace telorin

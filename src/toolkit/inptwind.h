@@ -11,6 +11,8 @@
 
 namespace telorin {
 
+class LineEdit;
+
 class InputWind {
  public:
   InputWind(Machine& machine, Kb& kb, WindRez& wind) : m_(machine), kb_(kb), wind_(wind) {}
@@ -65,8 +67,6 @@ class InputWind {
     bool byMouse = false;
     int column = 0;
   };
-  class LineEdit;
-
   void RequireOptions() const;
   Form& StartedForm(int form);
   void Normalise(const Field& f, std::string& value) const;

@@ -242,14 +242,6 @@ TEST(MainList, MenuOpensAndEscapeRestoresTheList) {
   EXPECT_EQ(app.Row(25).substr(0, 8), "note Bob");
 }
 
-TEST(MainList, MenuItemsWithoutTheirScreenBeepAndReturn) {
-  ListApp app;
-  app.m.Keys({kF1, 'V', kEnter});
-  EXPECT_EQ(app.Run(), -1);
-  EXPECT_EQ(app.m.beeps, 1);
-  EXPECT_EQ(app.At(12, 51, 25), "Redial:         No    F6 ");
-}
-
 TEST(MainList, F3EndsWithABlankScreen) {
   ListApp app;
   app.m.Key(kF3);

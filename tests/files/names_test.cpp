@@ -45,6 +45,54 @@ TEST(ResolveName, FindsTheFileWhateverTheLetterCase) {
   EXPECT_FALSE(Exists("missing.lst"));
 }
 
+TEST(ResolveName, ARegularFileWinsOverAnExactNameOfAnotherKind) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir("qd2.lst", 0755), 0);
+  dir.Write("QD2.LST", "file");
+  ASSERT_EQ(::mkfifo("qd3.lst", 0644), 0);
+  dir.Write("Qd3.Lst", "file");
+  ASSERT_EQ(::symlink("nowhere", "qd4.lst"), 0);
+  dir.Write("qD4.lst", "file");
+  ASSERT_EQ(::symlink("QD2.LST", "qd5.lst"), 0);  // a link to a file counts as the file
+  dir.Write("QD5.LST", "other");
+
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"qd2.lst", "QD2.LST"},
+      {"qd3.lst", "Qd3.Lst"},
+      {"qd4.lst", "qD4.lst"},
+      {"qd5.lst", "qd5.lst"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveName(c.asked), c.found) << c.asked;
+  EXPECT_EQ(ReadAll("qd2.lst"), "file");
+  EXPECT_TRUE(Exists("qd3.lst"));
+}
+
+TEST(ResolveName, ChoosesAmongCaseVariantsTheSameWayInAnyDirectoryOrder) {
+  // Exact first, then the byte-wise smallest spelling; regular files before other kinds.
+  ScratchDir dir;
+  for (const char* n : {"qd.LST", "Qd.lst", "qD.Lst", "QD.lst", "qd.lsT", "QD.LST", "Qd.LsT"}) {
+    dir.Write(n, n);
+  }
+  for (const char* n : {"lists", "LISTS", "Lists", "lISTS"}) ASSERT_EQ(::mkdir(n, 0755), 0);
+  ASSERT_EQ(::mkdir("log", 0755), 0);
+  ASSERT_EQ(::mkdir("LOG.old", 0755), 0);
+  ASSERT_EQ(::mkdir("Log.Old", 0755), 0);
+  dir.Write("lOg.OlD", "file");
+
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"qd.lst", "QD.LST"}, {"Qd.lst", "Qd.lst"}, {"QD.LsT", "QD.LST"},
+      {"LiStS", "LISTS"},   {"lists", "lists"},   {"log.old", "lOg.OlD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveName(c.asked), c.found) << c.asked;
+  EXPECT_EQ(ReadAll("qd.lst"), "QD.LST");
+}
+
 TEST(MaskMatches, DosMasksIgnoringCase) {
   const struct {
     const char* mask;

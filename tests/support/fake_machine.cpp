@@ -38,6 +38,13 @@ void FakeMachine::MouseRelease(int row, int col, Millis afterMs) {
   script_.push_back(e);
 }
 
+void FakeMachine::MouseBurst(const std::vector<MouseState>& states, Millis afterMs) {
+  Event e{Event::kMouse};
+  e.burst = states;
+  e.afterMs = afterMs;
+  script_.push_back(e);
+}
+
 void FakeMachine::Click(int row, int col, Millis afterMs) {
   MousePress(row, col, afterMs);
   MouseRelease(row, col, 20);
@@ -52,6 +59,7 @@ int FakeMachine::ReadKey() {
 
 MouseState FakeMachine::Mouse() {
   if (!mousePresent_) return MouseState{};
+  mouseRead_ = true;
   if (!mouseQueue_.empty()) {
     mouse_ = mouseQueue_.front();
     mouseQueue_.pop_front();
@@ -78,8 +86,10 @@ LocalTime FakeMachine::Now() {
 void FakeMachine::Release(const Event& e) {
   if (e.kind == Event::kKey) {
     buffer_.push_back(e.key);
-  } else if (mousePresent_) {
+  } else if (mousePresent_ && e.burst.empty()) {
     mouseQueue_.push_back(e.mouse);
+  } else if (mousePresent_) {
+    mouseQueue_.insert(mouseQueue_.end(), e.burst.begin(), e.burst.end());
   }
 }
 
@@ -89,33 +99,54 @@ void FakeMachine::Idle(Millis deadline) {
   auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   minIdleFrame = std::min(minIdleFrame, frame);
   maxIdleFrame = std::max(maxIdleFrame, frame);
-  if (!buffer_.empty() || !mouseQueue_.empty()) return;  // input is waiting already
-  if (!script_.empty()) {
-    scriptEndedAt_ = -1;
-    Event e = script_.front();
-    Millis due = now_ + e.afterMs;
-    if (deadline < due) {
-      script_.front().afterMs = due - deadline;
+  // As on the terminal: keys waiting end the wait at once, and so do mouse
+  // states not yet shown to a caller that reads the mouse.
+  const bool mouseWaiting = mouseRead_ && !mouseQueue_.empty();
+  mouseRead_ = false;
+  if (!buffer_.empty() || mouseWaiting) return;
+  for (;;) {
+    Millis modemAt = modem_.NextEventAt();
+    if (script_.empty() && modemAt == kNoDeadline) {
+      if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
+      if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();
       now_ = std::max(now_, deadline);
       return;
     }
-    script_.pop_front();
-    now_ = due;
-    Release(e);
+    Millis keyDue = kNoDeadline;
+    if (script_.empty()) {
+      if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
+    } else {
+      scriptEndedAt_ = -1;
+      keyDue = now_ + script_.front().afterMs;
+    }
+    // The earliest of the next key, the next modem event and the deadline;
+    // a modem event wins a tie.
+    Millis t = std::max(now_, std::min({keyDue, modemAt, deadline}));
+    if (!script_.empty()) script_.front().afterMs = keyDue - t;
+    now_ = t;
+    if (modemAt <= t) {
+      if (modem_.RunUntil(now_)) return;  // only new bytes end the wait
+      continue;
+    }
+    if (keyDue <= t) {
+      Event e = script_.front();
+      script_.pop_front();
+      Release(e);
+    }
     return;
   }
-  if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
-  if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();
-  now_ = std::max(now_, deadline);
 }
 
-// No modem behind the test machine yet: opening fails like an absent port.
-std::unique_ptr<SerialPort> FakeMachine::OpenSerialPort(int n, long) {
-  throw Failure("COM" + std::to_string(n) + ": no simulated modem");
+std::unique_ptr<SerialPort> FakeMachine::OpenSerialPort(int n, long baud) {
+  return modem_.Open(n, baud);
 }
 
 int FakeMachine::RunOutside(const std::vector<std::string>& argv) {
-  throw Failure((argv.empty() ? std::string("viewer") : argv[0]) + ": not started in tests");
+  outsideRuns.push_back(argv);
+  if (!outsideStarts) {
+    throw Failure((argv.empty() ? std::string("program") : argv[0]) + ": cannot be started");
+  }
+  return outsideStatus;
 }
 
 std::string FakeMachine::RowText(int row) const { return Text(row, 1, kScreenCols); }

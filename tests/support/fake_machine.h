@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/fake_serial.h"
 
 namespace telorin::testing {
 
 // Thrown by Idle when the script is used up and nothing else can happen, so a
-// test that waits for more input fails instead of hanging.
-class ScriptEnded : public std::runtime_error {
- public:
-  ScriptEnded() : std::runtime_error("key script ended while the program waits for input") {}
+// test that waits for more input fails instead of hanging. No std::exception,
+// so the step runner's trap does not take it.
+struct ScriptEnded {
+  const char* what() const { return "key script ended while the program waits for input"; }
 };
 
 class FakeMachine : public Machine {
@@ -33,8 +34,15 @@ class FakeMachine : public Machine {
   void Click(int row, int col, Millis afterMs = 0);
   void MousePress(int row, int col, Millis afterMs = 0);
   void MouseRelease(int row, int col, Millis afterMs = 0);
+  // Button states that arrive together, as reports a terminal sends in one go
+  // (a quick double click).
+  void MouseBurst(const std::vector<MouseState>& states, Millis afterMs = 0);
   void SetMousePresent(bool present) { mousePresent_ = present; }
   std::size_t PendingEvents() const { return script_.size(); }
+
+  // The simulated modem behind the serial port: configure it before the
+  // run, read what it received afterwards.
+  FakeModem& Modem() { return modem_; }
 
   // Clock.
   void SetLocalTime(const LocalTime& t) { baseTime_ = t; }
@@ -71,6 +79,13 @@ class FakeMachine : public Machine {
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
 
+  // Outside programs: every call's argv is recorded; a call returns
+  // outsideStatus, or throws Failure as a program that cannot be started
+  // when outsideStarts is false.
+  std::vector<std::vector<std::string>> outsideRuns;
+  int outsideStatus = 0;
+  bool outsideStarts = true;
+
   // Virtual time allowed to pass after the script ends before Idle gives up.
   Millis idleLimitMs = 2LL * 3600 * 1000;
 
@@ -79,6 +94,7 @@ class FakeMachine : public Machine {
     enum Kind { kKey, kMouse } kind;
     int key = 0;
     MouseState mouse{};
+    std::vector<MouseState> burst{};  // in place of `mouse` when not empty
     Millis afterMs = 0;
   };
   void Release(const Event& e);
@@ -89,7 +105,9 @@ class FakeMachine : public Machine {
   std::deque<MouseState> mouseQueue_;
   MouseState mouse_{};
   bool mousePresent_ = false;
+  bool mouseRead_ = false;  // Mouse() was called since the last Idle
   Millis now_ = 1'000'000;
+  FakeModem modem_{now_};
   Millis scriptEndedAt_ = -1;
   LocalTime baseTime_{2026, 12, 24, 9, 30, 0};
 };

@@ -158,8 +158,11 @@ TEST(KeyDecoder, LoneEscapeIsToldFromASequenceByTime) {
       {"rest after the delay", {{"\x1b", 0}, {"[A", 30}}, {key::kEsc, '[', 'A'}},
       {"digit within the delay", {{"\x1b", 0}, {"1", 5}}, {key::kF1}},
       {"digit after the delay", {{"\x1b", 0}, {"1", 40}}, {key::kEsc, '1'}},
-      {"two escapes", {{"\x1b\x1b", 0}}, {key::kEsc, key::kEsc}},
-      {"escape then a letter", {{"\x1bq", 0}}, {key::kEsc, 'q'}},
+      {"two escapes at once: Alt+Esc", {{"\x1b\x1b", 0}}, {key::Extended(1)}},
+      {"two escapes apart", {{"\x1b", 0}, {"\x1b", 30}}, {key::kEsc, key::kEsc}},
+      {"escape then a letter: Alt+Q", {{"\x1bq", 0}}, {key::Extended(16)}},
+      {"letter within the delay: Alt+S", {{"\x1b", 0}, {"s", 10}}, {key::Extended(31)}},
+      {"letter after the delay", {{"\x1b", 0}, {"s", 30}}, {key::kEsc, 's'}},
       {"sequence completed late", {{"\x1b[1;5", 0}, {"H", 50}}, {key::kCtrlHome}},
   };
   for (const TimedCase& c : cases) {
@@ -178,6 +181,90 @@ TEST(KeyDecoder, AltDigitsAreFunctionKeys) {
                                           "0")
                                        .at(0)),
             10);
+}
+
+TEST(KeyDecoder, AltKeysGiveThePcAltCodes) {
+  // ESC with another key at once is Alt with that key, never ESC and the key.
+  const Case cases[] = {
+      {"Alt+Q", "\x1bq", key::Extended(16)},
+      {"Alt+P", "\x1bp", key::Extended(25)},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       key::Extended(30)},
+      {"Alt+S", "\x1bs", key::Extended(31)},
+      {"Alt+L", "\x1bl", key::Extended(38)},
+      {"Alt+Z", "\x1bz", key::Extended(44)},
+      {"Alt+X", "\x1bx", key::Extended(45)},
+      {"Alt+M", "\x1bm", key::Extended(50)},
+      {"Alt+Shift+S: as Alt+S", "\x1bS", key::Extended(31)},
+      {"Alt+minus", "\x1b-", key::Extended(130)},
+      {"Alt+equals", "\x1b=", key::Extended(131)},
+      {"Alt+!: Alt+1's code", "\x1b!", key::Extended(120)},
+      {"Alt+[", "\x1b[", key::Extended(26)},
+      {"Alt+;", "\x1b;", key::Extended(39)},
+      {"Alt+backslash", "\x1b\\", key::Extended(43)},
+      {"Alt+/", "\x1b/", key::Extended(53)},
+      {"Alt+?: as Alt+/", "\x1b?", key::Extended(53)},
+      {"Alt+O", "\x1bO", key::Extended(24)},
+      {"Alt+Enter", "\x1b\r", key::Extended(28)},
+      {"Alt+Backspace", "\x1b\x7f", key::Extended(14)},
+      {"Alt+Space: a space", "\x1b ", ' '},
+      {"Alt+Esc", "\x1b\x1b", key::Extended(1)},
+      {"Alt+Up, ESC before the sequence", "\x1b\x1b[A", key::Extended(152)},
+      {"Alt+F1, ESC before the sequence", "\x1b\x1bOP", key::Extended(104)},
+      {"Alt+Del, ESC before the sequence", "\x1b\x1b[3~", key::Extended(163)},
+      {"Alt+Up, xterm modifier form", "\x1b[1;3A", key::Extended(152)},
+      {"Alt+Shift+Left, xterm modifier form", "\x1b[1;4D", key::Extended(155)},
+      {"Alt+F1, xterm modifier form", "\x1b[1;3P", key::Extended(104)},
+      {"Alt+F5, xterm modifier form", "\x1b[15;3~", key::Extended(108)},
+      {"Alt+F12, xterm modifier form", "\x1b[24;3~", key::Extended(140)},
+      {"Alt+PgDn, xterm modifier form", "\x1b[6;3~", key::Extended(161)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Decode(c.bytes), (Keys{c.key}));
+    // Read a byte at a time, as a slow line delivers it.
+    std::vector<Chunk> bytes;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      bytes.push_back({c.bytes.substr(i, 1), static_cast<Millis>(i)});
+    }
+    EXPECT_EQ(Decode(bytes), (Keys{c.key}));
+  }
+  // What a PC gives no code for is no key, and the next key is whole.
+  const Case none[] = {
+      {"Ctrl+Alt+A", "\x1b\x01", 0},
+      {"Ctrl+Alt+L", "\x1b\x0c", 0},
+      {"Ctrl+Alt+Up, xterm modifier form", "\x1b[1;7A", 0},
+      {"Ctrl+Alt+Home", "\x1b\x1b[1;5H", 0},
+  };
+  for (const Case& c : none) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Decode(c.bytes), Keys{});
+    EXPECT_EQ(Decode(c.bytes + "\x1b[B"), (Keys{key::kDown}));
+  }
+  EXPECT_EQ(Decode("\x1b\x1b\x1b"), (Keys{key::Extended(1), key::kEsc}));
+  // Alt with a character beyond ASCII has no code: the character alone.
+  EXPECT_EQ(Decode("\x1b\xc3\xa9"), (Keys{130}));
+}
+
+TEST(KeyDecoder, CtrlLAsksForARepaintAndIsNoKey) {
+  KeyDecoder d;
+  EXPECT_FALSE(d.TakeRepaint());
+  d.Feed(
+      "a\x0c\x0c"
+      "b",
+      0);
+  EXPECT_EQ(d.TakeKey(), 'a');
+  EXPECT_EQ(d.TakeKey(), 'b');
+  EXPECT_EQ(d.TakeKey(), 0);
+  EXPECT_TRUE(d.TakeRepaint());
+  EXPECT_FALSE(d.TakeRepaint());
+  // Discarding the typed keys keeps the request.
+  d.Feed("x\x0c", 1);
+  d.DiscardKeys();
+  EXPECT_TRUE(d.TakeRepaint());
+  EXPECT_FALSE(d.HasInput());
 }
 
 TEST(KeyDecoder, ControlBytesAndCharacters) {

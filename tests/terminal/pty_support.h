@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -75,6 +77,35 @@ struct PtyChild {
     return got;
   }
 
+  // Reads the report pipe until nothing has come for `quietMs`: the child has
+  // stopped reporting (it is stuck, or done). False when the pipe closed.
+  bool ReportsStop(int quietMs) {
+    for (;;) {
+      pollfd p{report, POLLIN, 0};
+      if (poll(&p, 1, quietMs) == 0) return true;
+      char buf[4096];
+      if (read(report, buf, sizeof buf) <= 0) return false;
+    }
+  }
+
+  // Closes the terminal's master side: the child's terminal hangs up.
+  void HangUp() {
+    close(master);
+    master = -1;
+  }
+
+  // Waits up to `timeoutMs` for the child's end: the raw wait status, or -1
+  // when it has not ended (it is killed when the PtyChild goes).
+  int WaitFor(int timeoutMs) {
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return -1;
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, timeoutMs);
+    close(fd);
+    if (r <= 0) return -1;
+    return Wait();
+  }
+
   // Waits for the child's end; the raw wait status.
   int Wait() {
     int status = 0;
@@ -87,6 +118,13 @@ struct PtyChild {
     termios t{};
     tcgetattr(master, &t);
     return t;
+  }
+
+  void Resize(int rows, int cols) const {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master, TIOCSWINSZ, &ws);
   }
 };
 

@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
+#include "support/scratch_dir.h"
 #include "terminal/pty_support.h"
 #include "terminal/vt_model.h"
 
@@ -46,19 +51,32 @@ TextScreen Frame() {
   return s;
 }
 
-// The terminal is as the program found it, with the last picture still shown.
-void ExpectRestored(const PtyChild& c, const TextScreen& lastPicture) {
+// The terminal modes and the screen modes are as the program found them.
+void ExpectModesRestored(const PtyChild& c, const VtModel& vt) {
   EXPECT_TRUE(SameModes(c.Modes(), FreshModes()));
-  VtModel vt;
-  vt.Feed(c.output);
-  EXPECT_EQ(vt.Mismatch(lastPicture), "");
   EXPECT_TRUE(vt.CursorVisible());
   EXPECT_TRUE(vt.AutoWrap());
   EXPECT_TRUE(vt.DefaultColours());
+  EXPECT_NE(vt.CursorStyle(), 2);  // no steady block left behind
   for (int mode : {1000, 1002, 1006}) EXPECT_EQ(vt.PrivateModesOn().count(mode), 0u) << mode;
   EXPECT_FALSE(vt.AlternateScreen());
   for (const char* alternate : {"\x1b[?1049h", "\x1b[?1047h", "\x1b[?47h"}) {
     EXPECT_EQ(c.output.find(alternate), std::string::npos);
+  }
+}
+
+// The terminal is as the program found it, with the last picture still shown.
+// `wayOut`: the program did not draw its own end, so the cursor waits at the
+// start of the line below the picture (on a terminal of more than 25 rows).
+void ExpectRestored(const PtyChild& c, const TextScreen& lastPicture, int rows = kScreenRows,
+                    bool wayOut = false) {
+  VtModel vt(rows, kScreenCols);
+  vt.Feed(c.output);
+  ExpectModesRestored(c, vt);
+  EXPECT_EQ(vt.Mismatch(lastPicture), "");
+  if (wayOut) {
+    EXPECT_EQ(vt.CursorRow(), kScreenRows + 1);
+    EXPECT_EQ(vt.CursorCol(), 1);
   }
 }
 
@@ -116,7 +134,7 @@ TEST(TerminalMachineOnPty, RestoresWhenASignalEndsIt) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     PtyChild c;
-    testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+    testing::SpawnOnPty(c, kScreenRows + 1, 80, "xterm-256color", [](int report) {
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
       std::string error;
@@ -148,7 +166,208 @@ TEST(TerminalMachineOnPty, RestoresWhenASignalEndsIt) {
     int status = c.Wait();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), k.signal);
-    ExpectRestored(c, Frame());
+    ExpectRestored(c, Frame(), kScreenRows + 1, true);
+  }
+}
+
+TEST(TerminalMachineOnPty, SignalOnA25RowTerminalScrollsToAFreshLine) {
+  PtyChild c;
+  testing::SpawnOnPty(c, kScreenRows, 80, "xterm-256color", [](int report) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    DrawFrame(m->Screen());
+    m->Present();
+    testing::ReportByte(report, 'R');
+    for (;;) m->Idle(kNoDeadline);
+  });
+  ASSERT_EQ(c.Report(1), "R");
+  ASSERT_TRUE(c.ReadUntil([](const std::string& out) {
+    VtModel vt;
+    vt.Feed(out);
+    return vt.Mismatch(Frame()).empty();
+  }));
+  kill(c.pid, SIGTERM);
+  c.ReadToEnd();
+  int status = c.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  VtModel vt;
+  vt.Feed(c.output);
+  ExpectModesRestored(c, vt);
+  EXPECT_EQ(vt.CursorRow(), kScreenRows);
+  EXPECT_EQ(vt.CursorCol(), 1);
+  const TextScreen frame = Frame();
+  for (int col = 1; col <= kScreenCols; ++col) {  // the picture moved up a row
+    EXPECT_EQ(vt.At(kScreenRows - 1, col).cp, CodepointFromCp437(frame.At(kScreenRows, col).ch));
+    EXPECT_EQ(vt.At(kScreenRows, col).cp, U' ');
+    EXPECT_EQ(vt.At(kScreenRows, col).attr, -1);
+  }
+}
+
+TEST(TerminalMachineOnPty, NormalEndKeepsTheCursorAndPutsBackItsShape) {
+  PtyChild c;
+  testing::SpawnOnPty(c, kScreenRows, 80, "xterm-256color", [](int) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    DrawFrame(m->Screen());
+    m->Screen().SetCursor(22, 5);
+    m->Screen().SetCursorShape(CursorShape::kBlock);
+    m->Present();
+    return 0;
+  });
+  c.ReadToEnd();
+  int status = c.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  TextScreen want = Frame();
+  want.SetCursor(22, 5);
+  ExpectRestored(c, want);
+  VtModel vt;
+  vt.Feed(c.output);
+  EXPECT_EQ(vt.CursorRow(), 22);  // where the program's last screen left it
+  EXPECT_EQ(vt.CursorCol(), 5);
+  EXPECT_EQ(vt.CursorStyle(), 0);  // the terminal's own shape
+}
+
+TEST(TerminalMachineOnPty, CrashSignalsRestoreTheTerminalFirst) {
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyChild c;
+    testing::SpawnOnPty(c, kScreenRows + 1, 80, "xterm-256color", [sig](int report) {
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      std::string error;
+      auto m = OpenTerminal(error);
+      if (!m) return 2;
+      DrawFrame(m->Screen());
+      m->Present();
+      testing::ReportByte(report, 'R');
+      int devNull = open("/dev/null", O_WRONLY);  // a sanitizer's report goes there
+      dup2(devNull, STDERR_FILENO);
+      if (sig == SIGSEGV) {  // a real fault, not a sent signal
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char*>(page) = 1;
+      } else {
+        raise(sig);
+      }
+      return 0;
+    });
+    ASSERT_EQ(c.Report(1), "R");
+    c.ReadToEnd();
+    int status = c.Wait();
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#ifndef __SANITIZE_ADDRESS__
+    ASSERT_TRUE(WIFSIGNALED(status));  // the signal still ends it
+    EXPECT_EQ(WTERMSIG(status), sig);
+#endif
+    ExpectRestored(c, Frame(), kScreenRows + 1, true);
+  }
+}
+
+TEST(TerminalMachineOnPty, AFileSizeLimitIsAFailingWrite) {
+  testing::ScratchDir dir;
+  PtyChild c;
+  testing::SpawnOnPty(c, kScreenRows, 80, "xterm-256color", [](int report) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    rlimit limit{64, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int fd = open("big.tmp", O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+    char block[256] = {};
+    while (write(fd, block, sizeof block) > 0) {
+    }
+    testing::ReportByte(report, errno == EFBIG ? 'E' : '?');
+    close(fd);
+    m.reset();
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);  // as it was, once the machine is gone
+    testing::ReportByte(report, now.sa_handler == SIG_DFL ? 'D' : '?');
+    return 0;
+  });
+  EXPECT_EQ(c.Report(2), "ED");
+  c.ReadToEnd();
+  int status = c.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.Read("big.tmp").size(), 64u);
+}
+
+TEST(TerminalMachineOnPty, HangUpEndsTheProgramAlsoWithSighupIgnored) {
+  struct Case {
+    const char* what;
+    bool ignoreHangUp;
+    Millis wait;  // how the program idles: for a deadline, or for input alone
+  };
+  const Case cases[] = {
+      {"SIGHUP ignored, idle for input", true, kNoDeadline},
+      {"SIGHUP ignored, idle with a deadline", true, 60'000},
+      {"SIGHUP handled", false, kNoDeadline},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PtyChild c;
+    testing::SpawnOnPty(c, kScreenRows, 80, "xterm-256color", [&k](int report) {
+      if (k.ignoreHangUp) signal(SIGHUP, SIG_IGN);  // as nohup starts it
+      std::string error;
+      auto m = OpenTerminal(error);
+      if (!m) return 2;
+      DrawFrame(m->Screen());
+      m->Present();
+      testing::ReportByte(report, 'R');
+      for (;;) {
+        m->Idle(k.wait == kNoDeadline ? kNoDeadline : m->MonotonicMs() + k.wait);
+        while (m->ReadKey()) {
+        }
+      }
+    });
+    ASSERT_EQ(c.Report(1), "R");
+    ASSERT_TRUE(c.ReadUntil([](const std::string& out) {
+      VtModel vt;
+      vt.Feed(out);
+      return vt.Mismatch(Frame()).empty();
+    }));
+    c.HangUp();
+    int status = c.WaitFor(5000);
+    ASSERT_NE(status, -1) << "still running after the hang-up";
+    if (k.ignoreHangUp) {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    }
+  }
+}
+
+TEST(TerminalMachineOnPty, SignalsGetInWhileTheTerminalDoesNotRead) {
+  for (bool readsAgain : {false, true}) {
+    SCOPED_TRACE(readsAgain ? "terminal reads again after the signal" : "terminal never reads");
+    PtyChild c;
+    testing::SpawnOnPty(c, kScreenRows, 80, "xterm-256color", [](int report) {
+      std::string error;
+      auto m = OpenTerminal(error);
+      if (!m) return 2;
+      for (int i = 0;; ++i) {  // whole new pictures until the terminal stops taking them
+        m->Screen().Fill(static_cast<std::uint8_t>('A' + i % 26), i % 2 ? 31 : 112);
+        m->Present();
+        testing::ReportByte(report, 'F');
+      }
+    });
+    ASSERT_TRUE(c.ReportsStop(300));  // the terminal's buffer is full: output waits
+    kill(c.pid, SIGTERM);
+    if (readsAgain) c.ReadToEnd();
+    int status = c.WaitFor(5000);
+    ASSERT_NE(status, -1) << "SIGTERM kept out by the stalled terminal";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    if (readsAgain) {
+      // The restore waited for the terminal instead of giving up at once.
+      VtModel vt;
+      vt.Feed(c.output);
+      ExpectModesRestored(c, vt);
+    }
   }
 }
 
@@ -156,7 +375,7 @@ TEST(TerminalMachineOnPty, CtrlZRestoresStopsAndRepaintsWhenContinued) {
   // A stop from the keyboard only takes effect in a process group with a
   // parent in the session, as under a shell: the child plays the shell.
   PtyChild c;
-  testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+  testing::SpawnOnPty(c, kScreenRows + 1, 80, "xterm-256color", [](int report) {
     signal(SIGTTOU, SIG_IGN);
     int go[2];
     if (pipe(go) != 0) return 3;
@@ -200,7 +419,7 @@ TEST(TerminalMachineOnPty, CtrlZRestoresStopsAndRepaintsWhenContinued) {
   const TextScreen frame = Frame();
   auto shows = [&](int clears, bool mouseOn) {
     return [&frame, clears, mouseOn](const std::string& out) {
-      VtModel vt;
+      VtModel vt(kScreenRows + 1, kScreenCols);
       vt.Feed(out);
       return vt.Clears() == clears && vt.Mismatch(frame).empty() &&
              vt.PrivateModesOn().count(1000) == (mouseOn ? 1u : 0u) &&
@@ -225,46 +444,33 @@ TEST(TerminalMachineOnPty, CtrlZRestoresStopsAndRepaintsWhenContinued) {
   guard.pid = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 100 + SIGTERM);
-  ExpectRestored(c, frame);
+  ExpectRestored(c, frame, kScreenRows + 1, true);
 }
 
-TEST(TerminalMachineOnPty, SmallTerminalAsksOnceAndWaitsForAResize) {
+TEST(TerminalMachineOnPty, RunOnASmallTerminalEnds) {
+  // The program on a 70 x 20 terminal in a directory without its files: the
+  // missing-files screen cannot be shown, and the end is not held up by it.
+  const char* build = std::getenv("TELORIN_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR not set";
+  const std::string program = std::string(build) + "/qd321";
+  testing::ScratchDir dir;
   PtyChild c;
-  testing::SpawnOnPty(c, 20, 60, "xterm-256color", [](int report) {
-    std::string error;
-    auto m = OpenTerminal(error);
-    if (!m) return 2;
-    DrawFrame(m->Screen());
-    m->Present();  // returns once the terminal is large enough
-    testing::ReportByte(report, 'D');
-    return 0;
+  testing::SpawnOnPty(c, 20, 70, "xterm-256color", [&program](int) {
+    execl(program.c_str(), "qd321", static_cast<char*>(nullptr));
+    return 127;
   });
-  auto has = [](const char* text) {
-    return [text](const std::string& out) { return out.find(text) != std::string::npos; };
-  };
-  ASSERT_TRUE(
-      c.ReadUntil(has("Telorin needs a terminal of at least 80 x 25; this one is 60 x 20.")));
-  EXPECT_EQ(c.Report(1, 200), "");  // still waiting
-
-  auto resize = [&](int rows, int cols) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(c.master, TIOCSWINSZ, &ws);
-  };
-  resize(22, 79);
-  ASSERT_TRUE(c.ReadUntil(has("this one is 79 x 22.")));
-  EXPECT_EQ(c.Report(1, 200), "");
-
-  resize(30, 100);
-  EXPECT_EQ(c.Report(1), "D");
-  c.ReadToEnd();
-  EXPECT_EQ(c.Wait(), 0);
-
-  VtModel vt(30, 100);
+  c.ReadToEnd(5000);
+  int status = c.WaitFor(5000);
+  ASSERT_NE(status, -1) << "still running";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(c.output.find("Telorin needs a terminal of at least 80 x 25; this one is 70 x 20."),
+            std::string::npos);
+  VtModel vt(20, 70);
   vt.Feed(c.output);
-  EXPECT_EQ(vt.WindowOps(), std::vector<std::string>{"8;25;80"});  // asked once
-  EXPECT_EQ(vt.Mismatch(Frame()), "");
+  ExpectModesRestored(c, vt);
+  EXPECT_EQ(vt.CursorCol(), 1);  // the shell's prompt starts a line of its own
+  EXPECT_TRUE(c.output.ends_with("\r\n"));
 }
 
 TEST(TerminalMachine, OpenTerminalNeedsTerminalsAndAKnownType) {
@@ -339,7 +545,27 @@ class TerminalMachineTest : public ::testing::Test {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) break;
       vt_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+      sent_.append(buf, static_cast<std::size_t>(n));
     }
+  }
+  // Waits until what was typed can be read on the machine's side.
+  void AwaitInput() {
+    pollfd p{slave_, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+  }
+  // A new terminal size, and the signal a controlling terminal would send.
+  void Resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+    if (m_) raise(SIGWINCH);
+  }
+  // Idles until `ms` from now; true when the wait ended before that.
+  bool IdleEndsEarly(Millis ms) {
+    Millis start = m_->MonotonicMs();
+    m_->Idle(start + ms);
+    return m_->MonotonicMs() - start < ms;
   }
   termios Modes() const {
     termios t{};
@@ -351,6 +577,7 @@ class TerminalMachineTest : public ::testing::Test {
   termios original_{};
   std::unique_ptr<TerminalMachine> m_;
   VtModel vt_;
+  std::string sent_;  // everything drained
 };
 
 TEST_F(TerminalMachineTest, RefusesWhatIsNoUsableTerminal) {
@@ -416,24 +643,6 @@ TEST_F(TerminalMachineTest, FlushKeyboardDiscardsWaitingKeys) {
   EXPECT_EQ(m_->ReadKey(), 'd');
 }
 
-TEST_F(TerminalMachineTest, IdleEndsOnWatchedFdsAndDeadlines) {
-  Open();
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  m_->WatchFd(p[0]);
-  ASSERT_EQ(write(p[1], "x", 1), 1);
-  Millis start = m_->MonotonicMs();
-  m_->Idle(start + 5000);
-  EXPECT_LT(m_->MonotonicMs() - start, 2500);
-
-  m_->UnwatchFd(p[0]);  // still readable, no longer watched
-  start = m_->MonotonicMs();
-  m_->Idle(start + 50);
-  EXPECT_GE(m_->MonotonicMs(), start + 50);
-  close(p[0]);
-  close(p[1]);
-}
-
 TEST_F(TerminalMachineTest, MouseReportingOnlyWhereTheTerminalHasIt) {
   Open("vt100");
   EXPECT_FALSE(m_->MouseDetect());
@@ -455,25 +664,108 @@ TEST_F(TerminalMachineTest, SpeakerRingsTheBell) {
   EXPECT_EQ(vt_.Bells(), 2);
 }
 
+TEST_F(TerminalMachineTest, CtrlLRepaintsTheWholeTerminal) {
+  Open();
+  DrawFrame(m_->Screen());
+  m_->Present();
+  Drain();
+  const int clears = vt_.Clears();
+  // Someone's message written over the picture.
+  vt_.Feed("\x1b[12;30HBroadcast message from root: going down");
+  ASSERT_NE(vt_.Mismatch(Frame()), "");
+
+  Type("\x0c");
+  EXPECT_FALSE(IdleEndsEarly(300));  // repainted, and the wait went on
+  EXPECT_EQ(m_->ReadKey(), 0);       // no key for the program
+  Drain();
+  EXPECT_EQ(vt_.Mismatch(Frame()), "");
+  EXPECT_EQ(vt_.Clears(), clears + 1);
+
+  // Read while the program polls the keyboard: the next picture is whole.
+  vt_.Feed("\x1b[3;3Hscribble");
+  Type(
+      "\x0c"
+      "a");
+  AwaitInput();
+  EXPECT_EQ(m_->ReadKey(), 'a');
+  EXPECT_EQ(m_->ReadKey(), 0);
+  m_->Present();
+  Drain();
+  EXPECT_EQ(vt_.Mismatch(Frame()), "");
+  EXPECT_EQ(vt_.Clears(), clears + 2);
+}
+
+TEST_F(TerminalMachineTest, SmallTerminalShowsANoticeAndTheProgramGoesOn) {
+  Resize(20, 60);
+  Open();
+  DrawFrame(m_->Screen());
+  m_->Present();  // shows the notice and returns
+  Drain();
+  EXPECT_NE(sent_.find("Telorin needs a terminal of at least 80 x 25; this one is 60 x 20."),
+            std::string::npos);
+  EXPECT_FALSE(IdleEndsEarly(100));  // deadlines go on behind the notice
+
+  // Keys and clicks at the notice are not acted on, now or after the resize.
+  Type("\x1b[13~\x1b[<0;10;5M\x1b[<0;10;5mq");
+  AwaitInput();
+  EXPECT_FALSE(IdleEndsEarly(100));
+  EXPECT_EQ(m_->ReadKey(), 0);
+  sent_.clear();
+  m_->Present();
+  Drain();
+  EXPECT_EQ(sent_, "");  // the notice stands; it is not sent again
+
+  Resize(24, 80);
+  m_->Present();
+  Drain();
+  EXPECT_NE(sent_.find("this one is 80 x 24."), std::string::npos);
+
+  // F6 typed at the notice, then the terminal grows: the picture comes back
+  // and F6 is gone.
+  Type("\x1b[17~");
+  AwaitInput();
+  Resize(25, 80);
+  IdleEndsEarly(100);
+  EXPECT_EQ(m_->ReadKey(), 0);
+  EXPECT_EQ(m_->Mouse(), (MouseState{}));
+  m_->Present();
+  Drain();
+  EXPECT_EQ(vt_.Mismatch(Frame()), "");
+  EXPECT_EQ(vt_.WindowOps(), std::vector<std::string>{"8;25;80"});  // asked once
+
+  Type("y");
+  EXPECT_TRUE(IdleEndsEarly(5000));
+  EXPECT_EQ(m_->ReadKey(), 'y');
+}
+
 TEST_F(TerminalMachineTest, HandsTheTerminalOverAndTakesItBack) {
+  auto fileLimitSignal = [] {
+    struct sigaction now {};
+    sigaction(SIGXFSZ, nullptr, &now);
+    return now.sa_handler;
+  };
   Open();
   DrawFrame(m_->Screen());
   m_->Present();
   EXPECT_TRUE(Raw(Modes()));
+  EXPECT_EQ(fileLimitSignal(), SIG_IGN);
   m_->ReleaseTerminal();
   EXPECT_TRUE(SameModes(Modes(), original_));
+  EXPECT_EQ(fileLimitSignal(), SIG_DFL);  // what an outside program inherits
   Drain();
   EXPECT_TRUE(vt_.CursorVisible());
   EXPECT_EQ(vt_.PrivateModesOn().count(1000), 0u);
   vt_.Feed("\x1b[2J");  // the outside program's own output
   m_->ReclaimTerminal();
   EXPECT_TRUE(Raw(Modes()));
+  EXPECT_EQ(fileLimitSignal(), SIG_IGN);
   m_->Present();
   Drain();
   EXPECT_EQ(vt_.Mismatch(Frame()), "");
   EXPECT_EQ(vt_.PrivateModesOn().count(1000), 1u);
   m_.reset();
   EXPECT_TRUE(SameModes(Modes(), original_));
+  EXPECT_EQ(fileLimitSignal(), SIG_DFL);
 }
 
 }  // namespace

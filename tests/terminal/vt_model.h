@@ -73,6 +73,11 @@ class VtModel {
   }
 
   void Byte(unsigned char b) {
+    if (b == 0x18) {  // CAN: ends a sequence or character cut off in the middle
+      state_ = kGround;
+      utf8Left_ = 0;
+      return;
+    }
     if (state_ == kEsc) return Escape(b);
     if (state_ == kCsi) return Csi(b);
     if (utf8Left_ > 0) {

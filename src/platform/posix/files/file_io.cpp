@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/failure.h"
@@ -28,6 +29,13 @@ void Fail(const std::string& doing, const std::string& name, int error) {
   throw Failure("cannot " + doing + " " + name + ": " + std::strerror(error));
 }
 
+void FailNotRegular(const std::string& doing, const std::string& name, mode_t mode) {
+  if (S_ISDIR(mode)) Fail(doing, name, EISDIR);
+  throw Failure("cannot " + doing + " " + name + ": not a regular file");
+}
+
+bool WriteProtected(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
 int WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -45,17 +53,24 @@ int WriteAll(int fd, const std::string& data) {
 }  // namespace internal
 
 using internal::Fail;
+using internal::FailNotRegular;
 using internal::Fd;
 
 std::string ReadAll(const std::string& name) {
-  std::string path = ResolveName(name);
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) Fail("open", path, errno);
+  const std::string path = ResolveName(name);
+  // Looked at before it is opened, so that no device is opened at all; opened
+  // without waiting and looked at again, so that what was swapped in meanwhile
+  // cannot hold the program either.
   struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) Fail("open", path, errno);
+  if (!S_ISREG(st.st_mode)) FailNotRegular("read", path, st.st_mode);
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.ok()) Fail("open", path, errno);
   if (::fstat(fd.get(), &st) != 0) Fail("read", path, errno);
-  if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) FailNotRegular("read", path, st.st_mode);
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxReadBytes) Fail("read", path, EFBIG);
   std::string out;
-  if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
+  out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -65,6 +80,7 @@ std::string ReadAll(const std::string& name) {
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > kMaxReadBytes) Fail("read", path, EFBIG);  // grew while read
   }
   return out;
 }
@@ -73,10 +89,13 @@ std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(
 
 void Append(const std::string& name, const std::string& contents) {
   std::string path = ResolveName(name);
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+               0644));
   if (!fd.ok()) Fail("open", path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) Fail("append to", path, errno);
+  if (!S_ISREG(st.st_mode)) FailNotRegular("append to", path, st.st_mode);
+  if (internal::WriteProtected(st)) Fail("append to", path, EACCES);
   int error = internal::WriteAll(fd.get(), contents);
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (error != 0) {

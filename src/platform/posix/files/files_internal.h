@@ -2,6 +2,10 @@
 // Replace and RenameNoReplace that the tests drive directly.
 #pragma once
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -24,7 +28,19 @@ class Fd {
   int fd_;
 };
 
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+// An open directory, closed when it goes.
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
 [[noreturn]] void Fail(const std::string& doing, const std::string& name, int error);
+// Fails for an entry of `mode` that is not a regular file.
+[[noreturn]] void FailNotRegular(const std::string& doing, const std::string& name, mode_t mode);
+
+// A file without its owner's write bit is write-protected, whoever asks: the
+// system's permission checks would let root write it anyway.
+bool WriteProtected(const struct stat& st);
 
 // Writes all of `data`; 0, or the errno value of the write that failed.
 int WriteAll(int fd, const std::string& data);
@@ -41,6 +57,15 @@ NameParts SplitName(const std::string& name);
 
 // True when any directory entry (of any kind) has this name ignoring case.
 bool AnyEntryLike(const std::string& name);
+
+// Where a chain of links from `name` ends: `name` itself when it is no link;
+// relative links are taken from the directory of the link. Throws Failure on a
+// loop or a link that cannot be read.
+std::string FollowLinks(const std::string& name);
+
+// Replace's temporaries: "." + the first kTempBaseLength bytes of the file's
+// name + "." + the writer's process id + "-" + two counters + ".tmp".
+constexpr std::size_t kTempBaseLength = 100;
 
 // How Replace makes its temporary file. kUnnamed uses an unnamed file in the
 // directory that gets a name only once it is complete (nothing is left behind

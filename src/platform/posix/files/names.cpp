@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "platform/files.h"
 #include "platform/letters.h"
@@ -12,12 +11,9 @@
 
 namespace telorin::files {
 
-namespace {
+using internal::DirHandle;
 
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
+namespace {
 
 bool IsRegular(const std::string& path) {
   struct stat st {};
@@ -88,22 +84,31 @@ using internal::SameIgnoringCase;
 std::string ResolveName(const std::string& name) {
   internal::NameParts parts = internal::SplitName(name);
   if (parts.base.empty() || parts.base == "." || parts.base == "..") return name;
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0) return name;
+  if (IsRegular(name)) return name;
   DirHandle dir(::opendir(parts.dir.c_str()));
   if (!dir) return name;
-  // A regular file is preferred over other entries of the same name.
-  std::string other;
+  // A regular file is preferred over other entries; among several spellings of
+  // one kind the byte-wise smallest, so that directory order never decides.
+  std::string regular, other;
   while (const dirent* e = ::readdir(dir.get())) {
-    if (!SameIgnoringCase(e->d_name, parts.base)) continue;
-    std::string found = parts.prefix + e->d_name;
-    if (IsRegular(found)) return found;
-    if (other.empty()) other = found;
+    const std::string entry = e->d_name;
+    if (entry == parts.base || !SameIgnoringCase(entry, parts.base)) continue;
+    std::string& best = IsRegular(parts.prefix + entry) ? regular : other;
+    if (best.empty() || entry < best) best = entry;
   }
-  return other.empty() ? name : other;
+  if (!regular.empty()) return parts.prefix + regular;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0 || other.empty()) return name;
+  return parts.prefix + other;
 }
 
 bool Exists(const std::string& name) { return IsRegular(ResolveName(name)); }
+
+bool Present(const std::string& name) {
+  struct stat st {};
+  if (::stat(ResolveName(name).c_str(), &st) == 0) return true;
+  return errno != ENOENT && errno != ENOTDIR;
+}
 
 std::size_t MaskSplit(const std::string& mask, const std::string& name) {
   const std::size_t npos = std::string::npos;

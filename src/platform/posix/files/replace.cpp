@@ -18,26 +18,42 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0644;  // less the umask, which open applies
 constexpr mode_t kOwnerOnlyMode = 0600;
+constexpr int kMaxLinkHops = 40;
+
+// Nothing is known of the final mode: the file keeps what it was created with.
+constexpr mode_t kCreatedMode = static_cast<mode_t>(-1);
 
 std::string TempName(const NameParts& target, unsigned attempt) {
   static unsigned counter = 0;
   // Hidden, and kept well below the longest name a directory takes.
-  return target.prefix + "." + target.base.substr(0, 100) + "." + std::to_string(::getpid()) + "-" +
-         std::to_string(++counter) + "-" + std::to_string(attempt) + ".tmp";
+  return target.prefix + "." + target.base.substr(0, kTempBaseLength) + "." +
+         std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
+         std::to_string(attempt) + ".tmp";
 }
 
-// The mode the new file must end with, or 0 when the one it was created with stands.
+// The mode the new file must end with (kCreatedMode when it is a new file that
+// takes the usual one). Throws Failure for a target that must not be replaced.
 mode_t FinalMode(const std::string& target, Access access) {
-  if (access == Access::kOwnerOnly) return kOwnerOnlyMode;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  return 0;
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) FailNotRegular("replace", target, st.st_mode);
+    if (WriteProtected(st)) Fail("replace", target, EACCES);
+  } else if (errno != ENOENT) {
+    Fail("replace", target, errno);
+  } else if (access == Access::kKeep) {
+    return kCreatedMode;
+  }
+  return access == Access::kOwnerOnly ? kOwnerOnlyMode : st.st_mode & 07777;
 }
 
-// Writes, sets the mode and flushes; 0 or the errno value of what failed.
+// What a temporary file is created with: owner-only whenever the final mode is
+// set before anything is written.
+mode_t CreationMode(mode_t mode) { return mode == kCreatedMode ? kNewFileMode : kOwnerOnlyMode; }
+
+// Sets the mode, writes and flushes; 0 or the errno value of what failed.
 int Fill(int fd, const std::string& contents, mode_t mode) {
+  if (mode != kCreatedMode && ::fchmod(fd, mode) != 0) return errno;
   if (int error = WriteAll(fd, contents); error != 0) return error;
-  if (mode != 0 && ::fchmod(fd, mode) != 0) return errno;
   if (::fsync(fd) != 0) return errno;
   return 0;
 }
@@ -45,7 +61,7 @@ int Fill(int fd, const std::string& contents, mode_t mode) {
 // An unnamed file, filled, then linked under a temporary name. "" when the file
 // system cannot do that (the caller then takes a named temporary file).
 std::string LinkedUnnamedTemp(const NameParts& target, const std::string& contents, mode_t mode) {
-  Fd fd(::open(target.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
+  Fd fd(::open(target.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(mode)));
   if (!fd.ok()) return "";
   if (int error = Fill(fd.get(), contents, mode); error != 0) Fail("write", target.base, error);
   const std::string viaProc = "/proc/self/fd/" + std::to_string(fd.get());
@@ -65,7 +81,7 @@ std::string LinkedUnnamedTemp(const NameParts& target, const std::string& conten
 std::string NamedTemp(const NameParts& target, const std::string& contents, mode_t mode) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string temp = TempName(target, attempt);
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(mode)));
     if (!fd.ok()) {
       if (errno == EEXIST) continue;
       Fail("write", target.base, errno);
@@ -82,11 +98,44 @@ std::string NamedTemp(const NameParts& target, const std::string& contents, mode
   Fail("write", target.base, EEXIST);
 }
 
+// File systems that cannot flush a directory say so with one of these.
+bool FlushUnsupported(int error) {
+#if EOPNOTSUPP != ENOTSUP
+  if (error == EOPNOTSUPP) return true;
+#endif
+  return error == EINVAL || error == ENOTSUP;
+}
+
+std::string ReadLink(const std::string& path) {
+  std::string text(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n < 0) Fail("replace", path, errno);
+    if (static_cast<std::size_t>(n) < text.size()) {
+      text.resize(static_cast<std::size_t>(n));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
 }  // namespace
+
+std::string FollowLinks(const std::string& name) {
+  std::string path = name;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    const std::string link = ReadLink(path);
+    path = link.empty() || link[0] == '/' ? link : SplitName(path).prefix + link;
+  }
+  Fail("replace", name, ELOOP);
+}
 
 void ReplaceWith(TempFile kind, const std::string& name, const std::string& contents,
                  Access access) {
-  const std::string target = ResolveName(name);
+  // A link stays a link: the file it leads to is replaced, in its own directory.
+  const std::string target = FollowLinks(ResolveName(name));
   const NameParts parts = SplitName(target);
   const mode_t mode = FinalMode(target, access);
   std::string temp;
@@ -97,10 +146,13 @@ void ReplaceWith(TempFile kind, const std::string& name, const std::string& cont
     ::unlink(temp.c_str());
     Fail("replace", target, error);
   }
-  // The new file is in place whatever happens now; a directory that cannot be
-  // flushed (some file systems refuse) is no reason to report a lost file.
+  // The new file is in place; a directory that does not reach the disk may
+  // still lose it. Only a directory that cannot be opened for flushing, or a
+  // file system that does not flush directories, is let pass.
   Fd dir(::open(parts.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.ok()) ::fsync(dir.get());
+  if (dir.ok() && ::fsync(dir.get()) != 0 && !FlushUnsupported(errno)) {
+    Fail("replace", target, errno);
+  }
 }
 
 }  // namespace internal

@@ -1,6 +1,7 @@
 #include "platform/posix/terminal/key_decoder.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
@@ -13,6 +14,77 @@ constexpr unsigned char kEsc = 0x1B;
 // F11 and F12 as a PC keyboard reports them (scan codes 133 and 134).
 constexpr int kF11 = key::Extended(133);
 constexpr int kF12 = key::Extended(134);
+
+constexpr unsigned char kCtrlL = 0x0C;
+
+// The PC keyboard's rows of printable keys with the scan code each row starts
+// at under Alt. The digit row gives its Alt codes only shifted: Alt with a
+// plain digit is a function key.
+struct AltRow {
+  const char* keys;
+  int firstScan;
+};
+constexpr AltRow kAltRows[] = {
+    {"1234567890-=", 120},
+    {"qwertyuiop[]", 16},
+    {"asdfghjkl;'`", 30},
+    {"\\zxcvbnm,./", 43},
+};
+// Shifted characters and the unshifted key they are on (US layout).
+constexpr char kShifted[] = "!@#$%^&*()_+{}|:\"~<>?";
+constexpr char kUnshifted[] = "1234567890-=[]\\;'`,./";
+
+// Keys other than printable characters and their scan codes under Alt.
+struct AltKey {
+  int key;
+  int scan;
+};
+constexpr AltKey kAltKeys[] = {
+    {key::kEsc, 1},     {key::kBackspace, 14}, {key::kEnter, 28}, {key::kTab, 165},
+    {key::kF1, 104},    {key::kF2, 105},       {key::kF3, 106},   {key::kF4, 107},
+    {key::kF5, 108},    {key::kF6, 109},       {key::kF7, 110},   {key::kF8, 111},
+    {key::kF9, 112},    {key::kF10, 113},      {kF11, 139},       {kF12, 140},
+    {key::kHome, 151},  {key::kUp, 152},       {key::kPgUp, 153}, {key::kLeft, 155},
+    {key::kRight, 157}, {key::kEnd, 159},      {key::kDown, 160}, {key::kPgDn, 161},
+    {key::kIns, 162},   {key::kDel, 163},
+};
+
+// The key a PC gives for Alt with `k`; 0 when it gives none.
+int AltOf(int k) {
+  if (k == ' ') return ' ';  // Alt+Space types a space
+  if (k > ' ' && k < 0x7F) {
+    char c = static_cast<char>(k);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (const char* s = std::strchr(kShifted, c)) c = kUnshifted[s - kShifted];
+    for (const AltRow& row : kAltRows) {
+      if (const char* at = std::strchr(row.keys, c)) {
+        return key::Extended(row.firstScan + static_cast<int>(at - row.keys));
+      }
+    }
+    return 0;
+  }
+  for (const AltKey& a : kAltKeys) {
+    if (a.key == k) return key::Extended(a.scan);
+  }
+  return 0;
+}
+
+// The key of a byte below 0x80 on its own; 0 for bytes that are no key.
+int ByteKey(unsigned char b) {
+  switch (b) {
+    case 0x00:    // Ctrl-Space
+    case kCtrlL:  // asks for a repaint instead
+      return 0;
+    case 0x7F:
+    case 0x08:
+      return key::kBackspace;
+    case '\r':
+    case '\n':
+      return key::kEnter;
+    default:
+      return b;
+  }
+}
 
 bool IsParameter(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 // rxvt ends shifted keys with '$', which is otherwise an intermediate byte.
@@ -188,18 +260,45 @@ std::size_t KeyDecoder::DecodeEscape(bool expired) {
     if (s.bytes.starts_with(pending_)) waiting = true;
   }
   if (waiting && !expired) return 0;
+  auto b = static_cast<unsigned char>(next);
+  if (b == kEsc) return DecodeAltPrefixed(expired);
   if (next >= '0' && next <= '9') {  // Alt+1 .. Alt+9, Alt+0: F1 .. F10
     EmitKey(next == '0' ? key::kF10 : key::kF1 + (next - '1') * 256);
     return 2;
   }
-  // ESC with another key at once (Alt+key): the ESC, then the key on its own.
-  EmitKey(key::kEsc);
-  return 1;
+  // Alt with a character beyond ASCII has no PC code: the character is typed.
+  if (b >= 0x80) return 1;
+  // Alt+key: the PC's Alt code, or nothing (Ctrl+Alt+letter).
+  if (int k = AltOf(ByteKey(b))) EmitKey(k);
+  return 2;
+}
+
+// ESC before another escape sequence (Alt with a cursor or function key), or a
+// second ESC (Alt+Esc).
+std::size_t KeyDecoder::DecodeAltPrefixed(bool expired) {
+  if (pending_.size() >= 3 && static_cast<unsigned char>(pending_[2]) == kEsc) {
+    EmitKey(AltOf(key::kEsc));
+    return 2;
+  }
+  std::string whole = pending_;
+  pending_.erase(0, 1);
+  std::size_t before = keys_.size();
+  std::size_t used = DecodeEscape(expired);
+  pending_ = std::move(whole);
+  if (used == 0) return 0;
+  for (std::size_t i = before; i < keys_.size(); ++i) keys_[i] = AltOf(keys_[i]);
+  std::erase(keys_, 0);
+  return used + 1;
 }
 
 std::size_t KeyDecoder::DecodeControlSequence(bool expired) {
   const std::string_view p = pending_;
   const bool csi = p[1] == '[';
+  if (p.size() == 2) {  // the introducer alone: Alt+[ or Alt+O once the wait is over
+    if (!expired) return 0;
+    if (int k = AltOf(static_cast<unsigned char>(p[1]))) EmitKey(k);
+    return 2;
+  }
   // Linux console F1..F5: ESC [ [ letter.
   if (csi && p.size() >= 3 && p[2] == '[') {
     if (p.size() == 3) return expired ? 3 : 0;
@@ -241,7 +340,11 @@ std::size_t KeyDecoder::DecodeControlSequence(bool expired) {
     }
     return 6;
   }
-  if (auto it = csi_.find(seq); it != csi_.end()) EmitKey(it->second);
+  if (auto it = csi_.find(seq); it != csi_.end()) {
+    EmitKey(it->second);
+  } else if (int k = AltModified(seq)) {
+    EmitKey(k);
+  }
   return seq.size();  // unknown sequences are dropped whole
 }
 
@@ -282,21 +385,35 @@ std::size_t KeyDecoder::DecodeUtf8(bool expired) {
   return len;
 }
 
-void KeyDecoder::EmitByte(unsigned char b) {
-  switch (b) {
-    case 0x00:
-      return;  // Ctrl-Space: no key
-    case 0x7F:
-    case 0x08:
-      EmitKey(key::kBackspace);
-      return;
-    case '\r':
-    case '\n':
-      EmitKey(key::kEnter);
-      return;
-    default:
-      EmitKey(b);
+// xterm's modifier form of a key, CSI n ; m final: with Alt (and not Ctrl) held,
+// the PC's Alt code of the key; other modifiers give nothing.
+int KeyDecoder::AltModified(std::string_view seq) const {
+  if (seq.size() < 6 || seq[1] != '[') return 0;
+  std::string_view params = seq.substr(2, seq.size() - 3);
+  int n = 0, m = 0;
+  if (!ReadField(params, n) || !ReadField(params, m) || !params.empty()) return 0;
+  int mods = m - 1;
+  if (mods < 1 || mods > 15 || !(mods & 2) || (mods & 4)) return 0;
+  const char final = seq.back();
+  std::vector<std::string> bases;
+  if (final == '~') {
+    bases.push_back("\x1b[" + std::to_string(n) + "~");
+  } else if (n == 1) {
+    bases.push_back(std::string("\x1b[") + final);
+    bases.push_back(std::string("\x1bO") + final);
   }
+  for (const std::string& base : bases) {
+    if (auto it = csi_.find(base); it != csi_.end()) return AltOf(it->second);
+  }
+  return 0;
+}
+
+void KeyDecoder::EmitByte(unsigned char b) {
+  if (b == kCtrlL) {
+    repaintAsked_ = true;
+    return;
+  }
+  if (int k = ByteKey(b)) EmitKey(k);
 }
 
 void KeyDecoder::EmitKey(int k) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -62,6 +63,9 @@ class KeyDecoder {
   Millis Deadline() const;
 
   int TakeKey();  // 0 when none
+  // Ctrl-L is no key: it asks for the whole terminal to be repainted. True once
+  // per Ctrl-L run since the last call.
+  bool TakeRepaint() { return std::exchange(repaintAsked_, false); }
   std::optional<MouseReport> TakeMouse();
   bool HasInput() const { return !keys_.empty() || !mice_.empty(); }
 
@@ -73,6 +77,8 @@ class KeyDecoder {
   void Process(bool expired);
   std::size_t DecodeFront(bool expired);
   std::size_t DecodeEscape(bool expired);
+  std::size_t DecodeAltPrefixed(bool expired);
+  int AltModified(std::string_view seq) const;
   std::size_t DecodeControlSequence(bool expired);
   std::size_t DecodeUtf8(bool expired);
   void EmitByte(unsigned char b);
@@ -85,6 +91,7 @@ class KeyDecoder {
   Millis pendingSince_ = 0;
   Millis lastFeed_ = 0;
   bool skipping_ = false;
+  bool repaintAsked_ = false;
   std::deque<int> keys_;
   std::deque<MouseReport> mice_;
 };

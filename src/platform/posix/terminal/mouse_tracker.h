@@ -21,6 +21,8 @@ class MouseTracker {
   // The next state to show: the oldest button change not yet shown, else the
   // current state.
   MouseState Take();
+  // True while button changes wait to be shown.
+  bool HasChanges() const { return !changes_.empty(); }
 
  private:
   MouseState current_{};

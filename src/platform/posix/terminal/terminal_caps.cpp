@@ -50,7 +50,6 @@ bool LoadTerminalCaps(const std::string& term, int fd, TerminalCaps& caps, std::
   }
   caps.colours = tigetnum("colors");
   caps.cursorShapes = !Cap("Ss").empty();
-  caps.resetCursorShape = Cap("Se");
   caps.columnAddress = !Cap("hpa").empty();
   if (std::string s = Cap("civis"); !s.empty()) caps.hideCursor = s;
   if (std::string s = Cap("cnorm"); !s.empty()) caps.showCursor = s;

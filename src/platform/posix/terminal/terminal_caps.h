@@ -13,9 +13,8 @@ namespace telorin::terminal {
 struct TerminalCaps {
   std::vector<KeySequence> keys;  // the type's own key sequences
   int colours = 8;
-  bool cursorShapes = false;     // DECSCUSR (terminfo "Ss")
-  std::string resetCursorShape;  // terminfo "Se"
-  bool columnAddress = false;    // terminfo "hpa"
+  bool cursorShapes = false;   // DECSCUSR (terminfo "Ss")
+  bool columnAddress = false;  // terminfo "hpa"
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";
   bool mouse = false;  // xterm mouse reporting is worth turning on

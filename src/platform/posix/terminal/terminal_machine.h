@@ -2,8 +2,13 @@
 // mouse reports are decoded from the terminal's input, and every wait blocks
 // in poll(2). The terminal is in raw mode (signals kept) while the machine
 // lives, and is put back on every way out: destruction, exit(), SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT, SIGABRT, and Ctrl-Z (with a full repaint when the
-// program continues). Only one machine can be open at a time.
+// SIGTERM, SIGHUP, SIGQUIT, SIGABRT, the crash signals (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL), a hang-up, and Ctrl-Z (with a full repaint when the program
+// continues). On a way out the program did not draw itself the cursor is left
+// at the start of a fresh line below the picture. Output never blocks with the
+// signals held: a terminal that does not read cannot keep them out. SIGXFSZ is
+// ignored, so a file limit is a failing write. Only one machine can be open at
+// a time.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/posix/serial/serial_device.h"
 #include "platform/posix/terminal/key_decoder.h"
 #include "platform/posix/terminal/mouse_tracker.h"
 #include "platform/posix/terminal/renderer.h"
@@ -37,19 +43,19 @@ class TerminalMachine final : public Machine {
   void Beep() override;
   // A BEL, at most one per 100 ms, so a run of refused keys does not ring on.
   void Click() override;
-  // Presents the screen, then blocks until terminal input, a watched fd is
-  // readable, a signal (resize, continue), or the deadline.
+  // Presents the screen, then blocks until terminal input, new bytes on an
+  // open serial port, a signal (resize, continue), or the deadline. Returns at
+  // once while mouse button changes wait for a caller that reads the mouse.
+  // Ctrl-L repaints the whole terminal and waits on. When the terminal has
+  // hung up the program ends here, as a SIGHUP ends it (exit status 129 when
+  // SIGHUP is ignored).
   void Idle(Millis deadline) override;
-  // On a terminal smaller than 80 x 25 this shows a notice and waits for a
-  // resize before it draws.
+  // On a terminal smaller than 80 x 25 this shows a notice instead; the
+  // picture follows once the terminal is large enough. Keys and clicks that
+  // come while the notice shows are discarded.
   void Present() override;
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
-
-  // Extra fds whose readability ends Idle (the serial port). A watched fd that
-  // hangs up keeps ending Idle until its owner unwatches it.
-  void WatchFd(int fd);
-  void UnwatchFd(int fd);
 
   // Hands the terminal to an outside program in its normal modes, and takes
   // it back (raw again, repainted in full at the next Present).
@@ -65,31 +71,39 @@ class TerminalMachine final : public Machine {
   TerminalMachine(int inFd, int outFd, int wakeFd, const terminal::TerminalCaps& caps);
 
   // Reads input and signal news; true when a key or mouse report came, or the
-  // terminal was resized or the program continued.
-  bool Pump();
-  bool ReadInput();
+  // terminal was resized or the program continued. `readable`: poll said the
+  // terminal has input, so a read of nothing means it is gone.
+  bool Pump(bool readable = false);
+  void ReadInput(bool readable);
+  void DropInput();      // decoded keys and mouse reports
   bool HandleSignals();  // true when the terminal was resized or the program continued
   void CheckSize();
-  void WaitForSize();
-  void Draw(bool mayWait);
+  bool TooSmall() const { return rows_ < kScreenRows || cols_ < kScreenCols; }
+  void Invalidate();
+  // Shows the picture, or the size notice; true when the picture is shown.
+  bool Draw();
+  void ShowSizeNotice();
   void Write(const std::string& bytes);
+  [[noreturn]] void EndForGoneTerminal();
 
   int inFd_;
-  int outFd_;
+  int outFd_;   // the terminal opened anew for writing without blocking
   int wakeFd_;  // read end of the self-pipe the signal handlers write to
   TextScreen screen_;
   terminal::Renderer renderer_;
   terminal::KeyDecoder decoder_;
   terminal::MouseTracker mouse_;
   bool mouseEnabled_;
-  std::vector<int> watched_;
+  serial::PortSet ports_;  // the open serial ports, drained while waiting
   std::uint64_t bytesSent_ = 0;
   int rows_ = kScreenRows;
   int cols_ = kScreenCols;
   bool resizeAsked_ = false;
+  bool noticeShown_ = false;
   bool released_ = false;
-  bool inputGone_ = false;
-  bool hangupRaised_ = false;
+  bool gone_ = false;          // the terminal hung up
+  bool mouseRead_ = false;     // Mouse() was called since the last Idle
+  bool repaintAsked_ = false;  // Ctrl-L
   Millis lastClick_ = -1000;
 };
 

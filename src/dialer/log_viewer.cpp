@@ -1,0 +1,109 @@
+#include "dialer/log_viewer.h"
+
+#include "core/problem_screen.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "platform/files.h"
+#include "screens/paint.h"
+
+namespace telorin {
+namespace {
+
+constexpr const char* kBuiltInViewer = "TYPE";
+constexpr const char* kPressAnyKey = "Press any key to continue...";
+constexpr int kPagerColour = 31;
+
+// The pause between pages and at the end.
+void WaitForReader(Program& p, Teletype& tty) {
+  tty.Write(kPressAnyKey);
+  p.tk.kb.WaitKey();
+}
+
+Step Page(Program& p, const std::string& log) {
+  Teletype tty(p.machine.Screen(), kPagerColour);
+  tty.Home(1);
+  int counter = 0;
+  for (const std::string& line : files::SplitLines(log)) {
+    tty.Write(line);
+    tty.LineEnd();
+    if (++counter < kPagerLines) continue;
+    counter = 0;
+    const int row = tty.Row();
+    WaitForReader(p, tty);
+    tty.Home(row);
+    tty.Write(std::string(80, ' '));
+    tty.Home(row);
+  }
+  if (counter != 0) WaitForReader(p, tty);
+  return ReloadAndShowList;
+}
+
+}  // namespace
+
+void Teletype::Write(const std::string& text) {
+  for (char c : text) {
+    if (col_ > kScreenCols) LineEnd();
+    screen_.At(row_, col_++) = Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(attr_)};
+  }
+  ShowCursor();
+}
+
+void Teletype::LineEnd() {
+  col_ = 1;
+  if (row_ == kScreenRows) {
+    ScrollUp();
+  } else {
+    ++row_;
+  }
+  ShowCursor();
+}
+
+void Teletype::Home(int row) {
+  row_ = row;
+  col_ = 1;
+  ShowCursor();
+}
+
+void Teletype::ScrollUp() {
+  for (int r = 1; r < kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenCols; ++c) screen_.At(r, c) = screen_.At(r + 1, c);
+  }
+  for (int c = 1; c <= kScreenCols; ++c) {
+    screen_.At(kScreenRows, c) = Cell{' ', static_cast<std::uint8_t>(attr_)};
+  }
+}
+
+void Teletype::ShowCursor() { screen_.SetCursor(row_, col_ > kScreenCols ? kScreenCols : col_); }
+
+std::vector<std::string> ViewerCommand(const std::string& viewer, const std::string& logName) {
+  std::vector<std::string> argv;
+  std::size_t at = viewer.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    std::size_t end = viewer.find(' ', at);
+    argv.push_back(viewer.substr(at, end == std::string::npos ? end : end - at));
+    at = viewer.find_first_not_of(' ', end);
+  }
+  if (argv.empty()) argv.push_back(viewer);  // no program: it cannot be started
+  argv.push_back(files::ResolveName(logName));
+  return argv;
+}
+
+Step ViewLog(Program& p) {
+  p.Arm(ReloadAndShowList);
+  p.port.reset();  // every file closed
+  // No log yet: the failure to read it ends the operation through the trap.
+  std::string log = files::ReadAll(LogFileName(p));
+  p.Arm(MissingFilesScreen);
+  for (PhoneEntry& e : p.phoneList.entries) {
+    e.name.clear();
+    e.note.clear();
+    e.number.clear();
+  }
+  ClearScreen(p, kPagerColour);
+  if (p.settings().viewer == kBuiltInViewer) return Page(p, log);
+  p.machine.RunOutside(ViewerCommand(p.settings().viewer, p.ListBaseName + ".LOG"));
+  p.tk.kb.MouseOn(1);
+  return ReloadAndShowList;
+}
+
+}  // namespace telorin

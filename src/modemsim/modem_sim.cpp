@@ -1,0 +1,271 @@
+#include "modemsim/modem_sim.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace telorin::modemsim {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kBackspace = 8;
+constexpr char kDelete = 127;
+
+// Power-on values of the registers the modem documents.
+constexpr std::pair<int, int> kRegisterDefaults[] = {
+    {2, 43}, {3, 13}, {4, 10},  {5, 8},   {6, 2},   {7, 50},
+    {8, 2},  {9, 6},  {10, 14}, {11, 95}, {12, 50},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsLetter(char c) { return Upper(c) >= 'A' && Upper(c) <= 'Z'; }
+
+// Reads the decimal number at text[i] (0 when there is none), moving i past it.
+int ReadNumber(std::string_view text, std::size_t& i) {
+  int v = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    v = std::min(v * 10 + (text[i] - '0'), 9999);
+    ++i;
+  }
+  return v;
+}
+
+bool IsConnect(int code) { return code == kConnect || code == kConnect1200 || code >= 9; }
+
+}  // namespace
+
+ModemSim::ModemSim() { Reset(); }
+
+void ModemSim::SetEcho(bool on) { profile_.echo = echo_ = on; }
+void ModemSim::SetVerbose(bool words) { profile_.verbose = verbose_ = words; }
+void ModemSim::SetQuiet(bool quiet) { profile_.quiet = quiet_ = quiet; }
+
+void ModemSim::ScriptDials(std::vector<Reply> replies) {
+  script_.assign(std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
+}
+
+void ModemSim::Reset() {
+  echo_ = profile_.echo;
+  verbose_ = profile_.verbose;
+  quiet_ = profile_.quiet;
+  regs_.fill(0);
+  for (auto [n, v] : kRegisterDefaults) regs_[static_cast<std::size_t>(n)] = v;
+  offHook_ = false;
+}
+
+void ModemSim::Record(std::string_view bytes, Millis now) {
+  for (char b : bytes) {
+    if (received_.empty() || received_.back().at != now || received_.back().bytes.back() == kCr) {
+      received_.push_back(Chunk{now, {}});
+    }
+    received_.back().bytes += b;
+  }
+}
+
+std::string ModemSim::ReceivedBytes() const {
+  std::string all;
+  for (const Chunk& c : received_) all += c.bytes;
+  return all;
+}
+
+// Keeps the output in time order; output due at the same moment keeps the
+// order it was queued in.
+void ModemSim::Queue(Out out) {
+  if (out.bytes.empty() && !out.endsDial) return;
+  auto later = std::upper_bound(out_.begin(), out_.end(), out.at,
+                                [](Millis at, const Out& o) { return at < o.at; });
+  out_.insert(later, std::move(out));
+}
+
+void ModemSim::Receive(std::string_view bytes, Millis now) {
+  Record(bytes, now);
+  if (silent_) return;
+  for (char b : bytes) {
+    if (online_) continue;  // data for the far end
+    if (dialPending_) {
+      AbortDial(now);
+      continue;
+    }
+    if (echo_) Queue(Out{now, std::string(1, b)});
+    if (b == kCr) {
+      RunLine(now);
+    } else if (b == kLf) {
+      // not part of a command
+    } else if (b == kBackspace || b == kDelete) {
+      if (!line_.empty()) line_.pop_back();
+    } else if (line_.size() < kMaxLine) {
+      line_ += b;
+    } else {
+      overflow_ = true;
+    }
+  }
+}
+
+void ModemSim::RunLine(Millis now) {
+  std::string line = std::exchange(line_, {});
+  bool overflow = std::exchange(overflow_, false);
+  // Whatever precedes the "AT" (or "at") is noise; a line without one is
+  // not a command.
+  std::size_t start = std::min(line.find("AT"), line.find("at"));
+  if (start == std::string::npos) return;
+  if (overflow) {
+    Queue(Out{now + replyDelay_, ResultText(kError)});
+    return;
+  }
+  RunCommands(std::string_view(line).substr(start + 2), now);
+}
+
+void ModemSim::RunCommands(std::string_view body, Millis now) {
+  std::string info;
+  std::size_t i = 0;
+  bool ok = true;
+  while (ok && i < body.size()) {
+    char c = Upper(body[i]);
+    if (c == ' ') {
+      ++i;
+      continue;
+    }
+    if (c == 'D') {
+      Queue(Out{now + replyDelay_, info});
+      StartDial(body.substr(i + 1), now);
+      return;
+    }
+    if (c == 'Z') {  // the rest of the line is not read
+      Reset();
+      break;
+    }
+    ++i;
+    if (c == 'S') {
+      int n = ReadNumber(body, i);
+      if (n > 255 || i >= body.size()) {
+        ok = false;
+      } else if (body[i] == '=') {
+        ++i;
+        regs_[static_cast<std::size_t>(n)] = std::min(ReadNumber(body, i), 255);
+      } else if (body[i] == '?') {
+        ++i;
+        std::string v = std::to_string(regs_[static_cast<std::size_t>(n)]);
+        info += InfoText(std::string(3 - std::min<std::size_t>(v.size(), 3), '0') + v);
+      } else {
+        ok = false;
+      }
+      continue;
+    }
+    if (c == '&' || c == '\\' || c == '%') {  // extended commands: accepted
+      if (i >= body.size() || !IsLetter(body[i])) {
+        ok = false;
+        continue;
+      }
+      ++i;
+      ReadNumber(body, i);
+      continue;
+    }
+    if (!IsLetter(c)) {
+      ok = false;
+      continue;
+    }
+    // The commands that switch something; every other letter is accepted.
+    static constexpr std::pair<char, bool ModemSim::*> kSwitches[] = {
+        {'E', &ModemSim::echo_},
+        {'V', &ModemSim::verbose_},
+        {'Q', &ModemSim::quiet_},
+        {'H', &ModemSim::offHook_},
+    };
+    int v = ReadNumber(body, i);
+    for (auto [letter, field] : kSwitches) {
+      if (c == letter) this->*field = v != 0;
+    }
+  }
+  Queue(Out{now + replyDelay_, info + ResultText(ok ? kOk : kError)});
+}
+
+void ModemSim::StartDial(std::string_view text, Millis now) {
+  Dial d;
+  d.at = now;
+  d.text = std::string(text);
+  std::size_t semicolon = text.find(';');
+  d.holdsLine = semicolon != std::string_view::npos;
+  for (char c : text.substr(0, semicolon)) {
+    if (IsDigit(c) || c == '*' || c == '#') d.number += c;
+  }
+  dials_.push_back(d);
+  offHook_ = true;
+  if (d.holdsLine) {
+    Queue(Out{now + replyDelay_, ResultText(kOk)});
+    return;
+  }
+  Reply reply = Reply::Silence();
+  if (!script_.empty()) {
+    reply = std::move(script_.front());
+    script_.pop_front();
+  } else if (rule_) {
+    reply = rule_(d.number);
+  }
+  dialPending_ = true;
+  pendingCode_ = -1;
+  std::vector<Piece> pieces;
+  if (reply.kind == Reply::Kind::kResult) {
+    pendingCode_ = reply.code;
+    std::string result = ResultText(reply.code);
+    std::size_t at = reply.splitAt == 0 ? result.size() : std::min(reply.splitAt, result.size());
+    pieces.push_back(Piece{reply.afterMs, result.substr(0, at)});
+    if (at < result.size()) pieces.push_back(Piece{reply.splitGapMs, result.substr(at)});
+  } else if (reply.kind == Reply::Kind::kRaw) {
+    pieces = reply.raw;
+  } else {
+    return;  // silence: the call waits until something is sent
+  }
+  Millis t = now;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    t += std::max<Millis>(pieces[k].afterMs, 0);
+    Queue(Out{t, pieces[k].bytes, true, k + 1 == pieces.size()});
+  }
+}
+
+void ModemSim::AbortDial(Millis now) {
+  std::erase_if(out_, [](const Out& o) { return o.fromDial; });
+  dialPending_ = false;
+  offHook_ = false;
+  Queue(Out{now + replyDelay_, ResultText(kNoCarrier)});
+}
+
+void ModemSim::DropDtr() {
+  out_.clear();
+  line_.clear();
+  overflow_ = false;
+  dialPending_ = false;
+  offHook_ = false;
+  online_ = false;
+}
+
+std::string ModemSim::TakeOutput(Millis now) {
+  std::string bytes;
+  while (!out_.empty() && out_.front().at <= now) {
+    Out o = std::move(out_.front());
+    out_.pop_front();
+    bytes += o.bytes;
+    if (o.endsDial) {
+      dialPending_ = false;
+      if (pendingCode_ >= 0 && IsConnect(pendingCode_)) {
+        online_ = true;
+      } else if (pendingCode_ >= 0) {
+        offHook_ = false;
+      }
+    }
+  }
+  return bytes;
+}
+
+std::string ModemSim::ResultText(int code) const {
+  if (quiet_) return {};
+  if (!verbose_) return std::to_string(code) + kCr;
+  return std::string{kCr, kLf} + std::string(ResultWord(code)) + kCr + kLf;
+}
+
+std::string ModemSim::InfoText(const std::string& text) const {
+  if (!verbose_) return text + kCr + kLf;
+  return std::string{kCr, kLf} + text + kCr + kLf;
+}
+
+}  // namespace telorin::modemsim

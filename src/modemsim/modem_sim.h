@@ -1,0 +1,127 @@
+// A Hayes modem as a pure object: bytes in with the time they arrived, bytes
+// out with the time they are due. It echoes, answers AT commands with OK or
+// ERROR in word or numeric form, and answers each dial command as a script
+// or a rule says. It keeps every byte it received.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modemsim/reply.h"
+
+namespace telorin::modemsim {
+
+constexpr Millis kNever = std::numeric_limits<Millis>::max();
+
+class ModemSim {
+ public:
+  // A command's answer follows its carriage return by this much.
+  static constexpr Millis kReplyDelayMs = 20;
+  // Longest command line kept; a longer one is answered with ERROR.
+  static constexpr std::size_t kMaxLine = 255;
+
+  // Bytes received at one moment. A chunk ends after a carriage return, so
+  // each command line is a chunk of its own.
+  struct Chunk {
+    Millis at = 0;
+    std::string bytes;
+    friend bool operator==(const Chunk&, const Chunk&) = default;
+  };
+
+  struct Dial {
+    Millis at = 0;
+    std::string text;        // everything after the "D", as sent
+    std::string number;      // its digits, "*" and "#"
+    bool holdsLine = false;  // ended in ";": back to command mode, no result
+  };
+
+  ModemSim();
+
+  // The stored settings, which ATZ returns to; they also take effect now.
+  // A new modem echoes and answers in words.
+  void SetEcho(bool on);
+  void SetVerbose(bool words);
+  void SetQuiet(bool quiet);
+  // A modem that neither echoes nor answers anything.
+  void SetSilent(bool silent) { silent_ = silent; }
+  void SetReplyDelay(Millis ms) { replyDelay_ = ms; }
+
+  // Replies to the dial commands that do not end in ";", one per attempt in
+  // order; once they are used up the rule chooses (by default: silence).
+  void ScriptDials(std::vector<Reply> replies);
+  void AddDial(Reply reply) { script_.push_back(std::move(reply)); }
+  void SetDialRule(DialRule rule) { rule_ = std::move(rule); }
+
+  // The line. Any byte received while a dial command awaits its result
+  // aborts the call ("NO CARRIER") and is otherwise dropped, as on a real
+  // modem. DropDtr is the port being closed: the modem hangs up, forgets a
+  // half-typed command and drops output not yet sent.
+  void Receive(std::string_view bytes, Millis now);
+  void DropDtr();
+
+  // When the next output byte is due (kNever when none is), and everything
+  // due by `now`, oldest first.
+  Millis NextOutputAt() const { return out_.empty() ? kNever : out_.front().at; }
+  std::string TakeOutput(Millis now);
+
+  // Records and state.
+  const std::vector<Chunk>& Received() const { return received_; }
+  std::string ReceivedBytes() const;
+  const std::vector<Dial>& Dials() const { return dials_; }
+  bool OffHook() const { return offHook_; }
+  bool Online() const { return online_; }
+  bool Echo() const { return echo_; }
+  bool Verbose() const { return verbose_; }
+  int Register(int n) const { return regs_.at(static_cast<std::size_t>(n)); }
+
+ private:
+  struct Out {
+    Millis at = 0;
+    std::string bytes;
+    bool fromDial = false;  // part of a dial command's reply
+    bool endsDial = false;  // its last piece
+  };
+  struct Profile {
+    bool echo = true;
+    bool verbose = true;
+    bool quiet = false;
+  };
+
+  void Record(std::string_view bytes, Millis now);
+  void Queue(Out out);
+  void RunLine(Millis now);
+  void RunCommands(std::string_view body, Millis now);
+  void StartDial(std::string_view text, Millis now);
+  void AbortDial(Millis now);
+  void Reset();
+  std::string ResultText(int code) const;
+  std::string InfoText(const std::string& text) const;
+
+  Profile profile_;
+  bool echo_ = true;
+  bool verbose_ = true;
+  bool quiet_ = false;
+  bool silent_ = false;
+  Millis replyDelay_ = kReplyDelayMs;
+  std::array<int, 256> regs_{};
+
+  std::string line_;
+  bool overflow_ = false;
+  std::deque<Out> out_;
+  bool dialPending_ = false;
+  int pendingCode_ = -1;  // result code of the pending dial reply, -1 when raw
+  bool offHook_ = false;
+  bool online_ = false;
+
+  std::deque<Reply> script_;
+  DialRule rule_;
+  std::vector<Chunk> received_;
+  std::vector<Dial> dials_;
+};
+
+}  // namespace telorin::modemsim

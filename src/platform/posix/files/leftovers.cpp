@@ -1,0 +1,105 @@
+// Clearing away what a Replace stopped between naming its temporary and the
+// rename leaves behind: hidden temporaries whose writer no longer runs.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/posix/files/files_internal.h"
+
+namespace telorin::files {
+
+namespace {
+
+// A temporary's file name (as far as the temporary keeps it) and its writer.
+struct Leftover {
+  std::string base;
+  pid_t writer = 0;  // 0: the entry is no temporary
+};
+
+// Parses "." base "." pid "-" counter "-" attempt ".tmp".
+Leftover ParseTemp(const std::string& entry) {
+  const std::string suffix = ".tmp";
+  if (entry.size() < 2 + suffix.size() || entry[0] != '.' ||
+      entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return {};
+  }
+  // Walks back over the three numbers and their separators.
+  std::size_t end = entry.size() - suffix.size();
+  const char separators[] = {'-', '-', '.'};
+  std::size_t numberStart[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    std::size_t sep = end == 0 ? std::string::npos : entry.rfind(separators[i], end - 1);
+    if (sep == std::string::npos || sep + 1 == end) return {};
+    for (std::size_t k = sep + 1; k < end; ++k) {
+      if (entry[k] < '0' || entry[k] > '9') return {};
+    }
+    numberStart[i] = sep + 1;
+    end = sep;
+  }
+  if (end < 2) return {};  // no name before the process id
+  const std::size_t pidEnd = entry.find('-', numberStart[2]);
+  pid_t pid = 0;
+  auto [ptr, error] = std::from_chars(entry.data() + numberStart[2], entry.data() + pidEnd, pid);
+  if (error != std::errc() || ptr != entry.data() + pidEnd || pid <= 0) return {};
+  return {entry.substr(1, end - 1), pid};
+}
+
+bool WriterGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  internal::DirHandle handle(::opendir(dir.c_str()));
+  if (!handle) return names;
+  while (const dirent* e = ::readdir(handle.get())) names.emplace_back(e->d_name);
+  return names;
+}
+
+// Removes the temporaries in `dir` (named with `prefix`) whose file `ours` accepts.
+template <typename Ours>
+void Clear(const std::string& dir, const std::string& prefix, Ours ours) {
+  for (const std::string& entry : Entries(dir)) {
+    Leftover left = ParseTemp(entry);
+    if (left.writer == 0 || !ours(left.base) || !WriterGone(left.writer)) continue;
+    const std::string path = prefix + entry;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+}
+
+bool MatchesAny(const std::vector<std::string>& masks, const std::string& name) {
+  for (const std::string& mask : masks) {
+    if (MaskMatches(mask, name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RemoveLeftovers(const std::vector<std::string>& masks) {
+  Clear(".", "", [&masks](const std::string& base) { return MatchesAny(masks, base); });
+  // A file kept as a link is replaced beside its target, so its leftovers are there.
+  for (const std::string& entry : Entries(".")) {
+    if (ParseTemp(entry).writer != 0 || !MatchesAny(masks, entry)) continue;
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+    std::string target;
+    try {
+      target = internal::FollowLinks(entry);
+    } catch (const Failure&) {
+      continue;
+    }
+    const internal::NameParts parts = internal::SplitName(target);
+    const std::string kept = parts.base.substr(0, internal::kTempBaseLength);
+    Clear(parts.dir, parts.prefix, [&kept](const std::string& base) { return base == kept; });
+  }
+}
+
+}  // namespace telorin::files

@@ -1,0 +1,117 @@
+#include "screens/entry_editor.h"
+
+#include <string>
+#include <vector>
+
+#include "core/problem_screen.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/stores.h"
+#include "platform/letters.h"
+#include "screens/main_list.h"
+#include "screens/paint.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kWindow = 2;
+constexpr int kForm = 2;
+constexpr int kFieldColour = 112;
+constexpr int kPressColour = 79;
+constexpr int kRowAttr = 15 + 1 * 16;
+
+struct FieldDef {
+  int code, row, col, width;
+  const char* allowed;
+};
+constexpr FieldDef kFields[] = {
+    {7, 15, 11, 36, ""},
+    {7, 18, 11, 60, ""},
+    {17, 21, 11, 60, kNumberSet},
+};
+
+struct Label {
+  int row;
+  const char* text;
+};
+constexpr Label kLabels[] = {{2, "Name:"}, {5, "Note:"}, {8, "Number:"}};
+
+void EntryForm(Program& p) {
+  p.Arm(MemoryScreen);
+  InputWind& in = p.tk.input;
+  in.InitForm(kForm, 25, "E1", 14);
+  int n = 1;
+  for (const FieldDef& f : kFields) {
+    in.DefineField(kForm, n++, f.code, f.row, f.col, f.width, kFieldColour, kFieldColour,
+                   kPressColour, f.allowed, "", 0, 0, 0);
+  }
+}
+
+void DrawEntryWindow(Program& p, const char* title) {
+  WindRez& w = p.tk.wind;
+  w.OpenWindow(kWindow, title, 10, 9, 64, 14, 31, 112);
+  for (const Label& l : kLabels) w.WindowPrint(l.text, l.row, 2);
+  w.WindowPrint(" F1=Save    ESC=Abort ", 11, 100);
+  EntryForm(p);
+}
+
+// Edits the three values; true when they are to be stored. A name or number
+// of blanks counts as empty: the list holds both without trailing blanks.
+bool RunEntryForm(Program& p, std::vector<std::string>& values) {
+  int field = 1;
+  int refresh = 0;
+  int key = 0;
+  int button = 0;
+  p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
+  return key != 27 && !TrimRight(values[0]).empty() && !TrimRight(values[2]).empty();
+}
+
+// The full-list message on row 25, then the list again as it stood.
+Step RefuseFullList(Program& p) {
+  WindRez& w = p.tk.wind;
+  p.machine.Beep();
+  w.PutText(25, 1, std::string(80, ' '), kRowAttr);
+  w.PutText(25, 2,
+            "There is only enough room for " + std::to_string(kListCapacity) +
+                " entries.   Press a key to continue.",
+            kRowAttr);
+  p.tk.kb.WaitKey();
+  w.DiscardWindow(3);
+  BackgroundFill(p, 9, 44, 24, 80);
+  return MainListDirect;
+}
+
+}  // namespace
+
+Step AddEntry(Program& p) {
+  if (kListCapacity <= p.phoneList.count()) return RefuseFullList(p);
+  p.tk.wind.DiscardWindow(2);
+  p.tk.wind.DiscardWindow(3);
+  BackgroundFill(p, 9, 1, 25, 80);
+  p.tk.kb.HideCursor();
+  DrawEntryWindow(p, "@ Add to Telorin's list ");
+  std::vector<std::string> values(3);
+  if (!RunEntryForm(p, values)) return ReloadAndShowList;
+  p.Arm(MissingFilesScreen);
+  p.phoneList.entries.push_back(MakeEntry(values[0], values[1], values[2], 0));
+  SaveList(p);
+  return ReloadAndShowList;
+}
+
+Step EditEntry(Program& p) {
+  if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) return ReloadAndShowList;
+  p.tk.wind.DiscardWindow(2);
+  BackgroundFill(p, 9, 1, 25, 80);
+  p.tk.kb.HideCursor();
+  DrawEntryWindow(p, "@ Edit an entry ");
+  PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(p.CurrentEntry - 1)];
+  std::vector<std::string> values = {e.name, e.infoText.substr(0, kNoteWidth), e.number};
+  p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
+  if (!RunEntryForm(p, values)) return ReloadAndShowList;
+  p.Arm(MissingFilesScreen);
+  e = MakeEntry(values[0], values[1], values[2], e.calls);
+  SaveList(p);
+  return ReloadAndShowList;
+}
+
+}  // namespace telorin

@@ -1,0 +1,60 @@
+#include "screens/load_list.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "platform/cp437.h"
+#include "platform/letters.h"
+#include "screens/paint.h"
+#include "toolkit/dirwind.h"
+#include "toolkit/scroll.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kWindow = 3;
+constexpr int kMostRows = 12;
+
+}  // namespace
+
+std::string BaseNameOf(const std::string& fileName) {
+  std::string name = fileName;
+  if (std::size_t dot = name.find('.', 1); dot != std::string::npos) name.resize(dot);
+  if (name.size() > 8) name.resize(8);
+  return TrimRight(name);
+}
+
+Step LoadAnotherList(Program& p) {
+  WindRez& w = p.tk.wind;
+  p.CurrentEntry = 1;
+  p.cursorRow = 1;
+  p.MarkString.clear();
+  w.DiscardWindow(kWindow);
+  BackgroundFill(p, 9, 44, 24, 80);
+  DirListing found = ListDirectory("*.lst", "ASO");
+  if (found.count() == 0) {
+    p.machine.Beep();
+    return ReloadAndShowList;
+  }
+  const int shown = std::min(found.count(), kMostRows);
+  const int bars = found.count() > kMostRows ? 1 : 0;
+  w.OpenWindow(kWindow, Cp437("@═╡ ENTER=pick   ESC=back ╞═"), 21 - shown, 49, 29, shown + 2, 127,
+               12);
+  w.SetWindowColour(112);
+  p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
+  std::string modes;
+  int current = 1;
+  int row = 1;
+  int offset = 1;
+  int key = p.tk.scroll.PickList(found.names, {}, "", found.count(), modes, current, row, offset,
+                                 15, bars, 0);
+  if (key != pick::kEsc && current >= 1 && current <= found.count()) {
+    std::string base = BaseNameOf(found.names[static_cast<std::size_t>(current - 1)]);
+    if (!base.empty()) p.ListBaseName = base;
+  }
+  return ReloadAndShowList;
+}
+
+}  // namespace telorin

@@ -1,0 +1,87 @@
+#include "screens/macro_editor.h"
+
+#include <vector>
+
+#include "core/problem_screen.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/stores.h"
+#include "screens/entry_editor.h"
+#include "screens/paint.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kForm = 1;
+constexpr int kWindow = 1;
+constexpr int kMacroCount = 10;
+constexpr int kFieldColour = 112;
+constexpr int kPressColour = 79;
+constexpr int kF1 = 1;
+
+struct Direction {
+  int row;
+  const char* text;
+};
+constexpr Direction kDirections[] = {
+    {2, "DIRECTIONS:   You make a macro on the lines below by typing any of the"},
+    {3, "following characters: ~#*()-0123456789ABCDEFGHIJ or T.   You determine"},
+    {4, "the values of the letters A through J on the lines below."},
+    {6, "Briefly,  you fill in special codes, credit card numbers, etc.  on the"},
+    {7, "lines below.  Use the letters on the side  (A through J)  in any phone"},
+    {8, "number and the actual numbers and characters  that you enter here will"},
+    {9, "be inserted in place of those letters (A through J).   Please refer to"},
+    {10, "the owner's manual, or documentation,  for  more complete  directions."},
+};
+
+char Letter(int k) { return static_cast<char>('A' + k); }
+
+void MacroForm(Program& p) {
+  p.Arm(MemoryScreen);
+  InputWind& in = p.tk.input;
+  in.InitForm(kForm, 25, "E1", 14);
+  for (int k = 0; k < kMacroCount; ++k) {
+    in.DefineField(kForm, k + 1, 17, 14 + k, 7, 70, kFieldColour, kFieldColour, kPressColour,
+                   MacroCharacters(Letter(k)), "", 0, 0, 0);
+  }
+}
+
+void DrawMacroWindow(Program& p) {
+  WindRez& w = p.tk.wind;
+  w.DiscardWindow(kWindow);
+  w.OpenWindow(kWindow, "@ Make and Edit Macro(s) ", 2, 3, 76, 23, 31, 2);
+  for (const Direction& d : kDirections) w.WindowPrint(d.text, d.row, 3);
+  for (int k = 0; k < kMacroCount; ++k) w.WindowPrint(std::string(1, Letter(k)), 12 + k, 2);
+  w.WindowPrint(" F1=save      ESC=abort ", 22, 100);
+}
+
+}  // namespace
+
+std::string MacroCharacters(char letter) {
+  std::string set = kNumberSet;
+  std::erase(set, letter);
+  return set;
+}
+
+Step MacroEditor(Program& p) {
+  ClearScreen(p, 15);
+  MacroForm(p);
+  DrawMacroWindow(p);
+  p.tk.kb.SetMousePosition(14, 78);
+  p.tk.wind.DiscardWindow(kWindow);
+  p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
+  std::vector<std::string> values(p.config.macros.begin(), p.config.macros.end());
+  int field = 1;
+  int refresh = 0;
+  int key = 0;
+  int button = 0;
+  p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
+  if (key != kF1) return ReloadAndShowList;
+  for (int k = 0; k < kMacroCount; ++k) {
+    p.config.macros[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k)];
+  }
+  SaveSettings(p);
+  return ReloadAndShowList;
+}
+
+}  // namespace telorin

@@ -1,0 +1,113 @@
+#include "screens/make_list.h"
+
+#include <string>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "filecmd/filecmd.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/letters.h"
+#include "screens/paint.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kWindow = 3;
+constexpr int kEsc = 27;
+
+constexpr const char* kDirections[] = {
+    "Type the name of the NEW",
+    "file you want to create.",
+    "Don't include an extension",
+    "(.LST).  Then press ENTER.",
+};
+
+void DrawNameWindow(Program& p) {
+  WindRez& w = p.tk.wind;
+  p.MarkString.clear();
+  w.DiscardWindow(kWindow);
+  BackgroundFill(p, 9, 44, 24, 80);
+  w.DiscardWindow(kWindow);
+  w.OpenWindow(kWindow, "@ Create a list ", 9, 49, 29, 7, 127, 12);
+  w.SetWindowColour(112);
+  int row = 1;
+  for (const char* line : kDirections) w.WindowPrint(line, row++, 2);
+}
+
+// A name the file layer must not take: wildcards, or a directory separator.
+bool Refused(const std::string& name) { return name.find_first_of("*?/") != std::string::npos; }
+
+enum class Reply { kGiveUp, kOtherName, kReplace };
+
+// Warns that `fileName` exists and asks whether to use a different name.
+Reply AskAboutExisting(Program& p, const std::string& fileName) {
+  WindRez& w = p.tk.wind;
+  InputWind& in = p.tk.input;
+  w.ClearWindow();
+  p.machine.Beep();
+  w.SetWindowColour(240);
+  w.WindowPrint("CAUTION!", 1, 100);
+  w.WindowPrint(Cp437("────────"), 2, 100);
+  w.SetWindowColour(112);
+  w.WindowPrint(fileName + " already", 3, 100);
+  w.WindowPrint("exists.  Do you want to", 4, 2);
+  w.WindowPrint("use a different name?", 5, 2);
+  std::string reply = "Y";
+  int key = 0;
+  in.SetInputOptions(1, 1, 1, 1, 1);
+  in.SetInputKeys("ER", "YN");
+  in.InputBox("", "U", 14, 73, 1, 112, 112, reply, key, 0, 0);
+  in.CloseInputBox(0);
+  if (key == kEsc || reply.empty()) return Reply::kGiveUp;
+  return reply == "Y" ? Reply::kOtherName : Reply::kReplace;
+}
+
+}  // namespace
+
+Step MakeList(Program& p) {
+  InputWind& in = p.tk.input;
+  for (;;) {
+    DrawNameWindow(p);
+    std::string answer;
+    std::string name;
+    for (;;) {
+      int key = 0;
+      in.SetInputOptions(1, 1, 1, 1, 1);
+      in.SetInputKeys("", "");
+      in.InputBox("", "U", 14, 59, 8, 31, 31, answer, key, 0, 0);
+      in.CloseInputBox(0);
+      if (key == kEsc || answer.empty()) return ReloadAndShowList;
+      name = answer;
+      if (std::size_t dot = name.find('.'); dot != std::string::npos) {
+        if (dot == 0) {
+          p.machine.Beep();
+          return ReloadAndShowList;
+        }
+        name.resize(dot);
+      }
+      name = TrimRight(name);
+      if (name.empty()) return ReloadAndShowList;
+      if (!Refused(name)) break;
+      p.machine.Beep();
+      answer = name;
+    }
+    const std::string kept = p.ListBaseName;
+    p.ListBaseName = name;
+    const std::string fileName = name + ".LST";
+    if (files::Exists(fileName)) {
+      Reply reply = AskAboutExisting(p, fileName);
+      if (reply != Reply::kReplace) {
+        // Giving up, or asking again: the list in use stays the current one.
+        p.ListBaseName = kept;
+        if (reply == Reply::kGiveUp) return ReloadAndShowList;
+        continue;
+      }
+    }
+    p.tk.kb.PlaceCursor(1, 1);
+    filecmd::DeleteFile(fileName);
+    return ReloadAndShowList;
+  }
+}
+
+}  // namespace telorin

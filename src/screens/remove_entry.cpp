@@ -1,0 +1,95 @@
+#include "screens/remove_entry.h"
+
+#include <string>
+#include <vector>
+
+#include "core/problem_screen.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "platform/files.h"
+#include "screens/main_list.h"
+#include "screens/paint.h"
+#include "toolkit/scroll.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kWindow = 2;
+constexpr int kColour = 79;
+constexpr int kRowAttr = 15 + 1 * 16;
+
+// The window, info line, total and search hint; drawn again after every deletion.
+void DrawRemoveWindow(Program& p) {
+  WindRez& w = p.tk.wind;
+  w.DiscardWindow(kWindow);
+  w.OpenWindow(kWindow, "@F10=delete         ESC=Quit", 9, 2, 40, 14, kColour, 101);
+  w.OpenInfoLine(25, 1, 80, 31);
+  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, 100);
+  w.PutText(11, 13, " F5=narrow search ", 15 + 4 * 16);
+  p.tk.kb.HideCursor();
+}
+
+// The last entry went: say the list cannot be empty and wait for a key.
+Step ReportEmptyList(Program& p) {
+  WindRez& w = p.tk.wind;
+  p.machine.Beep();
+  w.WindowPrint("You must keep at least one", 3, 100);
+  w.WindowPrint("entry in the list at all times.", 5, 100);
+  w.WindowPrint("Press a key to continue.", 7, 100);
+  p.tk.kb.WaitKey();
+  return ReturnToMainList;
+}
+
+int PickToRemove(Program& p, int& current) {
+  std::vector<std::string> names;
+  std::vector<std::string> infos;
+  for (const PhoneEntry& e : p.phoneList.entries) {
+    names.push_back(e.name);
+    infos.push_back(e.infoText);
+  }
+  p.tk.scroll.SetPickOptions("E05MC", "", 112, 0);
+  p.tk.kb.FlushKeyboard();
+  p.tk.wind.SetWindowColour(kColour);
+  std::string modes;
+  return p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, current,
+                              p.upkeepCursorRow, p.upkeepOffset, 0, 1, 0);
+}
+
+// Rewrites the list file without entry `index` (atomically) and reads it back.
+void DeleteEntry(Program& p, int index) {
+  p.Arm(MissingFilesScreen);
+  const PhoneEntry& gone = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
+  p.tk.wind.PutText(25, 1, std::string(80, ' '), kRowAttr);
+  p.tk.wind.PutText(25, 1, " Deleting " + gone.name, kRowAttr);
+  PhoneList rest = p.phoneList;
+  rest.entries.erase(rest.entries.begin() + (index - 1));
+  files::Replace(ListFileName(p), FormatList(rest), files::Access::kKeep);
+  p.phoneList = ParseListFile(files::ReadAll(ListFileName(p))).list;
+}
+
+}  // namespace
+
+Step RemoveEntry(Program& p) {
+  p.MarkString.clear();
+  BackgroundFill(p, 9, 1, 25, 80);
+  p.tk.kb.HideCursor();
+  for (;;) {
+    DrawRemoveWindow(p);
+    if (p.phoneList.count() < 1) return ReportEmptyList(p);
+    int current = 1;
+    int key = PickToRemove(p, current);
+    while (key == pick::kF5) {  // narrow search
+      NarrowSearch(p);
+      p.Interrupted = false;
+      current = p.CurrentEntry;
+      key = PickToRemove(p, current);
+    }
+    if (key == pick::kEsc) {
+      p.CurrentEntry = current;
+      return ReturnToMainList;
+    }
+    if (current >= 1 && current <= p.phoneList.count()) DeleteEntry(p, current);
+  }
+}
+
+}  // namespace telorin

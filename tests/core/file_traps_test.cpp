@@ -1,0 +1,145 @@
+// The program's files when they are not plain, readable and writable: the
+// traps they lead to, and what is left of them afterwards.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "app_fixture.h"
+#include "platform/files.h"
+#include "platform/keycodes.h"
+#include "store/settings.h"
+
+namespace telorin::testing {
+namespace {
+
+using namespace telorin::key;
+
+const char kMissingFiles[] = "PROBLEM!  You are either in the wrong";
+
+std::string ScreenText(const App& app) {
+  std::string all;
+  for (int r = 1; r <= 25; ++r) all += app.Row(r) + "\n";
+  return all;
+}
+
+bool ShowsMissingFiles(const App& app) {
+  return ScreenText(app).find(kMissingFiles) != std::string::npos;
+}
+
+bool IsFifo(const char* name) {
+  struct stat st {};
+  return ::lstat(name, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+TEST(FileTraps, AListThatIsThereButCannotBeReadEndsInTheMissingFilesScreen) {
+  const struct {
+    const char* what;
+    std::function<void()> make;  // makes "qd.lst"
+  } cases[] = {
+      {"a directory", [] { ASSERT_EQ(::mkdir("qd.lst", 0755), 0); }},
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("qd.lst", 0644), 0); }},
+      {"a link loop", [] { ASSERT_EQ(::symlink("qd.lst", "qd.lst"), 0); }},
+      {"far too large",
+       [] {
+         int fd = ::open("qd.lst", O_WRONLY | O_CREAT, 0644);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(files::kMaxReadBytes) + 1), 0);
+         ::close(fd);
+       }},
+  };
+  for (const auto& c : cases) {
+    App app;
+    app.dir.Write("qd.cnf", DefaultConfigFile());
+    c.make();
+    EXPECT_EQ(app.Run(), 1) << c.what;
+    EXPECT_TRUE(ShowsMissingFiles(app)) << c.what << "\n" << ScreenText(app);
+    EXPECT_EQ(app.dir.Listing(), "qd.cnf qd.lst title.dat") << c.what;
+  }
+}
+
+TEST(FileTraps, AListLinkToNothingGivesTheSeedListAndStaysALink) {
+  App app;
+  app.dir.Write("qd.cnf", DefaultConfigFile());
+  ASSERT_EQ(::symlink("lists/qd.lst", "qd.lst"), 0);
+  app.m.Key(kEsc);  // the menu of a first start
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_EQ(app.p.phoneList.count(), 1);
+  EXPECT_EQ(app.p.phoneList.entries[0].name.rfind(kSeedName, 0), 0u);
+  char target[64] = {};
+  EXPECT_GT(::readlink("qd.lst", target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "lists/qd.lst");
+}
+
+TEST(FileTraps, WriteProtectedConfigurationOnF6EndsInTheMissingFilesScreen) {
+  App app;
+  app.dir.Write("qd.cnf", DefaultConfigFile());
+  app.dir.Write("qd.lst", ListFile({"Adam"}));
+  ASSERT_EQ(::chmod("qd.cnf", 0444), 0);
+  app.m.Key(kF6);
+  EXPECT_EQ(app.Run(), 1);
+  EXPECT_TRUE(ShowsMissingFiles(app)) << ScreenText(app);
+  EXPECT_EQ(app.dir.Read("qd.cnf"), DefaultConfigFile());
+  EXPECT_EQ(app.dir.Mode("qd.cnf"), 0444);
+  EXPECT_EQ(app.dir.Listing(), "qd.cnf qd.lst title.dat");
+}
+
+TEST(FileTraps, ConfigurationKeptAsALinkIsSavedThroughIt) {
+  App app;
+  ASSERT_EQ(::mkdir("dots", 0755), 0);
+  app.dir.Write("dots/telorin.cnf", DefaultConfigFile());
+  ASSERT_EQ(::symlink("dots/telorin.cnf", "qd.cnf"), 0);
+  app.dir.Write("qd.lst", ListFile({"Adam"}));
+  app.m.Key(kF6);
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_EQ(app.At(12, 66, 3), "Yes");
+  char target[64] = {};
+  EXPECT_GT(::readlink("qd.cnf", target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "dots/telorin.cnf");
+  EXPECT_EQ(files::SplitLines(app.dir.Read("dots/telorin.cnf"))[25], " 1 ");
+  EXPECT_EQ(app.dir.Mode("dots/telorin.cnf"), 0600);
+  EXPECT_EQ(app.dir.Listing(), "dots qd.cnf qd.lst title.dat");
+}
+
+TEST(FileTraps, FifosInPlaceOfTheProgramsFilesHoldNothingUp) {
+  {
+    App app(false);
+    ASSERT_EQ(::mkfifo(kTitleFile, 0644), 0);
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_TRUE(ShowsMissingFiles(app)) << ScreenText(app);
+    EXPECT_TRUE(IsFifo(kTitleFile));
+  }
+  {
+    // The configuration trap opens the configuration screen; saving there is
+    // refused rather than putting a file in the FIFO's place.
+    App app;
+    ASSERT_EQ(::mkfifo(kConfigFile, 0644), 0);
+    app.m.Key(kF1);
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_TRUE(ShowsMissingFiles(app)) << ScreenText(app);
+    EXPECT_TRUE(IsFifo(kConfigFile));
+  }
+}
+
+TEST(FileTraps, StartUpClearsTheTemporariesOfSavesThatWereKilled) {
+  App app;
+  app.dir.Write("qd.cnf", DefaultConfigFile());
+  app.dir.Write("qd.lst", ListFile({"Adam"}));
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string killed = ".qd.cnf." + std::to_string(gone) + "-1-0.tmp";
+  const std::string running = ".qd.lst." + std::to_string(::getpid()) + "-1-0.tmp";
+  app.dir.Write(killed, "half");
+  app.dir.Write(running, "being written");
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_EQ(app.At(12, 4, 4), "Adam");
+  EXPECT_EQ(app.dir.Listing(), running + " qd.cnf qd.lst title.dat");
+}
+
+}  // namespace
+}  // namespace telorin::testing

@@ -1,0 +1,97 @@
+#include "dialtext/modem_result.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace telorin {
+namespace {
+
+TEST(ModemResult, OkChunk) {
+  struct Case {
+    const char* chunk;
+    bool ok;
+  } cases[] = {
+      {"\r\nOK\r\n", true}, {"ATH0\r\r\nOK\r\n", true},  // after the echo
+      {"OK", true},         {"\r0\r", true},             // numeric OK
+      {"ATZ\r0\r", true},   {"0\r", false},              // no carriage return before the 0
+      {"\r0", false},       {"ok", false},
+      {"O", false},         {"\r10\r", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOkChunk(c.chunk), c.ok) << c.chunk;
+}
+
+TEST(ModemResult, WordsAndCodes) {
+  using R = DialResult;
+  struct Case {
+    const char* modemText;
+    const char* lastChunk;
+    DialResult result;
+  } cases[] = {
+      {"\r\nBUSY\r\n", "\r\nBUSY\r\n", R::kBusy},
+      {"\r\nNO CARRIER\r\n", "", R::kNoCarrier},
+      {"\r\nNO DIALTONE\r\n", "", R::kNoDialTone},
+      {"\r\nCONNECT 2400\r\n", "", R::kConnect},
+      {"ATDT5550100;\r\r\nOK\r\n", "\r\nOK\r\n", R::kNone},  // echo and OK are nothing
+      {"ATDT5550100\r", "ATDT5550100\r", R::kNone},          // echo of a number
+      {"NO ANSWER", "", R::kNone},
+      {"busy", "", R::kNone},  // words in capitals only
+      // Numeric codes come from the latest chunk.
+      {"7\r", "7\r", R::kBusy},
+      {"3\r", "3\r", R::kNoCarrier},
+      {"6\r", "6\r", R::kNoDialTone},
+      {"1\r", "1\r", R::kConnect},
+      {"5\r", "5\r", R::kConnect},
+      {"10\r", "10\r", R::kConnect},
+      {"18\r", "18\r", R::kConnect},
+      {"8\r", "8\r", R::kNone},  // no answer in the numeric set is not recognised
+      {"0\r", "0\r", R::kNone},
+      {"2\r", "2\r", R::kNone},
+      {"4\r", "4\r", R::kNone},
+      {"9\r", "9\r", R::kNone},
+      {" 7\r", " 7\r", R::kBusy},  // leading blanks skipped
+      {"x7\r", "x7\r", R::kNone},  // not at the start
+      {"7\r", "", R::kNone},       // an older chunk's code is not read again
+      // A word split over two reads is found in the collected text.
+      {"BU"
+       "SY\r\n",
+       "SY\r\n", R::kBusy},
+      // The first that holds wins: busy, no carrier, no dial tone, connect.
+      {"CONNECT NO DIALTONE NO CARRIER BUSY", "", R::kBusy},
+      {"CONNECT NO DIALTONE NO CARRIER", "", R::kNoCarrier},
+      {"CONNECT NO DIALTONE", "", R::kNoDialTone},
+      {"CONNECT", "7", R::kBusy},
+      {"NO CARRIER", "6", R::kNoCarrier},
+      {"NO DIALTONE", "1", R::kNoDialTone},
+      {"", "", R::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchDialResult(c.modemText, c.lastChunk), c.result)
+        << "modemText \"" << c.modemText << "\" lastChunk \"" << c.lastChunk << "\"";
+}
+
+TEST(ModemResult, ModemTextKeepsTheLastHundredCharacters) {
+  std::string text;
+  AppendModemText(text, "BU");
+  AppendModemText(text, "SY");
+  EXPECT_EQ(text, "BUSY");
+
+  text = std::string(98, '.');
+  AppendModemText(text, "BUSY");
+  EXPECT_EQ(text.size(), kModemTextLimit);
+  EXPECT_EQ(text, std::string(96, '.') + "BUSY");
+
+  // A single chunk longer than the window keeps its tail.
+  AppendModemText(text, "NO CARRIER" + std::string(200, '-') + "OK12");
+  EXPECT_EQ(text, std::string(96, '-') + "OK12");
+
+  // A word pushed out of the window is no longer matched.
+  text = "BUSY";
+  AppendModemText(text, std::string(97, '-'));
+  EXPECT_EQ(MatchDialResult(text, ""), DialResult::kNone);
+  EXPECT_EQ(text, "USY" + std::string(97, '-'));
+}
+
+}  // namespace
+}  // namespace telorin

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# End-to-end: list upkeep on the real qd321 in tmux (80x25): add an entry,
+# sort, load another list, the log in the built-in pager and in an outside
+# viewer. Usage: upkeep_e2e.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+qd="$build/qd321"
+sock="telorin-upkeep-$$"
+work=$(mktemp -d)
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+
+t() { tmux -L "$sock" "$@"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+screen() { t capture-pane -p -t e2e; }
+
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+  screen | sed 's/^/  | /'
+  return 1
+}
+
+# Sends keys one send-keys at a time, as a typist would: fields and lists
+# discard what was typed before they opened.
+keys() {
+  for k in "$@"; do
+    t send-keys -t e2e "$k"
+    sleep 0.2
+  done
+}
+
+# The configuration with the given viewer (line 3), CR LF.
+config() {
+  printf '1\r\n2400\r\n%s\r\nT\r\n2\r\nAT S7=45 M1 X4 V1 Q0 L3\r\nATH0\r\n\r\n' "$1"
+  for _ in $(seq 10); do printf '\r\n'; done
+  printf '5\r\n\r\n0-\r\n\r\n'
+  for _ in $(seq 5); do printf ' 0 \r\n'; done
+}
+
+# One list record: name, calls, note, number.
+record() {
+  printf '%-36s %s\r\n%-60s\r\n%-60s\r\n' "$1" "$2" "$3" "$4"
+}
+
+d="$work/lists"
+bin="$work/bin"
+mkdir -p "$d" "$bin"
+cp "$build/title.dat" "$d/"
+config TYPE >"$d/qd.cnf"
+{
+  record "Mallory" 3 "third" "555-0103"
+  record "alice" 1 "first" "555-0101"
+} >"$d/qd.lst"
+{
+  record "Olga" 0 "other list" "555-0200"
+} >"$d/other.lst"
+printf 'log line one\r\nlog line two\r\n' >"$d/other.log"
+# An outside viewer found on PATH only in lower case: it records its argument
+# and the terminal modes it was given.
+cat >"$bin/showlog" <<EOS
+#!/bin/sh
+cat "\$1" >"$work/viewed"
+stty -a >"$work/modes"
+cat "\$1"
+EOS
+chmod 755 "$bin/showlog"
+
+t -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$d" \
+  "PATH='$bin':\$PATH $qd; sleep 600"
+wait_for "Total entries: 2" || true
+
+# 1. Add an entry: it goes to the end with no calls.
+keys F1 A Enter
+wait_for "Add to Telorin's list" || true
+keys "Zed Zulu" Enter "the last" Enter "555-0999" F1
+wait_for "Total entries: 3" || true
+[ "$(sed -n 7p "$d/qd.lst")" = "$(printf '%-36s 0\r' 'Zed Zulu')" ] ||
+  fail "the new entry is not the third record: $(sed -n 7p "$d/qd.lst")"
+
+# 2. Sort by name: case-insensitive, the previous file kept as qd.old.
+keys F1 S Enter
+wait_for "Sort telephone list" || true
+keys Enter
+wait_for "Total entries: 3" || true
+sleep 0.3
+names=$(sed -n '1~3p' "$d/qd.lst" | cut -c1-36 | sed 's/ *$//' | tr '\n' ',')
+[ "$names" = "alice,Mallory,Zed Zulu," ] || fail "sorted names: $names"
+[ -f "$d/qd.old" ] || fail "no qd.old after the sort"
+[ ! -e "$d/mardow.tmp" ] || fail "mardow.tmp left after a completed sort"
+
+# 3. Load another list by type-ahead.
+keys F1 L Enter
+wait_for "ENTER=pick   ESC=back" || true
+keys o Enter
+wait_for "Olga" || true
+wait_for "Total entries: 1" || true
+
+# 4. Its log in the built-in pager.
+keys F1 V Enter
+wait_for "log line two" || true
+wait_for "Press any key to continue..." || true
+keys x
+wait_for "Total entries: 1" || true
+
+# 5. The same log in an outside viewer named in capitals.
+# The configuration is read again on the next reload (ESC in the list of lists).
+config SHOWLOG >"$d/qd.cnf"
+keys F1 L Enter
+wait_for "ENTER=pick   ESC=back" || true
+keys Escape F1 V Enter
+for _ in $(seq 100); do [ -s "$work/modes" ] && break; sleep 0.1; done
+wait_for "Total entries: 1" || true
+wait_for "Olga" || true
+cmp -s "$work/viewed" "$d/other.log" || fail "the viewer did not get the log"
+grep -q ' icanon' "$work/modes" || fail "the viewer's terminal was not in its normal modes"
+# What the viewer wrote is painted over in full.
+! screen | grep -qF "log line one" || fail "the viewer's output is still on the screen"
+
+if [ "$failures" -eq 0 ]; then
+  echo "upkeep e2e: 5 scenarios passed"
+else
+  echo "upkeep e2e: $failures failures"
+  exit 1
+fi
