@@ -26,19 +26,22 @@ done
 # The text as man shows it, without overstrikes.
 rendered() { mandoc -Tascii "$top/man/$1.1" | sed 's/.\x08//g'; }
 
+# (Read whole first: grep -q leaving a pipe early would fail it under pipefail.)
+qd321_page=$(rendered qd321)
+qdren_page=$(rendered qdren)
 for section in NAME SYNOPSIS DESCRIPTION FILES KEYS "EXIT STATUS" "SEE ALSO"; do
-  rendered qd321 | grep -q "^$section\$" || fail "qd321(1) lacks the section $section"
+  grep -q "^$section\$" <<<"$qd321_page" || fail "qd321(1) lacks the section $section"
 done
 for section in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" "SEE ALSO"; do
-  rendered qdren | grep -q "^$section\$" || fail "qdren(1) lacks the section $section"
+  grep -q "^$section\$" <<<"$qdren_page" || fail "qdren(1) lacks the section $section"
 done
-qd321_text=$(rendered qd321 | tr -s ' \n' '  ')
+qd321_text=$(tr -s ' \n' '  ' <<<"$qd321_page")
 for phrase in "80 columns and 25 rows" "status line takes one row" "F3" "Alt+1 .. Alt+0" \
   "F1 .. F10" "/H" "qd.cnf" ".lst" ".log" "title.dat" "code page 437" "iconv -f UTF-8 -t CP437" \
   "ln -s /dev/ttyUSB0 COM1" "/dev/ttyACM0" "dialout" "ModemManager" "ID_MM_DEVICE_IGNORE"; do
   grep -qF -- "$phrase" <<<"$qd321_text" || fail "qd321(1) does not say: $phrase"
 done
-qdren_text=$(rendered qdren | tr -s ' \n' '  ')
+qdren_text=$(tr -s ' \n' '  ' <<<"$qdren_page")
 for phrase in ".dat" ".lst" "title.dat" "rovo20" "qd30" "qd.cnf"; do
   grep -qF -- "$phrase" <<<"$qdren_text" || fail "qdren(1) does not say: $phrase"
 done
@@ -66,7 +69,7 @@ DESTDIR=$work/dest cmake --install "$build" --prefix /opt/telorin >/dev/null
 check_tree "$work/dest/opt/telorin"
 
 # The installed programs run from there.
-"$work/prefix/bin/telorin-modem" --help | grep -q -- "--answers" || fail "installed telorin-modem --help"
+help=$("$work/prefix/bin/telorin-modem" --help) && grep -q -- "--answers" <<<"$help" || fail "installed telorin-modem --help"
 mkdir "$work/old" && touch "$work/old/phones.dat" "$work/old/rovo20.cnf"
 (cd "$work/old" && "$work/prefix/bin/qdren") || fail "installed qdren did not end with 0"
 [ -e "$work/old/phones.lst" ] && [ -e "$work/old/qd.cnf" ] || fail "installed qdren did not rename"

@@ -77,7 +77,7 @@ for args in "-x" "-d"; do
   [ "$status" -eq 2 ] || fail "telorin $args ended with $status, wanted 2"
   [ ! -e "$work/record" ] || fail "telorin $args started qd321"
 done
-launch "$prefix/bin/telorin" --help | grep -q '^usage: telorin' || fail "telorin --help"
+help=$(launch "$prefix/bin/telorin" --help) && grep -q '^usage: telorin' <<<"$help" || fail "telorin --help"
 
 # Without the installed banner: status 1, no half-made banner, qd321 not started.
 mv "$prefix/share/telorin/title.dat" "$work/banner.saved"
