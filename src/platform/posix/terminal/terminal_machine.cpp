@@ -502,6 +502,18 @@ std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
 
 void TerminalMachine::Beep() { Write("\a"); }
 
+void TerminalMachine::Diagnose(const std::string& line) {
+  if (::isatty(STDERR_FILENO)) return;  // the screen is the report there
+  const std::string text = line + "\n";
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // closed or failing: nobody to tell
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 void TerminalMachine::Click() {
   Millis now = MonotonicMs();
   if (now - lastClick_ < 100) return;
