@@ -390,6 +390,10 @@ std::unique_ptr<TerminalMachine> OpenTerminalOn(int inFd, int outFd, const std::
 
   std::string restore = "\x1b[0m";
   std::string enter = kWrapOff;
+  if (!caps.utf8) {
+    enter += caps.enableAcs;
+    restore += caps.exitAcs;  // a frame cut short may have left the set on
+  }
   if (caps.mouse) {
     restore += kMouseOff;
     enter += kMouseOn;
@@ -446,7 +450,8 @@ TerminalMachine::TerminalMachine(int inFd, int outFd, int wakeFd,
       outFd_(outFd),
       wakeFd_(wakeFd),
       renderer_(terminal::RendererOptions{caps.colours >= 16, caps.cursorShapes, caps.columnAddress,
-                                          caps.hideCursor, caps.showCursor}),
+                                          caps.hideCursor, caps.showCursor, caps.utf8, caps.acsc,
+                                          caps.enterAcs, caps.exitAcs}),
       decoder_([&] {
         std::vector<terminal::KeySequence> keys = caps.keys;
         const auto& builtin = terminal::BuiltinKeySequences();
