@@ -64,6 +64,13 @@ launch "$prefix/bin/telorin" -d "$work/own" || fail "telorin ended with $?"
 [ "$(cat "$work/own/TITLE.DAT")" = mine ] || fail "the user's TITLE.DAT was changed"
 [ "$(ls "$work/own")" = TITLE.DAT ] || fail "a second banner was added: $(ls "$work/own")"
 
+# Through a link elsewhere, the launcher still finds qd321 and the banner.
+mkdir -p "$work/links"
+ln -s "$prefix/bin/telorin" "$work/links/telorin"
+launch "$work/links/telorin" -d "$work/linked" || fail "telorin through a link ended with $?"
+expect_record "$work/linked"
+banner_ok "$work/linked"
+
 # -- ends the options; qd321's status is the launcher's.
 status=0
 launch FAKE_STATUS=7 "$prefix/bin/telorin" -d "$work/own" -- -x || status=$?
