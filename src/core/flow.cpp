@@ -19,7 +19,11 @@ int RunSteps(Program& program, Step first) {
       program.tk.wind.ShowToolkitError(fault.number);
       return 1;
     } catch (const std::exception& e) {
-      program.lastFailure = e.what();
+      try {
+        program.lastFailure = e.what();
+      } catch (const std::exception&) {
+        program.lastFailure.clear();  // no memory even for the text
+      }
       step = program.trap;  // a Failure, or anything the library raises
     }
     if (!step) return 1;  // a failure before any trap was armed

@@ -1,6 +1,7 @@
 #include "core/problem_screen.h"
 
 #include <array>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,7 +85,11 @@ void ProblemScreen(Program& p, Problem kind) {
   int row = 2;
   for (const char* line : t.lines) w.WindowPrint(Cp437(line), row++, 100);
   p.tk.kb.PlaceCursor(22, 1);
-  p.machine.Diagnose(DiagnosticLine(p, kind));
+  try {
+    p.machine.Diagnose(DiagnosticLine(p, kind));
+  } catch (const std::exception&) {
+    // Short of memory for the line: the screen has said it.
+  }
   if (t.waitForKey) p.tk.kb.WaitKey();
 }
 
