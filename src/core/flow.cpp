@@ -12,12 +12,18 @@ int RunSteps(Program& program, Step first) {
   while (step) {
     try {
       step = step.fn(program);
+      program.lastFailure.clear();
     } catch (const ProgramEnd& end) {
       return end.status;
     } catch (const ToolkitFault& fault) {
       program.tk.wind.ShowToolkitError(fault.number);
       return 1;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      try {
+        program.lastFailure = e.what();
+      } catch (const std::exception&) {
+        program.lastFailure.clear();  // no memory even for the text
+      }
       step = program.trap;  // a Failure, or anything the library raises
     }
     if (!step) return 1;  // a failure before any trap was armed

@@ -24,8 +24,9 @@ struct ProgramEnd {
 
 // Runs steps from `first` until one ends the program. A Failure, or any other
 // std::exception (memory, system, library), abandons the step and continues at
-// the armed trap; a toolkit misuse ends in the toolkit's error box. Returns the
-// exit status. Whatever must get past the trap is no std::exception.
+// the armed trap, with what it said in `lastFailure`; a toolkit misuse ends in
+// the toolkit's error box. Returns the exit status. Whatever must get past the
+// trap is no std::exception.
 int RunSteps(Program& program, Step first);
 
 }  // namespace telorin

@@ -1,9 +1,13 @@
 #include "core/problem_screen.h"
 
 #include <array>
+#include <exception>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/state.h"
+#include "dialtext/dial_text.h"
 #include "platform/cp437.h"
 #include "screens/paint.h"
 
@@ -45,6 +49,26 @@ const ProblemText& TextFor(Problem kind) {
   return kMemory;
 }
 
+const char* NameOf(Problem kind) {
+  switch (kind) {
+    case Problem::kDiskFull:
+      return "the disk is full";
+    case Problem::kMissingFiles:
+      return "files are missing";
+    case Problem::kMemory:
+      break;
+  }
+  return "out of memory";
+}
+
+void MaskEvery(std::string& text, const std::string& secret) {
+  if (secret.empty()) return;
+  for (std::size_t at = text.find(secret); at != std::string::npos;
+       at = text.find(secret, at + secret.size())) {
+    text.replace(at, secret.size(), secret.size(), '*');
+  }
+}
+
 Step EndWith(Program& p, Problem kind) {
   ProblemScreen(p, kind);
   throw ProgramEnd{1};
@@ -61,7 +85,25 @@ void ProblemScreen(Program& p, Problem kind) {
   int row = 2;
   for (const char* line : t.lines) w.WindowPrint(Cp437(line), row++, 100);
   p.tk.kb.PlaceCursor(22, 1);
+  try {
+    p.machine.Diagnose(DiagnosticLine(p, kind));
+  } catch (const std::exception&) {
+    // Short of memory for the line: the screen has said it.
+  }
   if (t.waitForKey) p.tk.kb.WaitKey();
+}
+
+std::string DiagnosticLine(const Program& p, Problem kind) {
+  std::string what = p.lastFailure.empty() ? NameOf(kind) : p.lastFailure;
+  what = MaskCardNumber(std::move(what));
+  const Settings& s = p.config.settings;
+  MaskEvery(what, s.creditCardNumber);
+  MaskEvery(what, ExpandMacros(s.creditCardNumber, p.config.macros));
+  for (char& c : what) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = ' ';
+  }
+  return "qd321: " + what;
 }
 
 Step DiskFullScreen(Program& p) { return EndWith(p, Problem::kDiskFull); }

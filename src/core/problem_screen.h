@@ -1,6 +1,8 @@
 // The screens that explain a failure and end the program.
 #pragma once
 
+#include <string>
+
 #include "core/flow.h"
 
 namespace telorin {
@@ -9,8 +11,14 @@ struct Program;
 
 enum class Problem { kDiskFull, kMissingFiles, kMemory };
 
-// Draws the problem window for `kind`; the disk-full screen waits for a key.
+// Draws the problem window for `kind` and hands the machine the diagnostic
+// line; the disk-full screen then waits for a key.
 void ProblemScreen(Program& p, Problem kind);
+
+// "qd321: " and what the last failure said (the problem's name when nothing
+// failed), on one line, with the calling-card number written as "*": every
+// character after a "|", and the configured card number wherever it appears.
+std::string DiagnosticLine(const Program& p, Problem kind);
 
 // Trap targets: show the screen and end the run.
 Step DiskFullScreen(Program& p);

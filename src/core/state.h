@@ -29,6 +29,9 @@ struct Program {
   // The armed error trap: where the next failure continues.
   Step trap;
   void Arm(Step target) { trap = target; }
+  // What the failure that led to the armed step said; empty after a step
+  // that ended normally.
+  std::string lastFailure;
 
   // From the command line.
   std::string ListBaseName = "qd";

@@ -80,6 +80,11 @@ class Machine {
   // full, on every path. Returns the program's exit status; throws Failure
   // when it cannot be started.
   virtual int RunOutside(const std::vector<std::string>& argv) = 0;
+
+  // One line (no line end) for the user's log after the program has failed:
+  // the terminal machine writes it to standard error only when that is not
+  // the terminal, so the screen stays as the program left it.
+  virtual void Diagnose(const std::string& line) = 0;
 };
 
 // The 18.2 Hz tick count derived from the monotonic clock.

@@ -78,6 +78,10 @@ class FakeMachine : public Machine {
   void Present() override { ++presents; }
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
+  void Diagnose(const std::string& line) override { diagnostics.push_back(line); }
+
+  // The diagnostic lines, in order.
+  std::vector<std::string> diagnostics;
 
   // Outside programs: every call's argv is recorded; a call returns
   // outsideStatus, or throws Failure as a program that cannot be started

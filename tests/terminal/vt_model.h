@@ -45,6 +45,8 @@ class VtModel {
   const std::vector<std::string>& Unknown() const { return unknown_; }
   const std::vector<std::string>& WindowOps() const { return windowOps_; }
   int Bells() const { return bells_; }
+  // Printable ASCII shows as line drawing now.
+  bool LineDrawingOn() const { return shifted_ ? g1Graphics_ : g0Graphics_; }
   int Clears() const { return clears_; }
   // Cells written since the last call (row, col).
   std::set<std::pair<int, int>> TakeTouched() { return std::exchange(touched_, {}); }
@@ -79,6 +81,7 @@ class VtModel {
       return;
     }
     if (state_ == kEsc) return Escape(b);
+    if (state_ == kDesignate) return Designate(b);
     if (state_ == kCsi) return Csi(b);
     if (utf8Left_ > 0) {
       if ((b & 0xC0) != 0x80) {
@@ -103,10 +106,12 @@ class VtModel {
       pendingWrap_ = false;
     } else if (b == '\a') {
       ++bells_;
+    } else if (b == 0x0E || b == 0x0F) {  // SO, SI: the G1 or the G0 set
+      shifted_ = b == 0x0E;
     } else if (b < 0x20 || b == 0x7F) {
       unknown_.push_back("control " + std::to_string(b));
     } else if (b < 0x80) {
-      Print(b);
+      Print((shifted_ ? g1Graphics_ : g0Graphics_) ? LineDrawingGlyph(b) : b);
     } else if ((b & 0xE0) == 0xC0) {
       cp_ = b & 0x1F;
       utf8Left_ = 1;
@@ -127,8 +132,47 @@ class VtModel {
       state_ = kCsi;
       return;
     }
+    if (b == '(' || b == ')') {
+      state_ = kDesignate;
+      return;
+    }
     unknown_.push_back(seq_);
     state_ = kGround;
+  }
+
+  // ESC ( or ESC ) and the set: "0" line drawing, "B" ASCII.
+  void Designate(unsigned char b) {
+    seq_.push_back(static_cast<char>(b));
+    state_ = kGround;
+    if (b != '0' && b != 'B') {
+      unknown_.push_back(seq_);
+      return;
+    }
+    (seq_[1] == '(' ? g0Graphics_ : g1Graphics_) = b == '0';
+  }
+
+  // The line-drawing set (VT100, with the arrows and block of the Linux
+  // console and tmux).
+  static char32_t LineDrawingGlyph(unsigned char b) {
+    static constexpr char32_t kFrom5F[] = {
+        0x00A0, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
+        0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
+        0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
+    if (b >= 0x5F && b <= 0x7E) return kFrom5F[b - 0x5F];
+    switch (b) {
+      case '+':
+        return 0x2192;
+      case ',':
+        return 0x2190;
+      case '-':
+        return 0x2191;
+      case '.':
+        return 0x2193;
+      case '0':
+        return 0x2588;
+      default:
+        return b;
+    }
   }
 
   void Csi(unsigned char b) {
@@ -290,7 +334,7 @@ class VtModel {
   // ANSI colour number to PC colour number.
   static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-  enum State { kGround, kEsc, kCsi };
+  enum State { kGround, kEsc, kCsi, kDesignate };
   int rows_, cols_;
   bool sixteen_;
   std::vector<ModelCell> grid_;
@@ -298,6 +342,9 @@ class VtModel {
   std::string seq_;
   char32_t cp_ = 0;
   int utf8Left_ = 0;
+  bool g0Graphics_ = false;  // the sets designated line drawing
+  bool g1Graphics_ = false;
+  bool shifted_ = false;  // SO: G1 in use
   int row_ = 1, col_ = 1;
   bool pendingWrap_ = false;
   bool wrap_ = true;

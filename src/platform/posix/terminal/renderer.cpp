@@ -57,7 +57,15 @@ std::string SgrFor(int attr, bool sixteenColours) {
   return Sgr(parts);
 }
 
-Renderer::Renderer(RendererOptions options) : options_(std::move(options)) {}
+Renderer::Renderer(RendererOptions options)
+    : options_(std::move(options)),
+      lineDrawing_(options_.acsc, !options_.enterAcs.empty() && !options_.exitAcs.empty()) {}
+
+void Renderer::SetLineDrawing(bool on, std::string& out) {
+  if (acs_ == (on ? 1 : 0)) return;
+  out += on ? options_.enterAcs : options_.exitAcs;
+  acs_ = on ? 1 : 0;
+}
 
 void Renderer::SetAttr(int attr, std::string& out) {
   if (attr == attr_) return;
@@ -79,7 +87,13 @@ void Renderer::SetAttr(int attr, std::string& out) {
 
 void Renderer::PutCell(const Cell& cell, std::string& out) {
   SetAttr(cell.attr, out);
-  AppendGlyph(out, cell.ch);
+  if (options_.utf8) {
+    AppendGlyph(out, cell.ch);
+  } else {
+    const Glyph& g = lineDrawing_.For(cell.ch);
+    SetLineDrawing(g.lineDrawing, out);
+    out += g.byte;
+  }
   // After the last column the cursor sits on it or past it depending on the
   // terminal's width: its column is unknown.
   col_ = col_ >= kScreenCols ? 0 : col_ + 1;
@@ -101,7 +115,14 @@ std::string Renderer::Horizontal(const TextScreen& screen, int row, int from, in
     for (int c = from; c < to; ++c) {
       const Cell& cell = screen.At(row, c);
       if (cell.attr != attr_) return best;
-      AppendGlyph(cells, cell.ch);
+      if (options_.utf8) {
+        AppendGlyph(cells, cell.ch);
+      } else {
+        // Only bytes that show the same in the set now in use.
+        const Glyph& g = lineDrawing_.For(cell.ch);
+        if (acs_ < 0 || g.lineDrawing != (acs_ == 1)) return best;
+        cells += g.byte;
+      }
     }
     Consider(best, std::move(cells));
   }
@@ -137,6 +158,7 @@ void Renderer::Render(const TextScreen& screen, std::string& out) {
     attr_ = -1;
     cursorShown_ = -1;
     shape_ = -1;
+    acs_ = -1;
   }
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
@@ -149,6 +171,8 @@ void Renderer::Render(const TextScreen& screen, std::string& out) {
     }
   }
   valid_ = true;
+  // A frame ends in the normal set, so whatever follows it reads as text.
+  if (acs_ == 1) SetLineDrawing(false, out);
 
   if (screen.CursorVisible()) {
     MoveTo(screen, screen.CursorRow(), screen.CursorCol(), out);

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "platform/posix/terminal/line_drawing.h"
 #include "platform/text_screen.h"
 
 namespace telorin::terminal {
@@ -17,6 +18,12 @@ struct RendererOptions {
   bool columnAddress = true;   // CHA (CSI n G) moves to a column
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";
+  // Characters as UTF-8; else (a locale that is not UTF-8) through the
+  // terminal's line-drawing set, switched on and off with enterAcs / exitAcs.
+  bool utf8 = true;
+  std::string acsc;
+  std::string enterAcs;
+  std::string exitAcs;
 };
 
 // The SGR sequence that sets attribute `attr` (bg*16+fg, bit 7 blink) from any
@@ -42,8 +49,10 @@ class Renderer {
   std::string Horizontal(const TextScreen& screen, int row, int from, int to) const;
   void SetAttr(int attr, std::string& out);
   void PutCell(const Cell& cell, std::string& out);
+  void SetLineDrawing(bool on, std::string& out);
 
   RendererOptions options_;
+  LineDrawing lineDrawing_;
   bool valid_ = false;
   std::array<Cell, kScreenCols * kScreenRows> shown_{};
   int row_ = 0;           // terminal cursor; 0 = unknown
@@ -51,6 +60,7 @@ class Renderer {
   int attr_ = -1;         // -1 = unknown
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int shape_ = -1;        // last CursorShape sent, -1 none
+  int acs_ = -1;          // line-drawing set: -1 unknown, 0 off, 1 on
   bool shapeSent_ = false;
 };
 

@@ -1,7 +1,10 @@
 #include "platform/posix/terminal/terminal_caps.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <term.h>
+
+#include <clocale>
 
 #include "platform/keycodes.h"
 
@@ -36,6 +39,18 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 }  // namespace
 
+bool LocaleIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const std::string codeset = nl_langinfo(CODESET);
+    utf8 = codeset == "UTF-8" || codeset == "utf8";
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
 bool LoadTerminalCaps(const std::string& term, int fd, TerminalCaps& caps, std::string& error) {
   int status = 0;
   if (setupterm(term.c_str(), fd, &status) != OK) {
@@ -55,6 +70,11 @@ bool LoadTerminalCaps(const std::string& term, int fd, TerminalCaps& caps, std::
   if (std::string s = Cap("cnorm"); !s.empty()) caps.showCursor = s;
   caps.mouse = !Cap("kmous").empty() || StartsWith(term, "xterm") || StartsWith(term, "screen") ||
                StartsWith(term, "tmux") || StartsWith(term, "rxvt");
+  caps.utf8 = LocaleIsUtf8();
+  caps.acsc = Cap("acsc");
+  caps.enterAcs = Cap("smacs");
+  caps.exitAcs = Cap("rmacs");
+  caps.enableAcs = Cap("enacs");
   del_curterm(cur_term);
   return true;
 }

@@ -18,6 +18,13 @@ struct TerminalCaps {
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";
   bool mouse = false;  // xterm mouse reporting is worth turning on
+  // The locale's characters are UTF-8; otherwise frames go through the
+  // line-drawing set: acsc, smacs, rmacs, and enacs sent once at the start.
+  bool utf8 = true;
+  std::string acsc;
+  std::string enterAcs;
+  std::string exitAcs;
+  std::string enableAcs;
 };
 
 // The terminal-database key capabilities the program reads, with their keys.
@@ -27,8 +34,12 @@ struct KeyCap {
 };
 std::span<const KeyCap> KeyCapNames();
 
-// Looks `term` up in the terminal database. False with one line of text in
-// `error` when the type is unknown.
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) has UTF-8 characters.
+// The program's own locale is left as it was.
+bool LocaleIsUtf8();
+
+// Looks `term` up in the terminal database, and the locale's characters.
+// False with one line of text in `error` when the type is unknown.
 bool LoadTerminalCaps(const std::string& term, int fd, TerminalCaps& caps, std::string& error);
 
 }  // namespace telorin::terminal

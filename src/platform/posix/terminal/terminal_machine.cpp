@@ -390,6 +390,10 @@ std::unique_ptr<TerminalMachine> OpenTerminalOn(int inFd, int outFd, const std::
 
   std::string restore = "\x1b[0m";
   std::string enter = kWrapOff;
+  if (!caps.utf8) {
+    enter += caps.enableAcs;
+    restore += caps.exitAcs;  // a frame cut short may have left the set on
+  }
   if (caps.mouse) {
     restore += kMouseOff;
     enter += kMouseOn;
@@ -446,7 +450,8 @@ TerminalMachine::TerminalMachine(int inFd, int outFd, int wakeFd,
       outFd_(outFd),
       wakeFd_(wakeFd),
       renderer_(terminal::RendererOptions{caps.colours >= 16, caps.cursorShapes, caps.columnAddress,
-                                          caps.hideCursor, caps.showCursor}),
+                                          caps.hideCursor, caps.showCursor, caps.utf8, caps.acsc,
+                                          caps.enterAcs, caps.exitAcs}),
       decoder_([&] {
         std::vector<terminal::KeySequence> keys = caps.keys;
         const auto& builtin = terminal::BuiltinKeySequences();
@@ -501,6 +506,18 @@ std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
 }
 
 void TerminalMachine::Beep() { Write("\a"); }
+
+void TerminalMachine::Diagnose(const std::string& line) {
+  if (::isatty(STDERR_FILENO)) return;  // the screen is the report there
+  const std::string text = line + "\n";
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // closed or failing: nobody to tell
+    done += static_cast<std::size_t>(n);
+  }
+}
 
 void TerminalMachine::Click() {
   Millis now = MonotonicMs();

@@ -56,6 +56,8 @@ class TerminalMachine final : public Machine {
   void Present() override;
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
+  // Writes the line to standard error when that is not a terminal.
+  void Diagnose(const std::string& line) override;
 
   // Hands the terminal to an outside program in its normal modes, and takes
   // it back (raw again, repainted in full at the next Present).

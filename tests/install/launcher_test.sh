@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The installed launcher: the data directory it picks (-d, XDG_DATA_HOME,
+# HOME), the banner copied on first use and never over the user's, the
+# arguments and the exit status of qd321 passed through. qd321 is replaced in
+# a scratch install by a stand-in that records where and how it was started.
+# Usage: launcher_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+real_qd321=$work/qd321.real
+mv "$prefix/bin/qd321" "$real_qd321"
+cat >"$prefix/bin/qd321" <<EOS
+#!/bin/sh
+{ pwd; for a in "\$@"; do echo "arg:\$a"; done; } >"$work/record"
+exit \${FAKE_STATUS:-0}
+EOS
+chmod +x "$prefix/bin/qd321"
+
+# Runs the launcher from a directory of its own with a scratch HOME; the rest
+# of the environment is given as NAME=VALUE before the arguments.
+launch() {
+  rm -f "$work/record"
+  mkdir -p "$work/elsewhere"
+  (cd "$work/elsewhere" && env -u XDG_DATA_HOME HOME="$work/home" "$@")
+}
+record() { cat "$work/record" 2>/dev/null || echo "(qd321 not started)"; }
+expect_record() {  # expected lines, one per argument
+  local want
+  want=$(printf '%s\n' "$@")
+  [ "$(record)" = "$want" ] || fail "qd321 started as: $(record | tr '\n' ' ') wanted: $(tr '\n' ' ' <<<"$want")"
+}
+banner_ok() { cmp -s "$prefix/share/telorin/title.dat" "$1/title.dat" || fail "no installed banner in $1"; }
+
+# First use with HOME alone: the default directory is made, the banner copied.
+launch "$prefix/bin/telorin" || fail "telorin ended with $?"
+expect_record "$work/home/.local/share/telorin"
+banner_ok "$work/home/.local/share/telorin"
+[ -z "$(find "$work/home/.local/share/telorin" -name '.title*')" ] || fail "scratch copy left behind"
+
+# XDG_DATA_HOME, with a list name and the switch passed on as they were typed.
+launch XDG_DATA_HOME="$work/xdg" "$prefix/bin/telorin" MyList /h || fail "telorin ended with $?"
+expect_record "$work/xdg/telorin" "arg:MyList" "arg:/h"
+banner_ok "$work/xdg/telorin"
+
+# A relative XDG_DATA_HOME is not a base directory: the default is used.
+launch XDG_DATA_HOME=rel "$prefix/bin/telorin" || fail "telorin ended with $?"
+expect_record "$work/home/.local/share/telorin"
+[ ! -e "$work/elsewhere/rel" ] || fail "a relative XDG_DATA_HOME was made"
+
+# -d, relative to where the launcher was started; blanks survive.
+launch "$prefix/bin/telorin" -d "my data" "two words" || fail "telorin ended with $?"
+expect_record "$work/elsewhere/my data" "arg:two words"
+banner_ok "$work/elsewhere/my data"
+
+# A banner of the user's, in any letter case, is kept and nothing is added.
+mkdir -p "$work/own" && echo mine >"$work/own/TITLE.DAT"
+launch "$prefix/bin/telorin" -d "$work/own" || fail "telorin ended with $?"
+[ "$(cat "$work/own/TITLE.DAT")" = mine ] || fail "the user's TITLE.DAT was changed"
+[ "$(ls "$work/own")" = TITLE.DAT ] || fail "a second banner was added: $(ls "$work/own")"
+
+# Through a link elsewhere, the launcher still finds qd321 and the banner.
+mkdir -p "$work/links"
+ln -s "$prefix/bin/telorin" "$work/links/telorin"
+launch "$work/links/telorin" -d "$work/linked" || fail "telorin through a link ended with $?"
+expect_record "$work/linked"
+banner_ok "$work/linked"
+
+# -- ends the options; qd321's status is the launcher's.
+status=0
+launch FAKE_STATUS=7 "$prefix/bin/telorin" -d "$work/own" -- -x || status=$?
+[ "$status" -eq 7 ] || fail "status $status, wanted qd321's 7"
+expect_record "$work/own" "arg:-x"
+
+# Wrong use: status 2 and qd321 is not started.
+for args in "-x" "-d"; do
+  status=0
+  launch "$prefix/bin/telorin" $args 2>/dev/null || status=$?
+  [ "$status" -eq 2 ] || fail "telorin $args ended with $status, wanted 2"
+  [ ! -e "$work/record" ] || fail "telorin $args started qd321"
+done
+help=$(launch "$prefix/bin/telorin" --help) && grep -q '^usage: telorin' <<<"$help" || fail "telorin --help"
+
+# Without the installed banner: status 1, no half-made banner, qd321 not started.
+mv "$prefix/share/telorin/title.dat" "$work/banner.saved"
+status=0
+launch "$prefix/bin/telorin" -d "$work/bare" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "without the installed banner: status $status, wanted 1"
+[ -z "$(ls -A "$work/bare")" ] || fail "without the installed banner the directory holds: $(ls -A "$work/bare")"
+[ ! -e "$work/record" ] || fail "qd321 started without a banner"
+mv "$work/banner.saved" "$prefix/share/telorin/title.dat"
+
+# The real qd321 is what the launcher starts (here without a terminal).
+mv "$real_qd321" "$prefix/bin/qd321"
+status=0
+err=$(launch "$prefix/bin/telorin" -d "$work/real" </dev/null 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 2 ] && grep -q '^qd321: ' <<<"$err" || fail "real qd321: status $status, said: $err"
+
+[ "$failures" -eq 0 ] && echo "launcher: all checks passed"
+exit "$failures"
