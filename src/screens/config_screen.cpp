@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/stores.h"
 #include "platform/cp437.h"
+#include "screens/form_fields.h"
 #include "screens/paint.h"
 
 namespace telorin {
@@ -31,11 +32,6 @@ constexpr Question kQuestions[] = {
     {16, "What is your modem's initialization string?"},
     {18, "What is your modem's hang up command?"},
     {20, "What numbers to ignore when dialing a number?"},
-};
-
-struct FieldDef {
-  int code, row, col, width;
-  const char* allowed;
 };
 
 constexpr FieldDef kFields[12] = {
@@ -67,13 +63,7 @@ void DrawConfigWindow(Program& p) {
 
 void ConfigForm(Program& p) {
   p.Arm(MemoryScreen);
-  InputWind& in = p.tk.input;
-  in.InitForm(kForm, 25, "E1", 14);
-  int n = 1;
-  for (const FieldDef& f : kFields) {
-    in.DefineField(kForm, n++, f.code, f.row, f.col, f.width, kFieldColour, kFieldColour,
-                   kFieldColour, f.allowed, "", 0, 0, 0);
-  }
+  DefineForm(p.tk.input, kForm, kFields, kFieldColour, kFieldColour);
 }
 
 // Back to the main list without saving: repaint, load the list again.

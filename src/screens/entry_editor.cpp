@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/stores.h"
 #include "platform/letters.h"
+#include "screens/form_fields.h"
 #include "screens/main_list.h"
 #include "screens/paint.h"
 
@@ -20,10 +21,6 @@ constexpr int kFieldColour = 112;
 constexpr int kPressColour = 79;
 constexpr int kRowAttr = 15 + 1 * 16;
 
-struct FieldDef {
-  int code, row, col, width;
-  const char* allowed;
-};
 constexpr FieldDef kFields[] = {
     {7, 15, 11, 36, ""},
     {7, 18, 11, 60, ""},
@@ -38,13 +35,7 @@ constexpr Label kLabels[] = {{2, "Name:"}, {5, "Note:"}, {8, "Number:"}};
 
 void EntryForm(Program& p) {
   p.Arm(MemoryScreen);
-  InputWind& in = p.tk.input;
-  in.InitForm(kForm, 25, "E1", 14);
-  int n = 1;
-  for (const FieldDef& f : kFields) {
-    in.DefineField(kForm, n++, f.code, f.row, f.col, f.width, kFieldColour, kFieldColour,
-                   kPressColour, f.allowed, "", 0, 0, 0);
-  }
+  DefineForm(p.tk.input, kForm, kFields, kFieldColour, kPressColour);
 }
 
 void DrawEntryWindow(Program& p, const char* title) {
