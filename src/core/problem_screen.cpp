@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "core/startup.h"
 #include "core/state.h"
 #include "platform/cp437.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {

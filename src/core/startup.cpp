@@ -1,7 +1,5 @@
 #include "core/startup.h"
 
-#include <algorithm>
-
 #include "core/problem_screen.h"
 #include "core/state.h"
 #include "core/stores.h"
@@ -10,14 +8,9 @@
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "screens/config_screen.h"
+#include "screens/paint.h"
 
 namespace telorin {
-namespace {
-
-constexpr std::uint8_t kPattern = 176;  // ░
-constexpr std::uint8_t kPatternAttr = 127;
-
-}  // namespace
 
 CommandLine ParseCommandTail(const std::string& raw) {
   std::string tail;
@@ -58,29 +51,6 @@ std::string JoinArguments(int argc, const char* const* argv) {
     tail += argv[i];
   }
   return tail;
-}
-
-void ClearScreen(Program& p, int attr) {
-  p.machine.Screen().Fill(' ', static_cast<std::uint8_t>(attr));
-}
-
-void BackgroundFill(Program& p, int top, int left, int bottom, int right) {
-  const std::string pattern(static_cast<std::size_t>(std::max(0, right - left + 1)),
-                            static_cast<char>(kPattern));
-  for (int r = top; r <= bottom; ++r) p.tk.wind.PutText(r, left, pattern, kPatternAttr);
-}
-
-void BackgroundFill(Program& p) { BackgroundFill(p, 1, 1, kScreenRows, kScreenCols); }
-
-void PaintBackgroundAndBanner(Program& p) {
-  BackgroundFill(p);
-  TextScreen& s = p.machine.Screen();
-  const std::string& b = p.TitleBanner;
-  for (int i = 0; i + 1 < static_cast<int>(b.size()) && i < kBannerBytes; i += 2) {
-    int cell = i / 2;
-    s.At(2 + cell / kScreenCols, 1 + cell % kScreenCols) =
-        Cell{static_cast<std::uint8_t>(b[i]), static_cast<std::uint8_t>(b[i + 1])};
-  }
 }
 
 Step StartUp(Program& p) {

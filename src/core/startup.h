@@ -30,13 +30,4 @@ Step ReloadAndShowList(Program& p);
 // Clears the screen to light grey on black, cursor at row 22, and ends the run.
 Step ExitProgram(Program& p);
 
-// The background pattern over the whole screen, or a rectangle of it.
-void BackgroundFill(Program& p);
-void BackgroundFill(Program& p, int top, int left, int bottom, int right);
-// The background and the title banner (rows 2 to 7).
-void PaintBackgroundAndBanner(Program& p);
-
-// Clears the whole screen in one attribute.
-void ClearScreen(Program& p, int attr);
-
 }  // namespace telorin

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/flow.h"
+#include "dialer/call_state.h"
 #include "platform/machine.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
@@ -58,12 +59,18 @@ struct Program {
   int tryCounter = 1;
   std::string modemText;
   bool talking = false;
-  bool notesInitialised = false;
+  // Cleared for every call; the notes editor empties the notes once and then
+  // keeps the line it stopped at here.
+  int notesInitialised = 0;
+  CallState call;
 
   // The configuration screen's form values and start field.
   std::vector<std::string> formValues;
   int configStartField = 1;
 };
+
+// Closes every open file: the serial port (which hangs the modem up).
+inline void CloseEveryFile(Program& p) { p.port.reset(); }
 
 // The list and log file names of the current list.
 inline std::string ListFileName(const Program& p) { return p.ListBaseName + ".lst"; }

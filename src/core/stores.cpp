@@ -10,6 +10,7 @@ namespace telorin {
 
 Step LoadList(Program& p) {
   p.Arm(SeedList);
+  CloseEveryFile(p);
   // Only a list that is not there gives the seed list; one that is there but
   // cannot be read must never be replaced by it at the next save.
   if (!files::Present(ListFileName(p))) return SeedList;
@@ -42,6 +43,7 @@ void SaveList(Program& p) {
 }
 
 void LoadSettings(Program& p) {
+  CloseEveryFile(p);
   std::vector<std::string> lines = files::ReadLines(kConfigFile);
   if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
 }
@@ -51,6 +53,7 @@ void RemoveLeftoverTemporaries() {
 }
 
 void SaveSettings(Program& p) {
+  CloseEveryFile(p);
   p.Arm(MissingFilesScreen);
   files::Replace(kConfigFile, FormatConfig(p.config), files::Access::kOwnerOnly);
 }

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/stores.h"
 #include "platform/cp437.h"
+#include "screens/paint.h"
 
 namespace telorin {
 namespace {
@@ -77,6 +78,8 @@ void ConfigForm(Program& p) {
 
 // Back to the main list without saving: repaint, load the list again.
 Step LeaveConfigScreen(Program& p) {
+  // Values stored by a failed check stay in memory; their numbers follow them.
+  SyncNumericCopies(p.settings());
   p.tk.kb.SetMousePosition(13, 41);
   PaintBackgroundAndBanner(p);
   return LoadList;

@@ -8,11 +8,15 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/stores.h"
+#include "dialer/call.h"
+#include "dialer/dial_loop.h"
+#include "dialer/manual_dial.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
 #include "screens/config_screen.h"
 #include "screens/dial_options.h"
+#include "screens/paint.h"
 
 namespace telorin {
 
@@ -27,8 +31,8 @@ Step NotYetBuilt(Program& p) {
 const MenuItem kOptionsMenu[kOptionsMenuCount] = {
     {"Add to Telorin's list", NotYetBuilt},   {"Edit an entry", NotYetBuilt},
     {"View Telorin's log", NotYetBuilt},      {"Sort the telephone list", NotYetBuilt},
-    {"Load a telephone list", NotYetBuilt},   {"Begin call timer", NotYetBuilt},
-    {"Dial a number manually", NotYetBuilt},  {"Remove an entry", NotYetBuilt},
+    {"Load a telephone list", NotYetBuilt},   {"Begin call timer", BeginCallTimer},
+    {"Dial a number manually", ManualDial},   {"Remove an entry", NotYetBuilt},
     {"Configure Telorin", ConfigScreen},      {"Make a telephone list", NotYetBuilt},
     {"Write and edit macro(s)", NotYetBuilt},
 };
@@ -38,6 +42,7 @@ namespace {
 constexpr int kListWindow = 2;
 constexpr int kPanelWindow = 3;
 constexpr int kListColour = 31;
+constexpr char kMarkChar = 16;  // ►
 
 bool IsFirstStart(const Program& p) {
   if (p.firstStartHandled || p.phoneList.count() != 1) return false;
@@ -205,10 +210,32 @@ void NarrowSearch(Program& p) {
   p.machine.Beep();
 }
 
+namespace {
+
+// The first marked position after `after` (1-based), 0 when there is none.
+int NextMark(const Program& p, int after) {
+  const int marks = std::min(static_cast<int>(p.MarkString.size()), p.phoneList.count());
+  for (int i = std::max(after, 0); i < marks; ++i)
+    if (p.MarkString[static_cast<std::size_t>(i)] == kMarkChar) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
 Step DialChosenEntry(Program& p) {
-  // Dialing comes with the dial loop; until then ENTER is refused.
-  p.machine.Beep();
-  return MainListDirect;
+  int marked = NextMark(p, p.LastMarkDialed);
+  if (marked == 0 && p.LastMarkDialed != 0) marked = NextMark(p, 0);
+  p.LastMarkDialed = marked;
+  const int index = marked != 0 ? marked : p.CurrentEntry;
+  if (index < 1 || index > p.phoneList.count()) return MainListScreen;
+  const PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
+  CallState& c = p.call;
+  c.entryIndex = index;
+  c.logName = e.name;
+  c.name = TrimRight(e.name);
+  c.note = TrimRight(e.infoText.substr(0, kNoteWidth));
+  c.dialText = TrimRight(e.number);
+  return DialLoop;
 }
 
 }  // namespace telorin

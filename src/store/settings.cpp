@@ -113,6 +113,12 @@ void FillDefaults(Settings& s) {
   };
   for (const auto& [setting, value] : defaults)
     if (setting->empty()) *setting = value;
+  SyncNumericCopies(s);
+}
+
+void SyncNumericCopies(Settings& s) {
+  s.comPortNumber = RoundedValue(s.comPort);
+  s.tildeDelayNumber = RoundedValue(s.tildeDelay);
 }
 
 }  // namespace telorin

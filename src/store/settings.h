@@ -75,8 +75,11 @@ ConfigFormValues FormValuesFrom(const Settings& s);
 int CheckSettings(const ConfigFormValues& values, Settings& s);
 
 // Puts the defaults into empty settings (the configuration screen does this
-// before it shows the form). The numeric copies are left alone: they follow
-// the texts when the file is read or the form is checked.
+// before it shows the form) and brings the numeric copies in step with the
+// texts, so a value shown on the form is the value the dialer uses.
 void FillDefaults(Settings& s);
+
+// Sets the numeric copies (port number, tilde delay) from their texts.
+void SyncNumericCopies(Settings& s);
 
 }  // namespace telorin

@@ -282,6 +282,21 @@ TEST(FillDefaults, FillsOnlyEmptySettings) {
                                                      "9,", "AT S7=45 M1 X4 V1 Q0 L3", "ATH0", ""}));
 }
 
+TEST(FillDefaults, NumericCopiesFollowTheTexts) {
+  Settings empty;
+  FillDefaults(empty);
+  EXPECT_EQ(empty.comPortNumber, 1);
+  EXPECT_EQ(empty.tildeDelayNumber, 2);
+
+  Settings typed;
+  typed.comPort = "2";
+  typed.tildeDelay = "7";
+  typed.tildeDelayNumber = 3;  // stale copy from an earlier failed check
+  FillDefaults(typed);
+  EXPECT_EQ(typed.comPortNumber, 2);
+  EXPECT_EQ(typed.tildeDelayNumber, 7);
+}
+
 TEST(FormValues, MapFormFieldsToSettingsBothWays) {
   Settings s;
   ASSERT_EQ(CheckSettings({"1", "300", "P", "V", "4", "6", "7", "8", "9", "A", "B", "12"}, s), 0);

@@ -1,0 +1,140 @@
+// Figures for the call timer of qd321 on a pseudo-terminal: "Begin call
+// timer" from the options menu, then the CPU seconds used and the bytes sent
+// to the terminal while the timer and the status clock run.
+//
+// Usage: call_timer_bench QD321 TITLE_DAT [SECONDS]
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Reads from the pty until no byte arrives for `quietMs`.
+std::string Drain(int fd, int quietMs) {
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, quietMs) <= 0) break;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::string rest = stat.substr(close + 2);
+  char* p = rest.data();
+  long long utime = 0, stime = 0;
+  for (int field = 3; field <= 15; ++field) {
+    char* end = nullptr;
+    long long v = std::strtoll(p, &end, 10);
+    if (field == 14) utime = v;
+    if (field == 15) stime = v;
+    p = (field == 3) ? std::strchr(p, ' ') + 1 : end + 1;
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void WriteFiles(const fs::path& dir) {
+  std::ofstream list(dir / "qd.lst", std::ios::binary);
+  std::string name = "Hardware store";
+  name.resize(36, ' ');
+  list << name << " 1\r\n"
+       << std::string(60, ' ') << "\r\n"
+       << "555-0100" << std::string(52, ' ') << "\r\n";
+  std::ofstream cnf(dir / "qd.cnf", std::ios::binary);
+  const char* lines[] = {"1", "2400", "TYPE", "T", "2", "AT S7=45 M1 X4 V1 Q0 L3", "ATH0", ""};
+  for (const char* l : lines) cnf << l << "\r\n";
+  for (int i = 0; i < 10; ++i) cnf << "\r\n";
+  cnf << "5\r\n\r\n0-\r\n\r\n";
+  for (int i = 0; i < 5; ++i) cnf << " 0 \r\n";
+}
+
+bool Send(int fd, const char* keys) {
+  const auto n = static_cast<ssize_t>(std::strlen(keys));
+  return write(fd, keys, static_cast<std::size_t>(n)) == n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s QD321 TITLE_DAT [SECONDS]\n", argv[0]);
+    return 2;
+  }
+  const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
+  const std::string qd321 = fs::absolute(argv[1]).string();
+  fs::path dir = fs::temp_directory_path() / ("call-timer-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(argv[2], dir / "title.dat", fs::copy_options::overwrite_existing);
+  WriteFiles(dir);
+
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) {
+    std::perror("forkpty");
+    return 1;
+  }
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    execl(qd321.c_str(), qd321.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Drain(master, 300);
+  // F1, "B" (Begin call timer), ENTER.
+  if (!Send(master, "\x1bOP")) return 1;
+  Drain(master, 200);
+  if (!Send(master, "B\r")) return 1;
+  std::string entered = Drain(master, 300);
+  const bool timing = entered.find("Press ESC when your call is done.") != std::string::npos;
+
+  const double cpu0 = CpuSeconds(pid);
+  const Clock::time_point t0 = Clock::now();
+  std::size_t bytes = 0;
+  while (Seconds(Clock::now() - t0) < seconds) bytes += Drain(master, 1000).size();
+  const double elapsed = Seconds(Clock::now() - t0);
+  const double cpu1 = CpuSeconds(pid);
+  std::printf(
+      "call timer running %.1f s: CPU %.3f s, %zu bytes to the terminal (%.1f a second)%s\n",
+      elapsed, cpu1 - cpu0, bytes, static_cast<double>(bytes) / elapsed,
+      timing ? "" : "  [talk phase not seen]");
+
+  // ESC ends the call (logged), F3 ends the program.
+  Send(master, "\x1b");
+  Drain(master, 500);
+  Send(master, "\x1bOR");
+  Drain(master, 300);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const bool logged = fs::exists(dir / "qd.log");
+  std::printf("call logged: %s; exit status after F3: %d\n", logged ? "yes" : "no",
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  close(master);
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,134 @@
+#include "dialer/call.h"
+
+#include <string>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "dialer/dial_loop.h"
+#include "dialer/end_call.h"
+#include "dialer/waits.h"
+#include "dialtext/call_log.h"
+#include "dialtext/modem_plan.h"
+#include "platform/keycodes.h"
+#include "screens/paint.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kCallWindow = 3;
+constexpr int kColour = 31;
+constexpr int kTalkingColour = 30;
+
+void StartCallTimer(Program& p) {
+  p.call.start = p.machine.Now();
+  p.call.startMs = p.machine.MonotonicMs();
+}
+
+// The talk phase from the point where the port is closed (BeginCallTimer
+// enters here).
+Step TimedTalk(Program& p) {
+  p.Arm(ReloadAndShowList);
+  CloseEveryFile(p);
+  if (p.Interrupted) return ReloadAndShowList;  // ESC in the hang-up's wait
+  WindRez& w = p.tk.wind;
+  const bool notes = p.options().useNoteTaking == 1;
+  StatusMessage(p, 43, "Call timer: OO:OO:OO  ");
+  BackgroundFill(p, 17, 1, 24, 48);
+  w.DiscardWindow(kCallWindow);
+  w.OpenWindow(kCallWindow, "", 18, 5, 37, 4, kColour, 12);
+  if (notes) w.WindowPrint("Press F5 to take notes.", 1, 100);
+  w.WindowPrint("Press ESC when your call is done.", 2, 100);
+  if (!p.talking) StartCallTimer(p);
+  p.notesInitialised = 0;
+  for (;;) {
+    StatusClock(p);
+    ShowCallTimer(p);
+    const int key = p.tk.kb.ReadKey();
+    if (key == 0) {
+      IdleUntil(p, kNoDeadline);
+    } else if (key == key::kF5 && notes) {
+      NotesEditor(p, "@Type your comments and notes below.  Press F1 to go back.");
+    } else if (key == key::kEsc || key == 'Q' || key == 'q') {
+      return EndCall;
+    }
+  }
+}
+
+}  // namespace
+
+void CallWindow(Program& p) {
+  WindRez& w = p.tk.wind;
+  const DialOptions& o = p.options();
+  w.PutText(25, 1, std::string(38, ' '), kColour);
+  w.PutText(25, 1, " Call timer: OO:OO:OO  ", kColour);
+  BackgroundFill(p, 17, 1, 24, 47);
+  w.DiscardWindow(kCallWindow);
+  const bool tones = o.useKeypadTones == 1;
+  if (tones) {
+    w.OpenWindow(kCallWindow, "", 17, 2, 42, 6, kColour, 12);
+  } else {
+    w.OpenWindow(kCallWindow, "", 18, 2, 42, 4, kColour, 12);
+  }
+  if (p.talking) w.SetWindowColour(kTalkingColour);
+  w.WindowPrint("- Lift phone and press ENTER to talk.", 1, 2);
+  const bool offerRedial = tones && !p.talking && o.useRedial == 1;
+  w.WindowPrint(offerRedial ? "- Press R to redial, ESC to cancel." : "- Press ESC to cancel.", 2,
+                2);
+  if (tones) {
+    w.WindowPrint("- You may send touch-tone sounds", 3, 2);
+    w.WindowPrint("  by pressing the keypad keys.", 4, 2);
+  }
+}
+
+Step KeypadTones(Program& p) {
+  WindRez& w = p.tk.wind;
+  InputWind& in = p.tk.input;
+  BackgroundFill(p, 17, 1, 24, 47);
+  w.DiscardWindow(kCallWindow);
+  w.OpenWindow(kCallWindow, "", 18, 5, 38, 4, kColour, 12);
+  w.WindowPrint(" Press keypad keys. Then hit ENTER.", 1, 1);
+  if (!p.talking) {
+    p.talking = true;
+    StartCallTimer(p);
+  }
+  in.SetInputOptions(1, 1, 0, 0, 1);
+  in.SetInputKeys("E", "0123456789#*");
+  std::string answer(1, static_cast<char>(p.call.keypadKey));
+  int key = 0;
+  in.InputBox("", "U", 20, 7, 34, kColour, 112, answer, key, 0, 0);
+  in.CloseInputBox(0);
+  if (answer.empty()) {
+    CallWindow(p);
+    return Results;
+  }
+  if (key == key::kEsc) {
+    SendHangUp(p);
+    return ReloadAndShowList;
+  }
+  SendToModem(p, KeypadTonesCommand(answer));
+  BackgroundFill(p, 17, 1, 24, 47);
+  TimedWait(p, 1);
+  if (p.Interrupted) return GiveUp;
+  CallWindow(p);
+  return Results;
+}
+
+Step TalkPhase(Program& p) {
+  p.Arm(ReloadAndShowList);
+  p.Interrupted = false;
+  if (!p.NoHangUp) SendHangUp(p);
+  return TimedTalk(p);
+}
+
+Step BeginCallTimer(Program& p) {
+  p.call.name.clear();
+  p.call.note.clear();
+  p.call.dialText = kIncomingCall;
+  p.call.logName = kIncomingCall;
+  p.call.entryIndex = 0;
+  p.Interrupted = false;
+  DialingWindow(p);
+  return TimedTalk(p);
+}
+
+}  // namespace telorin

@@ -1,0 +1,20 @@
+// A call in progress: the window that waits for the handset, touch tones on
+// the held line, and the timed talk phase (also for an incoming call).
+#pragma once
+
+#include "core/flow.h"
+
+namespace telorin {
+
+struct Program;
+
+// The window shown while the call waits to be taken up.
+void CallWindow(Program& p);
+// The tone box, opened by the keypad key in p.call.keypadKey.
+Step KeypadTones(Program& p);
+// ENTER in the dial loop: the line goes to the handset and the timer runs.
+Step TalkPhase(Program& p);
+// The talk phase without a modem: times a call that came in.
+Step BeginCallTimer(Program& p);
+
+}  // namespace telorin

@@ -1,0 +1,40 @@
+// The dial loop's and the call's own state: what is being called, what the
+// modem said last, when the call began and the notes taken during it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace telorin {
+
+constexpr int kNoteLines = 21;
+
+struct CallState {
+  // What is called: set by the main list, manual dialing or the call timer.
+  std::string name;
+  std::string note;
+  std::string dialText;  // the number until the dial loop frames it
+  std::string logName;
+  int entryIndex = 0;  // the list entry whose count a logged call raises; 0 for none
+
+  // The dial loop.
+  bool enterKey = false;  // the key just read was ENTER
+  std::string lastChunk;  // the modem's bytes of the latest read
+  int dialWait = 0;
+  int keypadKey = 0;  // the keypad key that opened the tone box
+
+  // The call.
+  LocalTime start{};  // date and time of day the call timer started
+  Millis startMs = 0;
+  std::string callLength = "OO:OO:OO";
+
+  std::array<std::string, kNoteLines> notes;
+  int noteLineCount = 0;
+
+  // Offered again the next time the manual dialing screen opens.
+  std::string lastManualNumber;
+};
+
+}  // namespace telorin

@@ -1,0 +1,224 @@
+#include "dialer/dial_loop.h"
+
+#include <string>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "dialer/call.h"
+#include "dialer/end_call.h"
+#include "dialer/waits.h"
+#include "dialtext/dial_text.h"
+#include "dialtext/dialing_texts.h"
+#include "dialtext/modem_plan.h"
+#include "dialtext/modem_result.h"
+#include "platform/failure.h"
+#include "platform/keycodes.h"
+#include "screens/main_list.h"
+#include "screens/paint.h"
+#include "store/phone_list.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kDialWindow = 3;
+constexpr int kColour = 31;
+constexpr int kResultWaitSeconds = 2;
+
+// Closes the dialing window: its rows and row 24 become background again.
+void CloseDialingWindow(Program& p) {
+  p.tk.wind.DiscardWindow(kDialWindow);
+  BackgroundFill(p, 9, 1, 15, kScreenCols);
+  BackgroundFill(p, 24, 1, 24, kScreenCols);
+}
+
+// ESC while the initialisation string is sent: back to the list unreloaded.
+Step LeaveDuringInit(Program& p) {
+  CloseDialingWindow(p);
+  CloseEveryFile(p);
+  return ReturnToMainList;
+}
+
+bool IsKeypadKey(int key) { return (key >= '0' && key <= '9') || key == '#' || key == '*'; }
+
+// The text of a failed attempt on row 25, then its 2-second wait.
+Step ShowFailedAttempt(Program& p, const char* text) {
+  StatusMessage(p, kScreenCols, text);
+  p.modemText.clear();
+  TimedWait(p, kResultWaitSeconds);
+  return AfterFailedAttempt;
+}
+
+// Takes what waits on the port into lastChunk and modemText. True when
+// anything was taken.
+bool ReadModemText(Program& p) {
+  if (!p.port || p.port->Waiting() == 0) return false;
+  // From the first read of modem text on, a port failure goes on here.
+  p.Arm(Results);
+  while (std::size_t n = p.port->Waiting()) {
+    p.call.lastChunk = p.port->Take(n);
+    AppendModemText(p.modemText, p.call.lastChunk);
+  }
+  return true;
+}
+
+// "R": hang up and redial.
+Step RedialByKey(Program& p) {
+  BackgroundFill(p, 17, 1, 24, 47);
+  StatusMessage(p, 38, "Pausing before redialing...");
+  p.modemText.clear();
+  SendHangUp(p);
+  TimedWait(p, kResultWaitSeconds);
+  return AfterFailedAttempt;
+}
+
+// Once modem text has been read, a port failure goes on with the next pass
+// of Results; giving up must not land there again, or ESC could never leave.
+// Closing the port hangs up what the command could not.
+void HangUpIfPortWorks(Program& p) {
+  try {
+    SendHangUp(p);
+  } catch (const Failure&) {
+    if (p.trap != Step(Results)) throw;
+  }
+}
+
+}  // namespace
+
+void DialingWindow(Program& p) {
+  WindRez& w = p.tk.wind;
+  w.DiscardWindow(kDialWindow);
+  BackgroundFill(p, 9, 1, 25, kScreenCols);
+  const Kb::CursorState cursor = p.tk.kb.SaveCursor();
+  w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
+  p.tk.kb.RestoreCursor(cursor);
+  p.tk.kb.HideMouse();
+  w.OpenWindow(kDialWindow, "", 9, 100, 77, 6, kColour, 12);
+  if (p.call.note.empty()) p.call.note = kNoDescription;
+  w.WindowPrint(p.call.name, 1, 100);
+  w.WindowPrint(DialingNoteText(p.call.note), 2, 100);
+  w.WindowPrint(DialingNumberText(p.call.dialText), 3, 100);
+}
+
+void WriteTryLine(Program& p) { p.tk.wind.PutText(13, 36, TryLineText(p.tryCounter), kColour); }
+
+Step DialLoop(Program& p) {
+  p.call.dialText = BuildDialText(p.call.dialText, p.settings(), p.config.macros, p.options());
+  DialingWindow(p);
+  WriteTryLine(p);
+  CloseEveryFile(p);
+  p.Arm(ModemProblemScreen);
+  p.port =
+      p.machine.OpenSerialPort(p.settings().comPortNumber, RoundedValue(p.settings().baudRate));
+  return Prepare;
+}
+
+Step Prepare(Program& p) {
+  const Settings& s = p.settings();
+  StatusMessage(p, kScreenCols, "Preparing the modem...");
+  if (!p.NoHangUp) {
+    SendHangUp(p);  // ESC here only cuts the hang-up short
+    WaitForOk(p);
+    if (p.Interrupted) return ReloadAndShowList;
+  }
+  SendToModem(p, RegistersLine(s, p.options()));
+  if (!RunModemPlan(p, PlanInitString(s))) return LeaveDuringInit;
+
+  WriteTryLine(p);
+  StatusMessage(p, 43, "Dialing...");
+  DialCommandPlan dial = PlanDialCommand(p.call.dialText, s, p.options());
+  p.call.dialText = dial.dialText;
+  p.call.dialWait = dial.dialWait;
+  RunModemPlan(p, dial.actions);
+  TimedWait(p, p.call.dialWait);
+  if (p.Interrupted) return ReloadAndShowList;
+  CallWindow(p);
+  return Results;
+}
+
+Step Results(Program& p) {
+  const DialOptions& o = p.options();
+  for (;;) {
+    const int key = PollKeys(p);
+    if (o.useKeypadTones == 1 && IsKeypadKey(key)) {
+      p.call.keypadKey = key;
+      return KeypadTones;
+    }
+    if (key == key::kEnter) return TalkPhase;
+    if (key == key::kEsc) return GiveUp;
+    if ((key == 'R' || key == 'r') && o.useKeypadTones == 1 && !p.talking && o.useRedial == 1)
+      return RedialByKey(p);
+
+    StatusClock(p);
+    if (p.talking) ShowCallTimer(p);
+    const DialResult result = MatchDialResult(p.modemText, p.call.lastChunk);
+    p.call.lastChunk.clear();
+    switch (result) {
+      case DialResult::kBusy:
+        return ShowFailedAttempt(p, "Busy!");
+      case DialResult::kNoCarrier:
+        return ShowFailedAttempt(p, "No answer.");
+      case DialResult::kNoDialTone:
+        return ShowFailedAttempt(p, "No dial tone.");
+      case DialResult::kConnect:
+        CloseDialingWindow(p);
+        CloseEveryFile(p);
+        return ReturnToMainList;
+      case DialResult::kNone:
+        break;
+    }
+    if (ReadModemText(p) || key != 0) continue;  // the next pass at once
+    IdleUntil(p, kNoDeadline);
+  }
+}
+
+Step AfterFailedAttempt(Program& p) {
+  if (p.Interrupted) return GiveUp;
+  if (p.LastMarkDialed != 0) {
+    ++p.tryCounter;
+    return DialChosenEntry;
+  }
+  return RedialDecision;
+}
+
+Step RedialDecision(Program& p) {
+  if (p.options().useRedial != 0) {
+    ++p.tryCounter;
+    // The configured pause before a redial of the same number (0: none).
+    const int pause = RoundedValue(p.settings().redialPause);
+    if (pause > 0) {
+      StatusMessage(p, 38, "Pausing before redialing...");
+      TimedWait(p, pause);
+      if (p.Interrupted) return GiveUp;
+    }
+    return Prepare;
+  }
+  p.tk.wind.DiscardWindow(kDialWindow);
+  BackgroundFill(p, 9, 1, 25, kScreenCols);
+  return MainListDirect;
+}
+
+Step GiveUp(Program& p) {
+  if (p.talking) {
+    if (!p.NoHangUp) HangUpIfPortWorks(p);
+    return EndCall;
+  }
+  BackgroundFill(p, 17, 1, 24, 47);
+  StatusMessage(p, 38, "Returning to the menu...");
+  HangUpIfPortWorks(p);
+  BackgroundFill(p, 9, 1, 25, kScreenCols);
+  return ReloadAndShowList;
+}
+
+Step ModemProblemScreen(Program& p) {
+  WindRez& w = p.tk.wind;
+  p.machine.Beep();
+  w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), 127);
+  w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
+  w.PutText(25, 1,
+            " Modem doesn't respond to any commands. Fix and press ENTER to restart program.",
+            kColour);
+  while (p.tk.kb.ReadKey() != key::kEnter) p.machine.Idle(kNoDeadline);
+  return ReloadAndShowList;
+}
+
+}  // namespace telorin

@@ -1,0 +1,34 @@
+// The dial loop: the serial port opened, the modem prepared, the number
+// dialed and the modem's answers watched until the call is taken up, the line
+// is busy or unanswered (with redialing), a data modem answers or the user
+// gives up.
+#pragma once
+
+#include "core/flow.h"
+
+namespace telorin {
+
+struct Program;
+
+// Start: frames the number of p.call.dialText, draws the dialing window and
+// opens the serial port. The entry point of every dial loop.
+Step DialLoop(Program& p);
+// Prepare: hang-up, registers, initialisation string, dial command (also the
+// way back in for a redial of the same number; the port stays open).
+Step Prepare(Program& p);
+// Results: passes over the keys and the modem's text until an exit.
+Step Results(Program& p);
+// After a failed attempt (busy, no answer, no dial tone, R).
+Step AfterFailedAttempt(Program& p);
+Step RedialDecision(Program& p);
+Step GiveUp(Program& p);
+
+// Window 3 with the call's name, note and number.
+void DialingWindow(Program& p);
+// " Try #n " at row 13, column 36.
+void WriteTryLine(Program& p);
+
+// The port failed before the modem said anything: a message, ENTER restarts.
+Step ModemProblemScreen(Program& p);
+
+}  // namespace telorin

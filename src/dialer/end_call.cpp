@@ -1,0 +1,106 @@
+#include "dialer/end_call.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/problem_screen.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/stores.h"
+#include "dialtext/call_log.h"
+#include "platform/clock_text.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "screens/main_list.h"
+#include "screens/paint.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kNotesWindow = 1;
+constexpr int kNotesForm = 1;
+constexpr int kColour = 31;
+constexpr int kMaxCalls = 32767;
+constexpr char kMark = 16;
+
+CallRecord RecordOf(const Program& p) {
+  const CallState& c = p.call;
+  CallRecord r;
+  r.logName = c.logName;
+  r.dialText = c.dialText;
+  r.startDate = DateText(c.start);
+  r.startTime = TimeText(c.start);
+  r.callLength = c.callLength;
+  r.notes.assign(c.notes.begin(), c.notes.begin() + std::clamp(c.noteLineCount, 0, kNoteLines));
+  return r;
+}
+
+}  // namespace
+
+int RaisedCallCount(int calls) { return calls >= kMaxCalls ? kMaxCalls : calls + 1; }
+
+void NotesEditor(Program& p, const std::string& title) {
+  WindRez& w = p.tk.wind;
+  InputWind& in = p.tk.input;
+  const TextScreen saved = p.machine.Screen();
+  ClearScreen(p, kColour);
+  w.DiscardWindow(kNotesWindow);
+  in.SetInputOptions(1, 1, 0, 0, 1);
+  w.OpenWindow(kNotesWindow, title, 1, 2, 78, 25, kColour, 102);
+  in.InitForm(kNotesForm, 25, "E1", 0);
+  p.call.noteLineCount = kNoteLines;
+  for (int i = 1; i <= kNoteLines; ++i) {
+    in.DefineField(kNotesForm, i, i < kNoteLines ? 1007 : 7, i + 3, 3, 76, 112, 112, 79, "");
+  }
+  if (p.notesInitialised == 0) {
+    p.call.notes.fill("");
+    p.notesInitialised = 1;
+  }
+  std::vector<std::string> values(p.call.notes.begin(), p.call.notes.end());
+  int refresh = 0, key = 0, button = 0;
+  in.EditForm(kNotesForm, p.notesInitialised, "", refresh, key, values, button);
+  std::copy_n(values.begin(), kNoteLines, p.call.notes.begin());
+  p.machine.Screen() = saved;
+  p.tk.kb.PlaceCursor(1, 1);
+  w.SetWindowColour(kColour);
+}
+
+void WriteLogRecord(Program& p) {
+  const std::string log = LogFileName(p);
+  if (!files::Exists(log)) {
+    p.Arm(MissingFilesScreen);
+    files::Replace(log, CallLogHeader());
+  }
+  // A failed append leaves the log as it was and goes back to the list.
+  p.Arm(MainListScreen);
+  files::Append(log, CallLogRecord(RecordOf(p)));
+}
+
+Step EndCall(Program& p) {
+  CloseEveryFile(p);
+  if (p.options().useNoteTaking == 1) {
+    NotesEditor(
+        p, "@Type any notes.  Press F1 to save/end call.  Call's length was: " + p.call.callLength);
+  } else {
+    p.call.noteLineCount = 0;
+    p.call.notes[0].clear();
+  }
+  WriteLogRecord(p);
+  p.Arm(MissingFilesScreen);
+  p.tk.wind.PutText(25, 23, Cp437("│ Saving log... │"), kColour);
+  p.tk.kb.PlaceCursor(1, 1);
+  p.tk.kb.HideCursor();
+  const int index = p.call.entryIndex;
+  if (index >= 1 && index <= p.phoneList.count()) {
+    PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
+    e.calls = RaisedCallCount(e.calls);
+    e.infoText = InfoTextFor(e.note, e.calls);
+  }
+  SaveList(p);
+  const auto last = static_cast<std::size_t>(p.LastMarkDialed);
+  if (last >= 1 && last <= p.MarkString.size()) p.MarkString[last - 1] = ' ';
+  if (p.MarkString.find(kMark) != std::string::npos) return DialChosenEntry;
+  return ReloadAndShowList;
+}
+
+}  // namespace telorin

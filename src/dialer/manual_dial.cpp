@@ -1,0 +1,61 @@
+#include "dialer/manual_dial.h"
+
+#include <string>
+
+#include "core/state.h"
+#include "dialer/dial_loop.h"
+#include "platform/cp437.h"
+#include "screens/main_list.h"
+#include "screens/paint.h"
+
+namespace telorin {
+namespace {
+
+constexpr int kWindow = 3;
+constexpr int kColour = 112;
+constexpr const char* kAccepted = "~#*()-0123456789ABCDEFGHIJT";
+constexpr const char* kDialable = " ~0123456789-()";
+
+std::string WithLeadingBlank(int n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+}  // namespace
+
+bool IsDialableNumber(const std::string& number) {
+  return number.find_first_not_of(kDialable) == std::string::npos;
+}
+
+Step ManualDial(Program& p) {
+  WindRez& w = p.tk.wind;
+  InputWind& in = p.tk.input;
+  w.DiscardWindow(kWindow);
+  p.tk.kb.SetMousePosition(11, 2);
+  BackgroundFill(p, 9, 1, 25, kScreenCols);
+  w.OpenWindow(kWindow, Cp437("@╡ Manual Dialing ╞"), 10, 2, 77, 4, kColour, 12);
+  w.WindowPrint("Type a phone number.  Use ~ to pause" +
+                    WithLeadingBlank(p.settings().tildeDelayNumber) + " sec.  " +
+                    "Press ENTER to dial.",
+                1, 100);
+  in.SetInputKeys("", kAccepted);
+  std::string answer = p.call.lastManualNumber;
+  int key = 0;
+  in.InputBox("", "U", 12, 11, 60, kColour, kColour, answer, key, 0, 0);
+  in.CloseInputBox(0);
+  p.call.lastManualNumber = answer;  // the ending key is not looked at
+  if (answer.empty()) {
+    w.DiscardWindow(kWindow);
+    BackgroundFill(p, 9, 1, 15, kScreenCols);
+    return ReturnToMainList;
+  }
+  if (!IsDialableNumber(answer)) {
+    p.machine.Beep();
+    return ManualDial;  // offered again for correction
+  }
+  p.call.name = "Dialing";
+  p.call.note.clear();
+  p.call.logName = answer;
+  p.call.dialText = answer;
+  p.call.entryIndex = 0;
+  return DialLoop;
+}
+
+}  // namespace telorin

@@ -1,0 +1,18 @@
+// The drawing every screen shares: a cleared screen, the background pattern,
+// the title banner.
+#pragma once
+
+namespace telorin {
+
+struct Program;
+
+// The background pattern over the whole screen, or a rectangle of it.
+void BackgroundFill(Program& p);
+void BackgroundFill(Program& p, int top, int left, int bottom, int right);
+// The background and the title banner (rows 2 to 7).
+void PaintBackgroundAndBanner(Program& p);
+
+// Clears the whole screen in one attribute.
+void ClearScreen(Program& p, int attr);
+
+}  // namespace telorin
