@@ -396,5 +396,26 @@ TEST(Marks, ASingleMarkedEntryIsDialedAgainFromTheStart) {
   EXPECT_EQ(app.p.tryCounter, 2);
 }
 
+TEST(Waits, SleepSecondBySecondAndNeverSpin) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    Millis afterMs;  // of the last key
+  } cases[] = {
+      {"result wait", {kEnter}, 0},
+      {"talk phase", {kEnter, kEnter}, 7000},
+  };
+  for (const auto& c : cases) {
+    DialApp app;
+    for (std::size_t i = 0; i < c.keys.size(); ++i)
+      app.m.Key(c.keys[i], i + 1 == c.keys.size() ? c.afterMs : 0);
+    EXPECT_EQ(app.Start("", 3600 * 1000), -1) << c.what;
+    // An hour of waiting: one wake-up a second for the clock, a few more for
+    // the modem's bytes and the steps before.
+    EXPECT_GE(app.m.idles, 3600) << c.what;
+    EXPECT_LE(app.m.idles, 3600 + 40) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace telorin::testing
