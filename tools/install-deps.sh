@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing when
 # they are all present.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libncurses-dev tmux clang libclang-rt-14-dev)
+packages=(g++ cmake make libgtest-dev libncurses-dev tmux clang libclang-rt-14-dev iaxmodem)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
