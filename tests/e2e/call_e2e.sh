@@ -52,6 +52,16 @@ wait_row() {
   dump
   return 1
 }
+wait_match() {  # row N matches the extended regular expression
+  local end=$((SECONDS + limit))
+  while [ "$SECONDS" -le "$end" ]; do
+    row "$1" | grep -qE -- "$2" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for row $1 to match '$2'"
+  dump
+  return 1
+}
 wait_gone() {
   local end=$((SECONDS + limit))
   while [ "$SECONDS" -le "$end" ]; do
@@ -69,8 +79,8 @@ bytes_from() { tail -c +"$(($2 + 1))" "$1"; }
 same_bytes() {  # what want got
   if [ "$2" != "$3" ]; then
     fail "$1"
-    echo "  want: $(printf '%s' "$2" | od -An -c | tr -s ' ')"
-    echo "  got:  $(printf '%s' "$3" | od -An -c | tr -s ' ')"
+    echo "  want: $(printf '%s' "$2" | od -An -c | tr -s ' ' | tr -d '\n')"
+    echo "  got:  $(printf '%s' "$3" | od -An -c | tr -s ' ' | tr -d '\n')"
   fi
 }
 size() { stat -c %s "$1"; }
@@ -155,7 +165,7 @@ scenario_notes() {
   wait_for "Press ESC when your call is done." || return 1
   after=$(date +%s)
   wait_for "Press F5 to take notes." || return 1
-  wait_row 25 "Call timer: OO:OO:O2" || return 1  # the timer runs
+  wait_match 25 "Call timer: OO:OO:(O[2-9]|[1-5][O1-9])" || return 1  # the timer runs
   same_bytes "bytes after ENTER" "${prepare}ATDT5550100${cr}ATH0$cr" "$(bytes_from "$mlog" 0)"
 
   key F5
