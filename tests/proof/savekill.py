@@ -6,8 +6,8 @@ leaves behind is gone after the next start.
   savekill.py BUILD_DIR [--random N] [--points] [--seed S] [--actions a,b]
 
 --random N: N runs in turn over the actions, each killed a random time after
-  the key that starts the save (up to 1.5 times the time the save was seen to
-  take in a run left alone).
+  the key that starts the save has been sent (up to 1.5 times the time the
+  save was seen to take from then on in a run left alone).
 --points: with strace, one run for every save step of every action (each
   fsync, linkat, rename, unlink, ftruncate the action makes), the kill
   injected as the program enters that system call.
@@ -224,8 +224,8 @@ class Harness:
             names = list(expected(action, before))
             stamp = {n: os.stat(os.path.join(self.work, n)).st_mtime_ns
                      if os.path.exists(os.path.join(self.work, n)) else 0 for n in names}
-            t0 = time.monotonic()
             ui.key(trigger)
+            t0 = time.monotonic()  # as in a killed run: the key is on its way
             last = None
             end = t0 + 10
             while time.monotonic() < end:
@@ -318,7 +318,9 @@ def main():
         print("savekill: tmux is not installed; skipped")
         return SKIP
     if a.points and shutil.which("strace") is None:
-        print("savekill: strace is not installed; skipped")
+        print("savekill: strace is not installed; no kills at each save step")
+        a.points = False
+    if not a.points and not a.random:
         return SKIP
     actions = a.actions.split(",")
     rng = random.Random(a.seed)
@@ -332,7 +334,7 @@ def main():
                     print("savekill: %s%s: save steps %s" % (
                         action, " (log present)" if variant else "", counts))
         if a.random:
-            limits = {act: 1.5 * h.calibrate(act) + 0.005 for act in actions}
+            limits = {act: max(1.5 * h.calibrate(act), 0.004) for act in actions}
             print("savekill: kill within %s s of the key" %
                   {k: round(v, 4) for k, v in limits.items()})
             for i in range(a.random):

@@ -17,8 +17,10 @@ class Tui:
     def __init__(self, command, cwd, name="proof"):
         self.sock = "telorin-%s-%d-%d" % (name, os.getpid(), time.monotonic_ns())
         self.cwd = cwd
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "p", "-x", str(COLS),
-                  "-y", str(ROWS), "-c", cwd, "exec " + command)
+        # The pane stays, with what the program left on it, after it ends.
+        self.tmux("-f", "/dev/null", "start-server", ";", "set", "-g", "remain-on-exit", "on", ";",
+                  "new-session", "-d", "-s", "p", "-x", str(COLS), "-y", str(ROWS), "-c", cwd,
+                  "exec " + command)
         self.pid = int(self.tmux("display", "-p", "-t", "p", "#{pane_pid}").strip())
 
     def tmux(self, *args, check=True):
@@ -49,11 +51,12 @@ class Tui:
     def wait_for(self, text, timeout=15.0):
         """True once the screen shows `text` (a fixed string)."""
         end = time.monotonic() + timeout
-        while time.monotonic() < end:
+        while True:
             if text in self.text():
                 return True
+            if time.monotonic() >= end:
+                return False
             time.sleep(0.02)
-        return False
 
     def alive(self):
         try:
