@@ -71,12 +71,15 @@ class Tui:
             return False
 
     def wait_gone(self, timeout=10.0):
+        """True once the program has ended and tmux has reaped it: only then
+        does its process id stop answering, as a program started next (which
+        clears what a killed writer left) needs."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
-            if not self.alive():
+            if not os.path.exists("/proc/%d" % self.pid):
                 return True
-            time.sleep(0.02)
-        return False
+            time.sleep(0.01)
+        return not self.alive()
 
     def kill(self):
         try:
