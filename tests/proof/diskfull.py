@@ -145,7 +145,7 @@ class Env:
         d = self.stage
         ui = tui.Tui(os.path.join(self.build, "qd321"), d, "fsize")
         try:
-            if not ui.wait_for("Total entries:"):
+            if not ui.wait_ready("Total entries:"):
                 self.fail("fsize: no main list", case, ui)
                 return
             trigger, _ = savekill.drive(ui, case["action"], self.modem)
@@ -182,7 +182,7 @@ class Env:
                       m=mnt, s=self.stage, o=out, q=os.path.join(self.build, "qd321"))
         ui = tui.Tui("unshare -m --propagation private sh -c \"%s\"" % script, self.work, "tmpfs")
         try:
-            if not ui.wait_for("Total entries:"):
+            if not ui.wait_ready("Total entries:"):
                 self.fail("tmpfs: no main list", case, ui)
                 return
             trigger, _ = savekill.drive(ui, case["action"], self.modem)

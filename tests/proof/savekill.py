@@ -151,6 +151,15 @@ def check(d, action, before):
     return "mixed"
 
 
+def quit(ui):
+    """F3 on the main list until the program has ended: a key typed before
+    the list has opened is discarded."""
+    for _ in range(50):
+        ui.key("F3")
+        if ui.wait_gone(0.2):
+            return
+
+
 class Harness:
     def __init__(self, build):
         self.build = build
@@ -170,9 +179,10 @@ class Harness:
                 f.write(self.title if name == "title.dat" else data)
         os.chmod(os.path.join(self.work, "qd.cnf"), 0o600)
 
-    def start(self, prefix=""):
+    def start(self, prefix="", keys_next=True):
         ui = tui.Tui(prefix + os.path.join(self.build, "qd321"), self.work, "savekill")
-        if not ui.wait_for("Total entries:"):
+        ready = ui.wait_ready if keys_next else ui.wait_for
+        if not ready("Total entries:"):
             text = ui.text()
             ui.close()
             raise RuntimeError("qd321 did not show its list:\n" + text)
@@ -195,9 +205,8 @@ class Harness:
         outcome = check(self.work, action, before)
         left = leftovers(self.work)
         # The next start clears what the killed save left behind.
-        ui = self.start()
-        ui.key("F3")
-        ui.wait_gone(10)
+        ui = self.start(keys_next=False)
+        quit(ui)
         ui.close()
         still = leftovers(self.work)
         if left and not still:
@@ -237,8 +246,7 @@ class Harness:
                 if last is not None and ui.wait_for(done, 0):
                     break
                 time.sleep(0.0005)
-            ui.key("F3")
-            ui.wait_gone(5)
+            quit(ui)
         finally:
             ui.close()
         return last if last is not None else 0.05
@@ -274,7 +282,9 @@ class SyscallKill:
 
 
 class Count:
-    """A run under strace left alone, to count the save's system calls."""
+    """A run under strace whose save is left alone, to count its system calls;
+    the program is killed once the save is over (a sanitizer's exit under
+    strace can hang)."""
     name = "count"
 
     def __init__(self, trace):
@@ -283,11 +293,11 @@ class Count:
 
     def after(self, ui, trigger):
         ui.key(trigger)
-        time.sleep(1.0)
-        if "F10=delete" in ui.text():
-            ui.key("Escape")
-            time.sleep(0.3)
-        ui.key("F3")
+        time.sleep(0.5)
+        for task in os.listdir("/proc/%d/task" % ui.pid):
+            with open("/proc/%d/task/%s/children" % (ui.pid, task)) as f:
+                for child in f.read().split():
+                    os.kill(int(child), 9)
 
 
 def points(h, action, variant):

@@ -58,6 +58,14 @@ class Tui:
                 return False
             time.sleep(0.02)
 
+    def wait_ready(self, text, timeout=15.0):
+        """wait_for, then a moment for the screen to take keys: what is typed
+        before a list or form has opened is discarded."""
+        if not self.wait_for(text, timeout):
+            return False
+        time.sleep(0.3)
+        return True
+
     def alive(self):
         try:
             os.kill(self.pid, 0)
