@@ -97,6 +97,12 @@ class Tui:
 
     def close(self):
         self.tmux("kill-server", check=False)
+        # The server that went away may leave its socket behind.
+        base = os.environ.get("TMUX_TMPDIR") or "/tmp"
+        try:
+            os.unlink(os.path.join(base, "tmux-%d" % os.getuid(), self.sock))
+        except OSError:
+            pass
 
 
 def have_tmux():
