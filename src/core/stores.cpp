@@ -49,7 +49,7 @@ void LoadSettings(Program& p) {
 }
 
 void RemoveLeftoverTemporaries() {
-  files::RemoveLeftovers({kConfigFile, "*.lst", "*.old", "mardow.tmp"});
+  files::RemoveLeftovers({kConfigFile, "*.lst", "*.old", "*.log", "mardow.tmp"});
 }
 
 void SaveSettings(Program& p) {
