@@ -18,7 +18,7 @@ esac
 # Wanted by one test each, which is skipped without them: installed when
 # they can be, never a reason to stop.
 optional=()
-[ "${1:-test}" = test ] && optional=(iaxmodem iproute2)
+[ "${1:-test}" = test ] && optional=(iaxmodem iproute2 strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
