@@ -8,9 +8,9 @@ import tempfile
 import unittest
 
 TOOLS = pathlib.Path(__file__).resolve().parent.parent.parent / "tools"
-spec = importlib.util.spec_from_file_location("check_layers", TOOLS / "check_layers.py")
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+_loader = importlib.util.spec_from_file_location("check_layers", TOOLS / "check_layers.py")
+check_layers = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(check_layers)
 
 # (file under src/, the include it holds)
 ALLOWED = [
