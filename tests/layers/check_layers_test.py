@@ -1,16 +1,14 @@
 #!/usr/bin/env python3
 """The layer check on small source trees: every allowed arrow passes, every
 kind of wrong one is reported with its file, line and reason."""
-import importlib.util
 import pathlib
 import sys
 import tempfile
 import unittest
 
 TOOLS = pathlib.Path(__file__).resolve().parent.parent.parent / "tools"
-_loader = importlib.util.spec_from_file_location("check_layers", TOOLS / "check_layers.py")
-check_layers = importlib.util.module_from_spec(_loader)
-_loader.loader.exec_module(check_layers)
+sys.path.insert(0, str(TOOLS))
+import check_layers  # noqa: E402
 
 # (file under src/, the include it holds)
 ALLOWED = [
