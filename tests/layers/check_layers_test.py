@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 TOOLS = pathlib.Path(__file__).resolve().parent.parent.parent / "tools"
+sys.dont_write_bytecode = True  # leave no cache in tools/
 sys.path.insert(0, str(TOOLS))
 import check_layers  # noqa: E402
 
