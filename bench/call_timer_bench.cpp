@@ -17,7 +17,11 @@
 #include <iterator>
 #include <string>
 
+#include "process_cpu.h"
+
 namespace {
+
+using telorin::bench::CpuSeconds;
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
@@ -36,24 +40,6 @@ std::string Drain(int fd, int quietMs) {
     out.append(buf, static_cast<std::size_t>(n));
   }
   return out;
-}
-
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::string rest = stat.substr(close + 2);
-  char* p = rest.data();
-  long long utime = 0, stime = 0;
-  for (int field = 3; field <= 15; ++field) {
-    char* end = nullptr;
-    long long v = std::strtoll(p, &end, 10);
-    if (field == 14) utime = v;
-    if (field == 15) stime = v;
-    p = (field == 3) ? std::strchr(p, ' ') + 1 : end + 1;
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void WriteFiles(const fs::path& dir) {
