@@ -9,21 +9,9 @@ sock="telorin-demo-$$-0"
 runs=0
 work=$(mktemp -d)
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-failures=0
-
-t() { tmux -L "$sock" "$@"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { t capture-pane -p -t demo; }
-
-wait_for() {  # the pane shows the text, within 10 s
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-  screen | sed 's/^/  | /'
-  return 1
-}
+pane=demo
+# shellcheck source=tests/e2e/tmux_lib.sh
+. "$(dirname "$0")/tmux_lib.sh"
 
 # As tools/run.sh does: prepare the directory, then qd321 in the same process.
 cat >"$work/launch" <<EOS

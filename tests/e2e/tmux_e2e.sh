@@ -7,22 +7,9 @@ qd="$build/qd321"
 sock="telorin-e2e-$$"
 work=$(mktemp -d)
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-failures=0
-
-t() { tmux -L "$sock" "$@"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { t capture-pane -p -t e2e; }
-
-# Waits until the pane shows the text (fixed string), up to 10 s.
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-  screen | sed 's/^/  | /'
-  return 1
-}
+pane=e2e
+# shellcheck source=tests/e2e/tmux_lib.sh
+. "$(dirname "$0")/tmux_lib.sh"
 
 # Waits until the program in the pane has ended, up to 10 s; the pane then
 # keeps what the program left on it.

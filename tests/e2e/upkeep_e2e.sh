@@ -8,21 +8,9 @@ qd="$build/qd321"
 sock="telorin-upkeep-$$"
 work=$(mktemp -d)
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-failures=0
-
-t() { tmux -L "$sock" "$@"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-screen() { t capture-pane -p -t e2e; }
-
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-  screen | sed 's/^/  | /'
-  return 1
-}
+pane=e2e
+# shellcheck source=tests/e2e/tmux_lib.sh
+. "$(dirname "$0")/tmux_lib.sh"
 
 # Sends keys one send-keys at a time, as a typist would: fields and lists
 # discard what was typed before they opened.
