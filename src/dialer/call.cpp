@@ -59,8 +59,7 @@ Step TimedTalk(Program& p) {
 void CallWindow(Program& p) {
   WindRez& w = p.tk.wind;
   const DialOptions& o = p.options();
-  w.PutText(25, 1, std::string(38, ' '), kColour);
-  w.PutText(25, 1, " Call timer: OO:OO:OO  ", kColour);
+  StatusMessage(p, 38, "Call timer: OO:OO:OO  ");
   BackgroundFill(p, 17, 1, 24, 47);
   w.DiscardWindow(kCallWindow);
   const bool tones = o.useKeypadTones == 1;
