@@ -105,4 +105,22 @@ struct DirEntry {
 // when the directory cannot be read.
 std::vector<DirEntry> MatchingEntries(const std::string& mask);
 
+// The working directory's save lock, held while the object lives. Every
+// program of the project that changes a data file holds it around reading
+// the file fresh, applying its one change and replacing the file, so two
+// programs on one directory never undo each other's saves. One lock serves
+// every file of the directory (a replaced file is a new inode, so a lock on
+// the file itself would not carry over). Waits in the kernel until the lock
+// is free; throws Failure when the directory cannot be opened or locked.
+class SaveLock {
+ public:
+  SaveLock();
+  ~SaveLock();
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace telorin::files
