@@ -26,14 +26,29 @@ std::string CallLogRecord(const CallRecord& record) {
   line += DigitsAsLetterO(FormatLogDate(record.startDate)) + "   " +
           FormatLogTime(record.startTime) + "   " + record.callLength;
 
-  const std::string number =
-      record.dialText == kIncomingCall ? "Unknown" : MaskCardNumber(record.dialText);
+  std::string number = MaskCardNumber(record.dialText);
+  if (record.dialText == kIncomingCall) {
+    number = record.callerNumber.empty() ? "Unknown" : record.callerNumber;
+  }
   std::string out = kLineEnd + line + kLineEnd + "  Telephone number: " + number + kLineEnd;
 
   std::size_t last = record.notes.size();
   while (last > 0 && record.notes[last - 1].empty()) --last;
   for (std::size_t i = 0; i < last; ++i) out += "  " + record.notes[i] + kLineEnd;
   return out;
+}
+
+CallRecord MissedCallRecord(const std::string& name, const std::string& number,
+                            const std::string& date, const std::string& time) {
+  CallRecord r;
+  r.logName = name.empty() ? kIncomingCall : name;
+  r.dialText = kIncomingCall;
+  r.callerNumber = number;
+  r.startDate = date;
+  r.startTime = time;
+  r.callLength = "OO:OO:OO";
+  r.notes = {kNotAnswered};
+  return r;
 }
 
 }  // namespace telorin

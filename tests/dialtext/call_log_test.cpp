@@ -119,5 +119,39 @@ TEST(CallLog, NumberLine) {
   }
 }
 
+TEST(CallLog, IncomingCallNumbers) {
+  struct Case {
+    const char* callerNumber;
+    const char* logged;
+  } cases[] = {
+      {"", "Unknown"},
+      {"5550101", "5550101"},
+      {"Private number", "Private number"},
+  };
+  for (const Case& c : cases) {
+    CallRecord r = HardwareStore();
+    r.logName = "Busy Bakery";
+    r.dialText = kIncomingCall;
+    r.callerNumber = c.callerNumber;
+    const std::string record = CallLogRecord(r);
+    EXPECT_NE(record.find("\r\n  Telephone number: " + std::string(c.logged) + "\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_EQ(record.substr(2, 11), "Busy Bakery");
+  }
+}
+
+TEST(CallLog, MissedCall) {
+  const std::string name = "Busy Bakery";
+  const std::string line = name + std::string(41 - name.size(), ' ') + "Dec 25, 2O26" + "   " +
+                           " 2:53:OO am" + "   " + "OO:OO:OO";
+  EXPECT_EQ(CallLogRecord(MissedCallRecord(name, "5550101", "12-25-2026", "02:53:00")),
+            "\r\n" + line + "\r\n  Telephone number: 5550101\r\n  Not answered.\r\n");
+  // No name from the lists or the network: the record says what it was.
+  const std::string unnamed = CallLogRecord(MissedCallRecord("", "", "12-25-2026", "02:53:00"));
+  EXPECT_EQ(unnamed.substr(2, 14), "Incoming call ");
+  EXPECT_NE(unnamed.find("  Telephone number: Unknown\r\n  Not answered.\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace telorin

@@ -1,0 +1,118 @@
+#include "dialtext/caller_id.h"
+
+#include <algorithm>
+
+namespace telorin {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string UpperText(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), Upper);
+  return out;
+}
+
+// The tags kept, each with its field.
+struct Tag {
+  const char* name;
+  std::string CallerId::*field;
+};
+constexpr Tag kTags[] = {
+    {"DATE", &CallerId::date},
+    {"TIME", &CallerId::time},
+    {"NAME", &CallerId::name},
+    {"NMBR", &CallerId::number},
+};
+
+bool IsPrivate(const std::string& upper) { return upper == "P" || upper == "PRIVATE"; }
+bool IsOutOfArea(const std::string& upper) { return upper == "O" || upper == "OUT OF AREA"; }
+
+// The number of `digits` at text[at..], -1 when they are not all digits.
+int DigitsAt(const std::string& text, std::size_t at, std::size_t digits) {
+  int v = 0;
+  for (std::size_t i = at; i < at + digits; ++i) {
+    if (i >= text.size() || !IsDigit(text[i])) return -1;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
+
+}  // namespace
+
+CallerIdNews CallerIdReader::Feed(std::string_view bytes) {
+  CallerIdNews news;
+  for (char b : bytes) {
+    if (b == '\r' || b == '\n') {
+      EndLine(news);
+    } else if (line_.size() < kMaxLine) {
+      line_ += b;
+    } else {
+      overflow_ = true;
+    }
+  }
+  return news;
+}
+
+void CallerIdReader::EndLine(CallerIdNews& news) {
+  const bool overflow = overflow_;
+  overflow_ = false;
+  const std::string line = std::move(line_);
+  line_.clear();
+  if (overflow) return;
+  const std::string_view text = Trim(line);
+  if (UpperText(text) == "RING") {
+    ++news.rings;
+    return;
+  }
+  const std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos) return;
+  const std::string tag = UpperText(Trim(text.substr(0, eq)));
+  for (const Tag& t : kTags) {
+    if (tag == t.name) {
+      heard_.*t.field = std::string(Trim(text.substr(eq + 1)));
+      ++news.fields;
+    }
+  }
+}
+
+std::string ShownNumber(const std::string& number) {
+  const std::string upper = UpperText(Trim(number));
+  if (IsPrivate(upper)) return "Private number";
+  if (IsOutOfArea(upper)) return "Unknown";
+  return number;
+}
+
+std::string ShownName(const std::string& name) {
+  const std::string upper = UpperText(Trim(name));
+  if (IsPrivate(upper) || IsOutOfArea(upper)) return {};
+  return name;
+}
+
+LocalTime ReportedTime(const CallerId& id, const LocalTime& now, const LocalTime& fallback) {
+  if (id.date.size() != 4 || id.time.size() != 4) return fallback;
+  const int month = DigitsAt(id.date, 0, 2), day = DigitsAt(id.date, 2, 2);
+  const int hour = DigitsAt(id.time, 0, 2), minute = DigitsAt(id.time, 2, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+      minute > 59) {
+    return fallback;
+  }
+  LocalTime t;
+  t.year = month > now.month || (month == now.month && day > now.day) ? now.year - 1 : now.year;
+  t.month = month;
+  t.day = day;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = 0;
+  return t;
+}
+
+}  // namespace telorin

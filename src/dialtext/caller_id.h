@@ -1,0 +1,65 @@
+// Caller ID as a modem reports it between its RING lines: tag lines such as
+// "NMBR=5550101" or "NMBR = 5550101" (DATE as MMDD, TIME as HHMM, NAME,
+// NMBR; other tags are skipped), read from bytes however they were cut.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace telorin {
+
+// The commands that switch caller ID on: the first, and the second when the
+// modem answers the first with ERROR.
+constexpr const char* kCallerIdCommand = "AT+VCID=1";
+constexpr const char* kCallerIdFallback = "AT#CID=1";
+
+// What the modem reported for the call ringing now; empty fields were not sent.
+struct CallerId {
+  std::string date;    // MMDD
+  std::string time;    // HHMM
+  std::string name;    // as the network sent it
+  std::string number;  // as the network sent it
+  friend bool operator==(const CallerId&, const CallerId&) = default;
+};
+
+// What one Feed found.
+struct CallerIdNews {
+  int rings = 0;   // RING lines
+  int fields = 0;  // DATE, TIME, NAME and NMBR lines
+  bool Any() const { return rings > 0 || fields > 0; }
+};
+
+class CallerIdReader {
+ public:
+  // A longer line is not a report: it is skipped up to its line end.
+  static constexpr std::size_t kMaxLine = 100;
+
+  CallerIdNews Feed(std::string_view bytes);
+  const CallerId& Heard() const { return heard_; }
+  // Forgets the call's fields (a half-read line is kept).
+  void NextCall() { heard_ = {}; }
+
+ private:
+  void EndLine(CallerIdNews& news);
+
+  std::string line_;
+  bool overflow_ = false;
+  CallerId heard_;
+};
+
+// The number to show and log: "Private number" for "P" or "PRIVATE",
+// "Unknown" for "O" or "OUT OF AREA" (any letter case), else as sent.
+std::string ShownNumber(const std::string& number);
+// The network's name, or "" when it sent none or only a withheld code
+// ("P", "PRIVATE", "O", "OUT OF AREA").
+std::string ShownName(const std::string& name);
+
+// When the call came in: the modem's DATE and TIME where both are sensible
+// (seconds 0; the year of `now`, or the year before for a date after it),
+// else `fallback`.
+LocalTime ReportedTime(const CallerId& id, const LocalTime& now, const LocalTime& fallback);
+
+}  // namespace telorin

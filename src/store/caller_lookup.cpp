@@ -1,0 +1,65 @@
+#include "store/caller_lookup.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/letters.h"
+
+namespace telorin {
+namespace {
+
+constexpr std::size_t kLeastDigits = 7;
+
+std::string DigitsOf(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits;
+}
+
+std::string NameIn(const PhoneList& list, const std::string& number) {
+  for (const PhoneEntry& e : list.entries) {
+    if (NumbersMatch(e.number, number)) return TrimRight(e.name);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool NumbersMatch(const std::string& a, const std::string& b) {
+  const std::string da = DigitsOf(a), db = DigitsOf(b);
+  const std::size_t n = std::min(da.size(), db.size());
+  if (n < kLeastDigits) return false;
+  return da.compare(da.size() - n, n, db, db.size() - n, n) == 0;
+}
+
+std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number) {
+  if (std::string name = NameIn(current, number); !name.empty()) return name;
+  std::vector<std::string> files;
+  try {
+    files = files::Matching("*.lst");
+  } catch (const Failure&) {
+    return {};
+  }
+  std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
+    return UpperLetters(x) < UpperLetters(y);
+  });
+  for (const std::string& file : files) {
+    if (UpperLetters(file) == UpperLetters(currentFile)) continue;
+    try {
+      if (std::string name = NameIn(ParseListFile(files::ReadAll(file)).list, number);
+          !name.empty()) {
+        return name;
+      }
+    } catch (const Failure&) {
+      // unreadable: the next list
+    }
+  }
+  return {};
+}
+
+}  // namespace telorin

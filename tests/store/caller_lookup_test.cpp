@@ -1,0 +1,64 @@
+#include "store/caller_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scratch_dir.h"
+
+namespace telorin {
+namespace {
+
+TEST(NumbersMatch, DigitsOfTheLastSevenOrMore) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"5550101", "5550101", true},
+      {"555-0101", "5550101", true},
+      {"1 (212) 555-0101", "5550101", true},
+      {"2125550101", "12125550101", true},
+      {"2125550101", "9175550101", false},  // the last 10 differ
+      {"5550101", "5550102", false},
+      {"550101", "550101", false},  // fewer than 7 digits
+      {"T9,555-0101", "5550101", true},
+      {"", "", false},
+      {"Private number", "Private number", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumbersMatch(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(NumbersMatch(c.b, c.a), c.same) << c.b << " / " << c.a;
+  }
+}
+
+PhoneList ListOf(std::initializer_list<std::pair<const char*, const char*>> entries) {
+  PhoneList l;
+  for (auto [name, number] : entries) l.entries.push_back(MakeEntry(name, "", number, 0));
+  return l;
+}
+
+TEST(ListNameForNumber, CurrentListFirstThenTheOthersInNameOrder) {
+  testing::ScratchDir dir;
+  const PhoneList current = ListOf({{"Hardware store", "555-0100"}});
+  dir.Write("QD.lst", FormatList(ListOf({{"Stale copy", "555-0101"}})));
+  dir.Write("zoo.lst", FormatList(ListOf({{"Zoo", "555-0101"}, {"Vet", "555-0777"}})));
+  dir.Write("Bakery.LST", FormatList(ListOf({{"Busy Bakery", "1-212-555-0101"}})));
+  dir.Write("notes.txt", FormatList(ListOf({{"Not a list", "555-0199"}})));
+
+  EXPECT_EQ(ListNameForNumber(current, "qd.lst", "5550100"), "Hardware store");
+  // The current list's file is not read again: the one on disk may be older.
+  EXPECT_EQ(ListNameForNumber(current, "qd.lst", "5550101"), "Busy Bakery");
+  EXPECT_EQ(ListNameForNumber(current, "qd.lst", "555-0777"), "Vet");
+  EXPECT_EQ(ListNameForNumber(current, "qd.lst", "5550199"), "");
+  EXPECT_EQ(ListNameForNumber(current, "qd.lst", "P"), "");
+}
+
+TEST(ListNameForNumber, EmptyAndBrokenListsArePassedOver) {
+  testing::ScratchDir dir;
+  dir.Write("a.lst", "");
+  dir.Write("b.lst", "Short\r\n");
+  dir.Write("c.lst", FormatList(ListOf({{"Found", "5550101"}})));
+  EXPECT_EQ(ListNameForNumber(PhoneList{}, "qd.lst", "5550101"), "Found");
+}
+
+}  // namespace
+}  // namespace telorin
