@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +38,30 @@ constexpr const char* kUsage =
     "  --until-pid PID   stop when process PID ends\n"
     "  --background      return once the link is in place; answer from the\n"
     "                    background\n"
+    "Incoming calls:\n"
+    "  --ring-from NUMBER[,NAME]  a call comes in from NUMBER (P: private,\n"
+    "                    O: out of area), the network naming NAME\n"
+    "  --ring-after MS   when its first ring comes, from the start (default 5000)\n"
+    "  --rings N         how many times it rings, every 6 seconds (default 4)\n"
+    "  --ring-every MS   time between its rings (default 6000)\n"
+    "  --cid-form tight|spaced  its caller ID before the first RING without\n"
+    "                    blanks (default), or after it as \"NMBR = ...\"\n"
+    "  --caller-id both|hash|none  the commands that switch caller ID on:\n"
+    "                    AT+VCID=1 and AT#CID=1 (default), only AT#CID=1, or\n"
+    "                    none (a modem without caller ID)\n"
     "  --help            show this\n"
     "Stops on SIGTERM, SIGINT or SIGHUP and removes the link.\n";
 
+// The scripted incoming call and the modem's caller-ID commands.
+struct CallOptions {
+  bool ring = false;
+  IncomingCall call;
+  Millis afterMs = 5000;
+  CallerIdCommands commands = CallerIdCommands::kBoth;
+};
+
 struct Options {
+  CallOptions calls;
   PtyOptions pty;
   std::vector<std::string> answers;
   Millis delayMs = kDialResultMs;
@@ -65,6 +87,58 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   }
 }
 
+// One incoming-call option with its value: true when `a` is one (`bad` set
+// when its value is wrong).
+bool ParseCallOption(std::string_view a, const std::string& v, CallOptions& c, bool& bad) {
+  long long n = 0;
+  bad = false;
+  if (a == "--ring-from") {
+    const std::size_t comma = v.find(',');
+    c.ring = true;
+    c.call.number = v.substr(0, comma);
+    c.call.name = comma == std::string::npos ? "" : v.substr(comma + 1);
+    bad = c.call.number.empty();
+  } else if (a == "--ring-after") {
+    bad = !ParseNumber(v, n);
+    c.afterMs = n;
+  } else if (a == "--rings") {
+    bad = !ParseNumber(v, n) || n < 1 || n > 1000;
+    c.call.rings = static_cast<int>(n);
+  } else if (a == "--ring-every") {
+    bad = !ParseNumber(v, n) || n < 100;
+    c.call.ringEveryMs = n;
+  } else if (a == "--cid-form") {
+    bad = v != "tight" && v != "spaced";
+    c.call.spaced = v == "spaced";
+  } else if (a == "--caller-id") {
+    bad = v != "both" && v != "hash" && v != "none";
+    c.commands = v == "none"   ? CallerIdCommands::kNone
+                 : v == "hash" ? CallerIdCommands::kHashOnly
+                               : CallerIdCommands::kBoth;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The modem's clock, as the pseudo-terminal modem reads it.
+Millis NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The call's DATE and TIME as the modem's clock shows them `afterMs` from now.
+void DateTheCall(IncomingCall& call, Millis afterMs) {
+  const std::time_t at = std::time(nullptr) + static_cast<std::time_t>(afterMs / 1000);
+  std::tm local{};
+  localtime_r(&at, &local);
+  char date[8], time[8];
+  std::snprintf(date, sizeof date, "%02d%02d", (local.tm_mon + 1) % 100, local.tm_mday % 100);
+  std::snprintf(time, sizeof time, "%02d%02d", local.tm_hour % 100, local.tm_min % 100);
+  call.date = date;
+  call.time = time;
+}
+
 // False with a message on stderr when the command line is wrong.
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -76,7 +150,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
     std::string v = takesValue ? argv[i + 1] : "";
     long long n = 0;
-    if (a == "--dir") {
+    bool bad = false;
+    if (ParseCallOption(a, v, o.calls, bad)) {
+      if (bad) {
+        std::fprintf(stderr, "telorin-modem: bad value for %s\n%s", argv[i], kUsage);
+        return false;
+      }
+    } else if (a == "--dir") {
       o.pty.dir = v;
     } else if (a == "--name") {
       o.pty.name = v;
@@ -159,6 +239,8 @@ int main(int argc, char** argv) {
     return r;
   });
 
+  sim.SetCallerIdCommands(o.calls.commands);
+
   PtyModem modem(sim, o.pty);
   std::string error;
   if (!modem.Start(error)) {
@@ -174,6 +256,12 @@ int main(int argc, char** argv) {
   } else {
     std::printf("ready %s\n", modem.Device().c_str());
     std::fflush(stdout);
+  }
+  if (o.calls.ring) {
+    IncomingCall call = o.calls.call;
+    DateTheCall(call, o.calls.afterMs);
+    call.at = NowMs() + o.calls.afterMs;
+    sim.ScriptCall(call);
   }
   bool ok = modem.Run(error);
   modem.RemoveLink();

@@ -49,6 +49,7 @@ void ModemSim::Reset() {
   echo_ = profile_.echo;
   verbose_ = profile_.verbose;
   quiet_ = profile_.quiet;
+  callerIdOn_ = false;
   regs_.fill(0);
   for (auto [n, v] : kRegisterDefaults) regs_[static_cast<std::size_t>(n)] = v;
   offHook_ = false;
@@ -152,6 +153,10 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
       }
       continue;
     }
+    if (c == '+' || c == '#') {
+      ok = CallerIdCommand(body, i);
+      continue;
+    }
     if (c == '&' || c == '\\' || c == '%') {  // extended commands: accepted
       if (i >= body.size() || !IsLetter(body[i])) {
         ok = false;
@@ -178,6 +183,81 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
     }
   }
   Queue(Out{now + replyDelay_, info + ResultText(ok ? kOk : kError)});
+}
+
+// "+VCID=n" or "#CID=n" at body[i], the sign already read; "?" reads it back.
+// False (ERROR) for any other such command or one this modem lacks.
+bool ModemSim::CallerIdCommand(std::string_view body, std::size_t& i) {
+  const char sign = body[i - 1];
+  std::string name;
+  while (i < body.size() && IsLetter(body[i])) name += Upper(body[i++]);
+  const bool known =
+      (sign == '+' && name == "VCID" && callerIdCommands_ == CallerIdCommands::kBoth) ||
+      (sign == '#' && name == "CID" && callerIdCommands_ != CallerIdCommands::kNone);
+  if (!known || i >= body.size()) return false;
+  if (body[i] == '=') {
+    ++i;
+    if (i >= body.size() || !IsDigit(body[i])) return false;
+    const int v = ReadNumber(body, i);
+    if (v > 2) return false;
+    callerIdOn_ = v != 0;
+    return true;
+  }
+  return false;
+}
+
+void ModemSim::ScriptCall(IncomingCall call) {
+  std::vector<LineEvent> events;
+  const Millis reportAt = call.spaced ? call.at + call.ringEveryMs / 4 : call.at;
+  events.push_back(LineEvent{reportAt, false, call});
+  for (int k = 0; k < call.rings; ++k) {
+    // A tight report goes just before the first RING.
+    events.push_back(LineEvent{call.at + k * call.ringEveryMs, true, {}});
+  }
+  for (LineEvent& e : events) {
+    auto later = std::upper_bound(line_events_.begin(), line_events_.end(), e.at,
+                                  [](Millis at, const LineEvent& o) { return at < o.at; });
+    line_events_.insert(later, std::move(e));
+  }
+}
+
+void ModemSim::SkipLineEvents(Millis now) {
+  while (!line_events_.empty() && line_events_.front().at < now) line_events_.pop_front();
+}
+
+std::string ModemSim::ReportText(const IncomingCall& call) const {
+  const char* eq = call.spaced ? " = " : "=";
+  const std::string end{kCr, kLf};
+  std::string text;
+  auto tag = [&](const char* name, const std::string& value) {
+    text += (call.spaced ? "" : end) + name + eq + value + end;
+  };
+  tag("DATE", call.date);
+  tag("TIME", call.time);
+  if (call.spaced) {
+    tag("NMBR", call.number);
+    if (!call.name.empty()) tag("NAME", call.name);
+  } else {
+    if (!call.name.empty()) tag("NAME", call.name);
+    tag("NMBR", call.number);
+    tag("ANID", "<NONE>");
+    tag("USER", "<NONE>");
+  }
+  return text;
+}
+
+// Makes the line events due by `now` into output, in time order with the rest.
+void ModemSim::QueueLineEvents(Millis now) {
+  while (!line_events_.empty() && line_events_.front().at <= now) {
+    LineEvent e = std::move(line_events_.front());
+    line_events_.pop_front();
+    if (offHook_ || online_ || silent_) continue;  // the caller hears busy
+    if (e.ring) {
+      Queue(Out{e.at, ResultText(kRing)});
+    } else if (callerIdOn_) {
+      Queue(Out{e.at, ReportText(e.call)});
+    }
+  }
 }
 
 void ModemSim::StartDial(std::string_view text, Millis now) {
@@ -240,6 +320,7 @@ void ModemSim::DropDtr() {
 }
 
 std::string ModemSim::TakeOutput(Millis now) {
+  QueueLineEvents(now);
   std::string bytes;
   while (!out_.empty() && out_.front().at <= now) {
     Out o = std::move(out_.front());

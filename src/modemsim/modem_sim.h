@@ -4,6 +4,7 @@
 // or a rule says. It keeps every byte it received.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -17,6 +18,25 @@
 namespace telorin::modemsim {
 
 constexpr Millis kNever = std::numeric_limits<Millis>::max();
+
+// Which commands switch caller ID on: AT+VCID=1 and AT#CID=1, only AT#CID=1,
+// or none (both are answered with ERROR).
+enum class CallerIdCommands { kBoth, kHashOnly, kNone };
+
+// A call coming in on the line: its rings and the caller ID the network sent.
+struct IncomingCall {
+  Millis at = 0;              // the first RING (with a tight report, its report)
+  std::string number;         // NMBR; also "P" or "O"
+  std::string name;           // NAME; none sent when empty
+  std::string date = "1225";  // DATE, MMDD
+  std::string time = "0253";  // TIME, HHMM
+  int rings = 4;
+  Millis ringEveryMs = 6000;
+  // A hardware modem's report: after the first RING, blanks around "=".
+  // Otherwise the report comes before the first RING without blanks, with
+  // more tags, as a software modem sends it.
+  bool spaced = false;
+};
 
 class ModemSim {
  public:
@@ -57,6 +77,17 @@ class ModemSim {
   void AddDial(Reply reply) { script_.push_back(std::move(reply)); }
   void SetDialRule(DialRule rule) { rule_ = std::move(rule); }
 
+  // Incoming calls. Their rings are sent while the modem is on hook; the
+  // report only after caller ID was switched on.
+  void SetCallerIdCommands(CallerIdCommands c) { callerIdCommands_ = c; }
+  void ScriptCall(IncomingCall call);
+  bool CallerIdOn() const { return callerIdOn_; }
+  // The earliest report or RING of the scripted calls still to come is at
+  // `LineEventAt`; `SkipLineEvents` drops those due before `now` (nobody
+  // had the port open to hear them).
+  Millis LineEventAt() const { return line_events_.empty() ? kNever : line_events_.front().at; }
+  void SkipLineEvents(Millis now);
+
   // The line. Any byte received while a dial command awaits its result
   // aborts the call ("NO CARRIER") and is otherwise dropped, as on a real
   // modem. DropDtr is the port being closed: the modem hangs up, forgets a
@@ -66,7 +97,9 @@ class ModemSim {
 
   // When the next output byte is due (kNever when none is), and everything
   // due by `now`, oldest first.
-  Millis NextOutputAt() const { return out_.empty() ? kNever : out_.front().at; }
+  Millis NextOutputAt() const {
+    return std::min(out_.empty() ? kNever : out_.front().at, LineEventAt());
+  }
   std::string TakeOutput(Millis now);
 
   // Records and state.
@@ -86,6 +119,12 @@ class ModemSim {
     bool fromDial = false;  // part of a dial command's reply
     bool endsDial = false;  // its last piece
   };
+  // One RING or report of an incoming call, made into bytes when it is due.
+  struct LineEvent {
+    Millis at = 0;
+    bool ring = false;  // else the report of `call`
+    IncomingCall call;
+  };
   struct Profile {
     bool echo = true;
     bool verbose = true;
@@ -99,6 +138,9 @@ class ModemSim {
   void StartDial(std::string_view text, Millis now);
   void AbortDial(Millis now);
   void Reset();
+  bool CallerIdCommand(std::string_view body, std::size_t& i);
+  void QueueLineEvents(Millis now);
+  std::string ReportText(const IncomingCall& call) const;
   std::string ResultText(int code) const;
   std::string InfoText(const std::string& text) const;
 
@@ -117,6 +159,10 @@ class ModemSim {
   int pendingCode_ = -1;  // result code of the pending dial reply, -1 when raw
   bool offHook_ = false;
   bool online_ = false;
+
+  CallerIdCommands callerIdCommands_ = CallerIdCommands::kBoth;
+  bool callerIdOn_ = false;
+  std::deque<LineEvent> line_events_;  // in time order
 
   std::deque<Reply> script_;
   DialRule rule_;

@@ -45,6 +45,7 @@ std::unique_ptr<SerialPort> FakeModem::Open(int n, long baud) {
     throw Failure(name + ": cannot be opened");
   }
   if (port_ != nullptr) throw Failure(name + ": in use");
+  SkipLineEvents(clock_);  // rings while the port was closed went unheard
   auto port = std::make_unique<Port>(this, name);
   port_ = port.get();
   sentSinceOpen_.clear();
