@@ -12,10 +12,11 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qd321 [LIST] [/H]\n"
+    "usage: qd321 [LIST] [/H] [/C]\n"
     "Shows the telephone list LIST.lst (default qd.lst) of the working directory\n"
     "and dials its entries. /H: no hang-up commands and no modem check before\n"
-    "dialing.\n";
+    "dialing. /C: listens for calls while the list is shown and says who is\n"
+    "calling (the modem's caller ID).\n";
 
 // --help and --version alone are answered before anything else happens; -1
 // for every other command line, which is the list name and switch.

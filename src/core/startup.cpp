@@ -1,5 +1,8 @@
 #include "core/startup.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/problem_screen.h"
 #include "core/state.h"
 #include "core/stores.h"
@@ -11,6 +14,41 @@
 #include "screens/paint.h"
 
 namespace telorin {
+namespace {
+
+// The command-line switches, each given at most once.
+struct Switch {
+  char letter;
+  bool CommandLine::*flag;
+};
+constexpr Switch kSwitches[] = {
+    {'H', &CommandLine::noHangUp},
+    {'C', &CommandLine::callerId},
+};
+
+// Sets the switches when `text` (from the first "/", upper case, no trailing
+// blanks) is nothing but switches, each "/" and its letter, with or without
+// blanks between them; any other text sets none.
+void TakeSwitches(const std::string& text, CommandLine& cl) {
+  CommandLine found;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (text[i] != '/' || i + 1 >= text.size()) return;
+    const char letter = text[i + 1];
+    const Switch* s = std::ranges::find(kSwitches, letter, &Switch::letter);
+    if (s == std::end(kSwitches) || found.*(s->flag)) return;
+    found.*(s->flag) = true;
+    i += 2;
+    if (i < text.size() && text[i] != ' ' && text[i] != '/') return;
+  }
+  for (const Switch& s : kSwitches) cl.*(s.flag) = found.*(s.flag);
+}
+
+}  // namespace
 
 CommandLine ParseCommandTail(const std::string& raw) {
   std::string tail;
@@ -25,7 +63,7 @@ CommandLine ParseCommandTail(const std::string& raw) {
   std::string name = tail;
   std::size_t slash = tail.find('/');
   if (slash != std::string::npos) {
-    cl.noHangUp = tail.substr(slash) == "/H";
+    TakeSwitches(tail.substr(slash), cl);
     name = TrimRight(tail.substr(0, slash));
   }
   if (name.empty()) name = "qd";
@@ -42,6 +80,7 @@ void TakeCommandTail(Program& p, const std::string& tail) {
   CommandLine cl = ParseCommandTail(tail);
   p.ListBaseName = cl.listBaseName;
   p.NoHangUp = cl.noHangUp;
+  p.CallerId = cl.callerId;
 }
 
 std::string JoinArguments(int argc, const char* const* argv) {

@@ -11,13 +11,15 @@ struct Program;
 
 struct CommandLine {
   std::string listBaseName;
-  bool noHangUp = false;
+  bool noHangUp = false;  // "/H"
+  bool callerId = false;  // "/C"
 };
 
-// Turns the command-line tail into the list's base name and the /H switch.
+// Turns the command-line tail into the list's base name and the switches:
+// "/H", "/C" or both, in either order, with or without a blank between.
 CommandLine ParseCommandTail(const std::string& tail);
 
-// Sets the program's list base name and /H switch from the command-line tail.
+// Sets the program's list base name and switches from the command-line tail.
 void TakeCommandTail(Program& p, const std::string& tail);
 
 // Joins program arguments with blanks, as the tail the program is given.

@@ -36,6 +36,7 @@ struct Program {
   // From the command line.
   std::string ListBaseName = "qd";
   bool NoHangUp = false;
+  bool CallerId = false;  // listen for calls at the main list
 
   std::string TitleBanner;  // 960 bytes from "title.dat"
 

@@ -94,7 +94,7 @@ TEST(Qd321CommandLine, HelpAndVersionAnswerWithoutATerminalAndTouchNothing) {
     bool whole;             // ... which is all of it
   };
   const Case cases[] = {
-      {"--help", "usage: qd321 [LIST] [/H]\n", false},
+      {"--help", "usage: qd321 [LIST] [/H] [/C]\n", false},
       {"--version", "qd321 (Telorin) " TELORIN_VERSION "\n", true},
   };
   for (const Case& c : cases) {

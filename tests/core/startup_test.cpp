@@ -10,6 +10,7 @@ TEST(CommandTail, NameAndSwitch) {
     const char* tail;
     const char* name;
     bool noHangUp;
+    bool callerId = false;
   } cases[] = {
       {"", "qd", false},
       {"   ", "qd", false},
@@ -27,11 +28,26 @@ TEST(CommandTail, NameAndSwitch) {
       {"x.y.z", "X", false},
       {"abcdefg .lst", "ABCDEFG", false},
       {"/X", "qd", false},
+      {"/C", "qd", false, true},
+      {"mylist /c", "MYLIST", false, true},
+      {"/H /C", "qd", true, true},
+      {"/C/H", "qd", true, true},
+      {"/h/c", "qd", true, true},
+      {"LIST /C  /H", "LIST", true, true},
+      {"LIST/C", "LIST", false, true},
+      {"/H /H", "qd", false, false},
+      {"/C /C", "qd", false, false},
+      {"/CH", "qd", false, false},
+      {"/C X", "qd", false, false},
+      {"/H /X", "qd", false, false},
+      {"/H /", "qd", false, false},
+      {"/C LIST", "qd", false, false},
   };
   for (const auto& c : cases) {
     CommandLine cl = ParseCommandTail(c.tail);
     EXPECT_EQ(cl.listBaseName, c.name) << '"' << c.tail << '"';
     EXPECT_EQ(cl.noHangUp, c.noHangUp) << '"' << c.tail << '"';
+    EXPECT_EQ(cl.callerId, c.callerId) << '"' << c.tail << '"';
   }
 }
 

@@ -47,6 +47,10 @@ banner_ok "$work/home/.local/share/telorin"
 launch XDG_DATA_HOME="$work/xdg" "$prefix/bin/telorin" MyList /h || fail "telorin ended with $?"
 expect_record "$work/xdg/telorin" "arg:MyList" "arg:/h"
 banner_ok "$work/xdg/telorin"
+launch XDG_DATA_HOME="$work/xdg" "$prefix/bin/telorin" /C/H || fail "telorin /C/H ended with $?"
+expect_record "$work/xdg/telorin" "arg:/C/H"
+launch XDG_DATA_HOME="$work/xdg" "$prefix/bin/telorin" MyList /H /c || fail "telorin /H /c ended with $?"
+expect_record "$work/xdg/telorin" "arg:MyList" "arg:/H" "arg:/c"
 
 # A relative XDG_DATA_HOME is not a base directory: the default is used.
 launch XDG_DATA_HOME=rel "$prefix/bin/telorin" || fail "telorin ended with $?"
