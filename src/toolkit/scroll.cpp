@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "platform/keycodes.h"
 #include "platform/letters.h"
@@ -45,6 +46,7 @@ class PickRun {
   struct Options {
     std::string keys, marks;
     int markColour = 0, noRedraw = 0;
+    PickWake wake;
   };
 
   PickRun(Machine& m, Kb& kb, WindRez& wind, const Options& opt,
@@ -96,6 +98,8 @@ class PickRun {
   void PutFrameCell(int row, int col, char ch);
   void UpdateThumbs();
   void ShowInfo();
+  // Waits in Idle until input, `deadline` or the wake-up's own deadline.
+  void Rest(Millis deadline);
   int VThumb() const { return ThumbAt(current_ - 1, visible_ - 3, count_ - 1); }
   int HThumb() const { return ThumbAt(offset_ - 1, width_ - 5, maxOffset_ - 1); }
   int First() const { return current_ - cursorRow_ + 1; }
@@ -132,6 +136,7 @@ class PickRun {
   int okCol_ = 0, cancelCol_ = 0;  // first frame column of each button, 0 = none
 
   int current_ = 1, cursorRow_ = 1, offset_ = 1;
+  std::string note_;  // the wake-up's note, until the first key
 
   // Mouse: the paging direction chosen on the vertical bar by the last press,
   // and the last click on a list entry (for double clicks).
@@ -159,6 +164,7 @@ int PickRun::Run(int& current, int& cursorRow, int& offset) {
   DrawBars();
   DrawButtons();
   kb_.ShowMouse();
+  note_ = opt_.wake.note;
   ShowInfo();
 
   const int key = modeV_ ? pick::kDrawn : Loop();
@@ -311,8 +317,13 @@ int PickRun::Loop() {
   // pointer moved), not on the clock.
   bool stalled = false;
   for (;;) {
+    if (opt_.wake.check && opt_.wake.check()) return pick::kWoken;
     if (const int k = kb_.ReadKey(); k != key::kNone) {
       if (button == Button::kHeld) button = Button::kIgnored;  // a key ends a mouse action
+      if (!note_.empty()) {
+        note_.clear();
+        ShowInfo();
+      }
       bool changed = false;
       const int end = OnKey(k, changed);
       if (end != kContinue) return end;
@@ -322,21 +333,21 @@ int PickRun::Loop() {
     kb_.PollMouse();
     if (kb_.LeftButton() == 0) {
       button = Button::kUp;
-      m_.Idle(kNoDeadline);
+      Rest(kNoDeadline);
       continue;
     }
     if (button == Button::kIgnored) {
-      m_.Idle(kNoDeadline);
+      Rest(kNoDeadline);
       continue;
     }
     if (button == Button::kHeld && stalled) {
       stalled = false;
-      m_.Idle(kNoDeadline);
+      Rest(kNoDeadline);
       continue;
     }
     const Millis now = m_.MonotonicMs();
     if (button == Button::kHeld && now < nextRepeat) {
-      m_.Idle(nextRepeat);
+      Rest(nextRepeat);
       continue;
     }
     std::int64_t ticks = kRepeatTicks;
@@ -348,6 +359,11 @@ int PickRun::Loop() {
     button = Button::kHeld;
     nextRepeat = now + MsForTicks(ticks);
   }
+}
+
+void PickRun::Rest(Millis deadline) {
+  if (opt_.wake.due) deadline = std::min(deadline, opt_.wake.due());
+  m_.Idle(deadline);
 }
 
 int PickRun::OnKey(int k, bool& changed) {
@@ -645,6 +661,10 @@ void PickRun::DrawButtons() {
 
 void PickRun::ShowInfo() {
   const std::size_t i = static_cast<std::size_t>(current_ - 1);
+  if (!note_.empty()) {
+    wind_.InfoLinePrint(note_);
+    return;
+  }
   wind_.InfoLinePrint(i < info_.size() ? info_[i] : std::string());
 }
 
@@ -664,7 +684,7 @@ int Scroll::PickList(const std::vector<std::string>& lines,
                      int hotColour, int scrollBars, int buttons) {
   // The options serve this run only.
   const PickRun::Options options{keys_.empty() ? std::string("ER") : keys_, marks_, markColour_,
-                                 noRedraw_};
+                                 noRedraw_, std::exchange(wake_, {})};
   keys_.clear();
   marks_.clear();
   markColour_ = 0;

@@ -1,6 +1,7 @@
 // The scrolling pick list.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,23 @@ constexpr int kDel = 45;       // Del (D)
 constexpr int kBack = 14;      // Shift-TAB (T), or Left (A)
 constexpr int kForward = 15;   // TAB (T), or Right (A)
 constexpr int kOutside = 200;  // a click outside the window (O)
+constexpr int kWoken = 210;    // the wake-up check said so (SetPickWake)
 // Edge mode (X): keys that would leave the page.
 constexpr int kEdgePgUp = 11, kEdgePgDn = 12, kEdgeUp = 16, kEdgeDown = 19;
 constexpr int kEdgeHome = 30, kEdgeEnd = 35;
 constexpr int kEdgeMark = 50, kEdgeUnmark = 55;  // with marking (M)
 }  // namespace pick
+
+// Something besides the keys and the mouse that may end the next PickList:
+// `check` is asked before every wait (and once the page is drawn) and ends
+// the list with pick::kWoken when it returns true; `due` (none: no deadline)
+// is when the list looks again without new input. `note` stands on the info
+// line in place of the entry's info text until the first key.
+struct PickWake {
+  std::function<bool()> check;
+  std::function<Millis()> due;
+  std::string note;
+};
 
 class Scroll {
  public:
@@ -37,6 +50,8 @@ class Scroll {
   // whether the page is already drawn.
   void SetPickOptions(const std::string& keys, const std::string& marks, int markColour,
                       int noRedraw);
+  // For the next PickList only.
+  void SetPickWake(PickWake wake) { wake_ = std::move(wake); }
 
   // Shows lines[0..count-1] (entry i is lines[i-1]) in the active window and
   // runs until an enabled key ends the list; returns that key (pick::k...). `modes` holds
@@ -54,6 +69,7 @@ class Scroll {
   std::string marks_;
   int markColour_ = 0;
   int noRedraw_ = 0;
+  PickWake wake_;
 };
 
 }  // namespace telorin
