@@ -1,0 +1,101 @@
+#include "dialtext/modem_primer.h"
+
+#include <algorithm>
+
+#include "dialtext/caller_id.h"
+
+namespace telorin {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+ModemPrimer::ModemPrimer(ModemPlan init) {
+  for (ModemAction& a : init) steps_.push_back({std::move(a), false});
+  steps_.push_back({SendAction(std::string(kCallerIdCommand) + kModemLineEnd), true});
+  steps_.push_back({WaitForOkAction(), true});
+}
+
+void ModemPrimer::Feed(std::string_view bytes) {
+  for (char b : bytes) {
+    if (b != '\r' && b != '\n') {
+      if (line_.size() < kMaxLine) {
+        line_ += b;
+      } else {
+        overflow_ = true;
+      }
+      continue;
+    }
+    const std::string_view line = Trim(line_);
+    if (!overflow_) {
+      // Word or numeric form; a numeric answer ends in CR alone.
+      if (line == "OK" || line == "0") answer_ = Answer::kOk;
+      if (line == "ERROR" || line == "4") answer_ = Answer::kError;
+    }
+    line_.clear();
+    overflow_ = false;
+  }
+}
+
+void ModemPrimer::Next() {
+  ++step_;
+  started_ = false;
+  until_ = kNoDeadline;
+}
+
+std::string ModemPrimer::Advance(Millis now) {
+  std::string out;
+  while (!Done()) {
+    StepItem& s = steps_[step_];
+    switch (s.action.kind) {
+      case ModemAction::Kind::kSend:
+        out += s.action.text;
+        answer_ = Answer::kNone;  // only what follows the command answers it
+        Next();
+        continue;
+      case ModemAction::Kind::kTimedWait:
+        if (!started_) {
+          started_ = true;
+          until_ = now + std::max(s.action.seconds, 1) * Millis{1000};
+        }
+        if (now < until_) return out;
+        Next();
+        continue;
+      case ModemAction::Kind::kWaitForOk:
+        if (!started_) {
+          started_ = true;
+          until_ = now + kAnswerWaitMs;
+        }
+        // The initialisation waits for OK alone, as when dialing; a caller-ID
+        // command for either answer.
+        if (answer_ != Answer::kOk && (answer_ == Answer::kNone || !s.callerId) && now < until_) {
+          return out;
+        }
+        if (s.callerId) {
+          if (answer_ == Answer::kOk) {
+            callerIdOn_ = true;
+          } else if (answer_ == Answer::kError && !fallbackSent_) {
+            // The other command, and its own wait.
+            fallbackSent_ = true;
+            steps_.push_back({SendAction(std::string(kCallerIdFallback) + kModemLineEnd), true});
+            steps_.push_back({WaitForOkAction(), true});
+          }
+        }
+        Next();
+        continue;
+      case ModemAction::Kind::kCardTonePause:  // not part of preparing
+        Next();
+        continue;
+    }
+  }
+  return out;
+}
+
+Millis ModemPrimer::Due() const { return Done() || !started_ ? kNoDeadline : until_; }
+
+}  // namespace telorin
