@@ -8,6 +8,7 @@
 
 #include "core/flow.h"
 #include "dialer/call_state.h"
+#include "dialer/incoming_state.h"
 #include "platform/machine.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
@@ -72,6 +73,9 @@ struct Program {
   // keeps the line it stopped at here.
   int notesInitialised = 0;
   CallState call;
+
+  // Incoming calls (/C).
+  Listening listen;
 
   // The configuration screen's form values and start field.
   std::vector<std::string> formValues;

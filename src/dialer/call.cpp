@@ -122,8 +122,13 @@ Step TalkPhase(Program& p) {
 Step BeginCallTimer(Program& p) {
   p.call.name.clear();
   p.call.note.clear();
-  p.call.dialText = kIncomingCall;
   p.call.logName = kIncomingCall;
+  p.call.callerNumber.clear();
+  return TimeTakenCall(p);
+}
+
+Step TimeTakenCall(Program& p) {
+  p.call.dialText = kIncomingCall;
   p.call.entryIndex = 0;
   p.Interrupted = false;
   DialingWindow(p);

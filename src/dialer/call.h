@@ -16,5 +16,7 @@ Step KeypadTones(Program& p);
 Step TalkPhase(Program& p);
 // The talk phase without a modem: times a call that came in.
 Step BeginCallTimer(Program& p);
+// The same for a call whose caller is in p.call (name, log name, number).
+Step TimeTakenCall(Program& p);
 
 }  // namespace telorin

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "dialer/call.h"
 #include "dialer/end_call.h"
+#include "dialer/incoming.h"
 #include "dialer/waits.h"
 #include "dialtext/dial_text.h"
 #include "dialtext/dialing_texts.h"
@@ -106,6 +107,7 @@ Step DialLoop(Program& p) {
   DialingWindow(p);
   WriteTryLine(p);
   CloseEveryFile(p);
+  StopListening(p);  // the port is the dial loop's now
   p.Arm(ModemProblemScreen);
   p.port =
       p.machine.OpenSerialPort(p.settings().comPortNumber, RoundedValue(p.settings().baudRate));

@@ -28,6 +28,7 @@ CallRecord RecordOf(const Program& p) {
   CallRecord r;
   r.logName = c.logName;
   r.dialText = c.dialText;
+  r.callerNumber = c.callerNumber;
   r.startDate = DateText(c.start);
   r.startTime = TimeText(c.start);
   r.callLength = c.callLength;
@@ -65,7 +66,9 @@ void NotesEditor(Program& p, const std::string& title) {
   w.SetWindowColour(kColour);
 }
 
-void WriteLogRecord(Program& p) {
+void WriteLogRecord(Program& p) { AppendLogRecord(p, RecordOf(p)); }
+
+void AppendLogRecord(Program& p, const CallRecord& record) {
   const std::string log = LogFileName(p);
   if (!files::Exists(log)) {
     p.Arm(MissingFilesScreen);
@@ -73,7 +76,7 @@ void WriteLogRecord(Program& p) {
   }
   // A failed append leaves the log as it was and goes back to the list.
   p.Arm(MainListScreen);
-  files::Append(log, CallLogRecord(RecordOf(p)));
+  files::Append(log, CallLogRecord(record));
 }
 
 Step EndCall(Program& p) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/flow.h"
+#include "dialtext/call_log.h"
 
 namespace telorin {
 
@@ -16,6 +17,8 @@ Step EndCall(Program& p);
 // Creates the log with its header when it is missing, then appends the
 // call's record in one write.
 void WriteLogRecord(Program& p);
+// The same for a record made elsewhere (a missed incoming call).
+void AppendLogRecord(Program& p, const CallRecord& record);
 
 // A call's count after one more call: at most 32767.
 int RaisedCallCount(int calls);

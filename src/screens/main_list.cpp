@@ -10,6 +10,7 @@
 #include "core/stores.h"
 #include "dialer/call.h"
 #include "dialer/dial_loop.h"
+#include "dialer/incoming.h"
 #include "dialer/log_viewer.h"
 #include "dialer/manual_dial.h"
 #include "platform/cp437.h"
@@ -119,6 +120,7 @@ Step MainListScreen(Program& p) {
   p.tk.kb.SetMousePosition(13, 41);
   p.tryCounter = 1;
   p.Arm(MainListScreen);
+  ResumeListening(p);
   return MainListDirect;
 }
 
@@ -141,7 +143,13 @@ Step MainListDirect(Program& p) {
     kb.HideCursor();
     if (p.phoneList.count() < 1) return SeedList;
 
+    Listen(p);
     int key = PickEntry(p);
+    if (key == pick::kWoken) {
+      if (const Step next = AfterWake(p)) return next;
+      continue;
+    }
+    LeaveList(p);
     if (const LeaveKey* k = std::ranges::find(kLeaveKeys, key, &LeaveKey::key);
         k != std::end(kLeaveKeys)) {
       return k->next;

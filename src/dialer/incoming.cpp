@@ -1,0 +1,262 @@
+#include "dialer/incoming.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/state.h"
+#include "dialer/call.h"
+#include "dialer/end_call.h"
+#include "dialtext/call_log.h"
+#include "dialtext/caller_id.h"
+#include "dialtext/date_time_text.h"
+#include "dialtext/modem_plan.h"
+#include "platform/clock_text.h"
+#include "platform/cp437.h"
+#include "platform/failure.h"
+#include "platform/keycodes.h"
+#include "screens/main_list.h"
+#include "store/caller_lookup.h"
+#include "store/phone_list.h"
+
+namespace telorin {
+namespace {
+
+// The call's window over the list.
+constexpr int kCallerWindow = 4;
+constexpr int kCallerColour = 79;
+constexpr int kCallerBorder = 12;
+constexpr int kCallerTop = 11, kCallerLeft = 16, kCallerWidth = 50, kCallerRows = 8;
+constexpr int kLeftColumn = 2;
+
+// Rings come every 6 seconds or so: none for this long and the call is over.
+constexpr Millis kRingsStopMs = 8000;
+
+constexpr const char* kNoModem = "No modem: caller ID is off until the list is shown again.";
+
+void Silence(Program& p) {
+  Listening& l = p.listen;
+  l.port.reset();
+  l.primer.reset();
+  l.note = kNoModem;
+}
+
+// The name to show and log: the lists', else the network's, else none.
+std::string CallerName(Program& p) {
+  Listening& l = p.listen;
+  const CallerId& id = l.reader.Heard();
+  if (id.number != l.lookedUp) {
+    l.lookedUp = id.number;
+    l.listName = id.number.empty()
+                     ? std::string()
+                     : ListNameForNumber(p.phoneList, ListFileName(p), id.number);
+  }
+  return l.listName.empty() ? ShownName(id.name) : l.listName;
+}
+
+LocalTime CallTime(Program& p) {
+  return ReportedTime(p.listen.reader.Heard(), p.machine.Now(), p.listen.firstHeard);
+}
+
+std::string ShortTime(const LocalTime& t) {
+  std::string s = FormatLogTime(TimeText(t));
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+// Takes what waits on the port and reads it. `waited`: it came while the list
+// was away. True when it was news of a call.
+bool TakeModemBytes(Program& p, bool waited) {
+  Listening& l = p.listen;
+  if (!l.port || l.port->Waiting() == 0) return false;
+  const std::string bytes = l.port->Take(l.port->Waiting());
+  if (l.primer) l.primer->Feed(bytes);
+  const CallerIdNews news = l.reader.Feed(bytes);
+  if (!news.Any()) return false;
+  const Millis now = p.machine.MonotonicMs();
+  if (l.phase == CallPhase::kNone) {
+    // A call found waiting is known to have rung after the list was left; after
+    // a longer absence only a new ring says it still does.
+    const bool stale = waited && now - l.awayMs >= kRingsStopMs;
+    l.phase = stale ? CallPhase::kUnsure : CallPhase::kRinging;
+    l.firstHeard = waited ? l.awayTime : p.machine.Now();
+    l.lastRingMs = waited && !stale ? l.awayMs : now;
+  } else if (news.rings > 0 && !waited) {
+    if (l.phase == CallPhase::kUnsure) l.phase = CallPhase::kRinging;
+    l.lastRingMs = now;
+  }
+  return true;
+}
+
+// Sends what the modem's preparation has due.
+void Prime(Program& p) {
+  Listening& l = p.listen;
+  if (!l.primer || !l.port) return;
+  const std::string out = l.primer->Advance(p.machine.MonotonicMs());
+  if (!out.empty()) l.port->Send(out);
+  if (l.primer->Done()) l.primer.reset();
+}
+
+bool RingsStopped(const Program& p) {
+  const Listening& l = p.listen;
+  return l.phase != CallPhase::kNone && p.machine.MonotonicMs() >= l.lastRingMs + kRingsStopMs;
+}
+
+Millis NextDue(const Program& p) {
+  const Listening& l = p.listen;
+  Millis due = l.primer ? l.primer->Due() : kNoDeadline;
+  if (l.phase != CallPhase::kNone) due = std::min(due, l.lastRingMs + kRingsStopMs);
+  return due;
+}
+
+// Reads the port and moves the preparation on; a port that fails or hangs
+// up ends listening. True when the port went.
+bool Serve(Program& p, bool waited) {
+  Listening& l = p.listen;
+  if (!l.port) return false;
+  try {
+    if (l.port->Dead()) throw Failure("the modem hung up");
+    TakeModemBytes(p, waited);
+    Prime(p);
+  } catch (const Failure&) {
+    Silence(p);
+    return true;
+  }
+  return false;
+}
+
+void LogMissedCall(Program& p) {
+  Listening& l = p.listen;
+  const std::string name = CallerName(p);
+  const LocalTime t = CallTime(p);
+  const CallRecord r =
+      MissedCallRecord(name, ShownNumber(l.reader.Heard().number), DateText(t), TimeText(t));
+  l.phase = CallPhase::kNone;
+  l.reader.NextCall();
+  l.lookedUp.clear();
+  l.listName.clear();
+  l.note = "Missed call: " + r.logName + ", " + ShortTime(t);
+  AppendLogRecord(p, r);
+}
+
+void DrawCallerWindow(Program& p) {
+  WindRez& w = p.tk.wind;
+  const CallerId& id = p.listen.reader.Heard();
+  w.RemoveWindow(kCallerWindow, 1);
+  p.tk.kb.HideMouse();
+  w.OpenWindow(kCallerWindow, "", kCallerTop, kCallerLeft, kCallerWidth, kCallerRows,
+               kCallerColour, kCallerBorder);
+  const bool reported = !id.number.empty() || !id.name.empty();
+  if (!reported) {
+    w.WindowPrint("The telephone is ringing.", 1, kLeftColumn);
+  } else {
+    w.WindowPrint("A call is coming in:", 1, kLeftColumn);
+    w.WindowPrint(CallerName(p).substr(0, kCallerWidth - 4), 2, kLeftColumn);
+    const std::string number = ShownNumber(id.number);
+    if (!number.empty()) {
+      w.WindowPrint(("Telephone number: " + number).substr(0, kCallerWidth - 4), 3, kLeftColumn);
+    }
+  }
+  const LocalTime t = CallTime(p);
+  w.WindowPrint(DigitsAsLetterO(FormatLogDate(DateText(t))) + "  " + ShortTime(t), 4, kLeftColumn);
+  w.WindowPrint("ENTER: the handset is lifted", 5, kLeftColumn);
+  w.WindowPrint("ESC: let it ring", 6, kLeftColumn);
+}
+
+void CloseCallerWindow(Program& p) { p.tk.wind.RemoveWindow(kCallerWindow, 1); }
+
+// ENTER on the window: the call is timed under the caller's name.
+Step AnswerCall(Program& p) {
+  Listening& l = p.listen;
+  CloseCallerWindow(p);
+  const std::string name = CallerName(p);
+  CallState& c = p.call;
+  c.name = name;
+  c.logName = name.empty() ? kIncomingCall : name;
+  c.callerNumber = ShownNumber(l.reader.Heard().number);
+  c.note = c.callerNumber.empty() ? "" : "Telephone number: " + c.callerNumber;
+  l.phase = CallPhase::kNone;
+  l.reader.NextCall();
+  l.lookedUp.clear();
+  l.listName.clear();
+  StopListening(p);
+  return TimeTakenCall(p);
+}
+
+}  // namespace
+
+void ResumeListening(Program& p) { p.listen.tried = false; }
+
+void StopListening(Program& p) {
+  p.listen.port.reset();
+  p.listen.primer.reset();
+}
+
+void LeaveList(Program& p) {
+  p.listen.awayMs = p.machine.MonotonicMs();
+  p.listen.awayTime = p.machine.Now();
+}
+
+void Listen(Program& p) {
+  if (!p.CallerId) return;
+  Listening& l = p.listen;
+  if (!l.port && !l.tried) {
+    l.tried = true;
+    try {
+      l.port = p.machine.OpenSerialPort(p.settings().comPortNumber,
+                                        RoundedValue(p.settings().baudRate));
+      l.primer.emplace(PlanInitString(p.settings()));
+    } catch (const Failure&) {
+      Silence(p);
+    }
+  }
+  Serve(p, true);
+  PickWake wake;
+  wake.note = std::exchange(l.note, {});
+  if (l.port || l.phase != CallPhase::kNone) {
+    wake.check = [&p] {
+      if (Serve(p, false)) return true;
+      return p.listen.phase == CallPhase::kRinging || RingsStopped(p);
+    };
+    wake.due = [&p] { return NextDue(p); };
+  }
+  p.tk.scroll.SetPickWake(std::move(wake));
+}
+
+Step AfterWake(Program& p) {
+  Listening& l = p.listen;
+  if (l.phase == CallPhase::kRinging && !RingsStopped(p)) return IncomingCallWindow;
+  if (RingsStopped(p)) LogMissedCall(p);
+  return {};
+}
+
+Step IncomingCallWindow(Program& p) {
+  Listening& l = p.listen;
+  Kb& kb = p.tk.kb;
+  DrawCallerWindow(p);
+  for (;;) {
+    const int key = kb.ReadKey();
+    if (key == key::kEnter) return AnswerCall;
+    if (key == key::kEsc) {
+      l.phase = CallPhase::kSeen;
+      CloseCallerWindow(p);
+      return MainListDirect;
+    }
+    if (key != 0) continue;
+    kb.PollMouse();
+    const std::string before = CallerName(p) + ShownNumber(l.reader.Heard().number);
+    if (Serve(p, false)) {
+      CloseCallerWindow(p);
+      return MainListDirect;
+    }
+    if (RingsStopped(p)) {
+      CloseCallerWindow(p);
+      LogMissedCall(p);
+      return MainListDirect;
+    }
+    if (CallerName(p) + ShownNumber(l.reader.Heard().number) != before) DrawCallerWindow(p);
+    p.machine.Idle(NextDue(p));
+  }
+}
+
+}  // namespace telorin

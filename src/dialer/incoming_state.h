@@ -1,0 +1,44 @@
+// Listening for calls at the main list (the /C switch): the port, the
+// modem's preparation and the call ringing now.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dialtext/caller_id.h"
+#include "dialtext/modem_primer.h"
+#include "platform/machine.h"
+#include "platform/serial_port.h"
+
+namespace telorin {
+
+enum class CallPhase {
+  kNone,     // no call
+  kRinging,  // its window is up (or goes up next)
+  kSeen,     // ESC on its window: logged when the rings stop
+  kUnsure,   // found waiting after a longer absence: ringing again opens the
+             // window, silence logs it
+};
+
+struct Listening {
+  std::unique_ptr<SerialPort> port;
+  bool tried = false;  // the port was opened (or failed) since the list was shown in full
+  std::optional<ModemPrimer> primer;
+  CallerIdReader reader;
+  std::string note;  // for row 25 until the next key
+
+  // When the list was last left for another screen (what waits on the port
+  // came after that).
+  Millis awayMs = 0;
+  LocalTime awayTime{};
+
+  // The call.
+  CallPhase phase = CallPhase::kNone;
+  Millis lastRingMs = 0;
+  LocalTime firstHeard{};
+  std::string listName;  // from the telephone lists
+  std::string lookedUp;  // the number listName was looked up for
+};
+
+}  // namespace telorin
