@@ -47,9 +47,8 @@ std::string CallerName(Program& p) {
   const CallerId& id = l.reader.Heard();
   if (id.number != l.lookedUp) {
     l.lookedUp = id.number;
-    l.listName = id.number.empty()
-                     ? std::string()
-                     : ListNameForNumber(p.phoneList, ListFileName(p), id.number);
+    l.listName = id.number.empty() ? std::string()
+                                   : ListNameForNumber(p.phoneList, ListFileName(p), id.number);
   }
   return l.listName.empty() ? ShownName(id.name) : l.listName;
 }
@@ -144,8 +143,8 @@ void DrawCallerWindow(Program& p) {
   const CallerId& id = p.listen.reader.Heard();
   w.RemoveWindow(kCallerWindow, 1);
   p.tk.kb.HideMouse();
-  w.OpenWindow(kCallerWindow, "", kCallerTop, kCallerLeft, kCallerWidth, kCallerRows,
-               kCallerColour, kCallerBorder);
+  w.OpenWindow(kCallerWindow, "", kCallerTop, kCallerLeft, kCallerWidth, kCallerRows, kCallerColour,
+               kCallerBorder);
   const bool reported = !id.number.empty() || !id.name.empty();
   if (!reported) {
     w.WindowPrint("The telephone is ringing.", 1, kLeftColumn);
@@ -203,8 +202,8 @@ void Listen(Program& p) {
   if (!l.port && !l.tried) {
     l.tried = true;
     try {
-      l.port = p.machine.OpenSerialPort(p.settings().comPortNumber,
-                                        RoundedValue(p.settings().baudRate));
+      l.port =
+          p.machine.OpenSerialPort(p.settings().comPortNumber, RoundedValue(p.settings().baudRate));
       l.primer.emplace(PlanInitString(p.settings()));
     } catch (const Failure&) {
       Silence(p);
@@ -212,10 +211,11 @@ void Listen(Program& p) {
   }
   Serve(p, true);
   PickWake wake;
-  wake.note = std::exchange(l.note, {});
+  // A port that goes is only told (on row 25); it needs no step of its own.
+  wake.note = [&p] { return std::exchange(p.listen.note, {}); };
   if (l.port || l.phase != CallPhase::kNone) {
     wake.check = [&p] {
-      if (Serve(p, false)) return true;
+      Serve(p, false);
       return p.listen.phase == CallPhase::kRinging || RingsStopped(p);
     };
     wake.due = [&p] { return NextDue(p); };

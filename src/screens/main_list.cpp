@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/startup.h"
@@ -135,11 +136,12 @@ Step MainListDirect(Program& p) {
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
 
+  bool keepKeys = false;  // keys typed as a call's news came are the list's
   for (;;) {
     DialOptionsPanel(p);
     w.SelectWindow(kListWindow);
     p.tk.scroll.SetPickOptions("R13567890MCT", p.MarkString, 0, 0);
-    kb.FlushKeyboard();
+    if (!std::exchange(keepKeys, false)) kb.FlushKeyboard();
     kb.HideCursor();
     if (p.phoneList.count() < 1) return SeedList;
 
@@ -147,6 +149,7 @@ Step MainListDirect(Program& p) {
     int key = PickEntry(p);
     if (key == pick::kWoken) {
       if (const Step next = AfterWake(p)) return next;
+      keepKeys = true;
       continue;
     }
     LeaveList(p);

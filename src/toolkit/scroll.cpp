@@ -100,6 +100,8 @@ class PickRun {
   void ShowInfo();
   // Waits in Idle until input, `deadline` or the wake-up's own deadline.
   void Rest(Millis deadline);
+  // Shows the wake-up's new note, if it has one; true when it did.
+  bool PullNote();
   int VThumb() const { return ThumbAt(current_ - 1, visible_ - 3, count_ - 1); }
   int HThumb() const { return ThumbAt(offset_ - 1, width_ - 5, maxOffset_ - 1); }
   int First() const { return current_ - cursorRow_ + 1; }
@@ -164,8 +166,7 @@ int PickRun::Run(int& current, int& cursorRow, int& offset) {
   DrawBars();
   DrawButtons();
   kb_.ShowMouse();
-  note_ = opt_.wake.note;
-  ShowInfo();
+  if (!PullNote()) ShowInfo();
 
   const int key = modeV_ ? pick::kDrawn : Loop();
   const int result = Finish(key);
@@ -320,16 +321,16 @@ int PickRun::Loop() {
     if (opt_.wake.check && opt_.wake.check()) return pick::kWoken;
     if (const int k = kb_.ReadKey(); k != key::kNone) {
       if (button == Button::kHeld) button = Button::kIgnored;  // a key ends a mouse action
-      if (!note_.empty()) {
-        note_.clear();
-        ShowInfo();
-      }
+      const bool hadNote = !note_.empty();
+      note_.clear();
       bool changed = false;
       const int end = OnKey(k, changed);
+      if (!PullNote() && hadNote) ShowInfo();
       if (end != kContinue) return end;
       if (!changed) wind_.ClickSound();
       continue;
     }
+    PullNote();  // news that came without a key
     kb_.PollMouse();
     if (kb_.LeftButton() == 0) {
       button = Button::kUp;
@@ -359,6 +360,15 @@ int PickRun::Loop() {
     button = Button::kHeld;
     nextRepeat = now + MsForTicks(ticks);
   }
+}
+
+bool PickRun::PullNote() {
+  if (!opt_.wake.note) return false;
+  std::string note = opt_.wake.note();
+  if (note.empty()) return false;
+  note_ = std::move(note);
+  ShowInfo();
+  return true;
 }
 
 void PickRun::Rest(Millis deadline) {

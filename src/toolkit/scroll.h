@@ -33,12 +33,14 @@ constexpr int kEdgeMark = 50, kEdgeUnmark = 55;  // with marking (M)
 // Something besides the keys and the mouse that may end the next PickList:
 // `check` is asked before every wait (and once the page is drawn) and ends
 // the list with pick::kWoken when it returns true; `due` (none: no deadline)
-// is when the list looks again without new input. `note` stands on the info
-// line in place of the entry's info text until the first key.
+// is when the list looks again without new input. `note`, asked at the start,
+// after every check and after every key, hands over a text for the info line
+// ("" for none), which stands there in place of the entry's info text until
+// the next key.
 struct PickWake {
   std::function<bool()> check;
   std::function<Millis()> due;
-  std::string note;
+  std::function<std::string()> note;
 };
 
 class Scroll {

@@ -1,5 +1,8 @@
 // The pick list's wake-up: what besides keys and the mouse may end it.
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/keycodes.h"
 #include "scroll/pick_fixture.h"
@@ -24,7 +27,7 @@ TEST_F(PickWakeTest, EndsWhenTheCheckSeesModemBytesAndOnlyThen) {
                         return port->Waiting() > 0;
                       },
                       {},
-                      ""});
+                      {}});
   const PickResult r = Pick({.lines = Names(5)});
   EXPECT_EQ(r.key, pick::kWoken);
   EXPECT_EQ(fake.MonotonicMs() - start, 60'000);
@@ -36,7 +39,7 @@ TEST_F(PickWakeTest, EndsWhenTheCheckSeesModemBytesAndOnlyThen) {
 TEST_F(PickWakeTest, LooksAgainAtItsDeadline) {
   OpenList(3);
   const Millis due = fake.MonotonicMs() + 8000;
-  scroll.SetPickWake({[&] { return fake.MonotonicMs() >= due; }, [&] { return due; }, ""});
+  scroll.SetPickWake({[&] { return fake.MonotonicMs() >= due; }, [&] { return due; }, {}});
   fake.Key(key::kDown, 1000);
   const PickResult r = Pick({.lines = Names(5)});
   EXPECT_EQ(r.key, pick::kWoken);
@@ -46,25 +49,52 @@ TEST_F(PickWakeTest, LooksAgainAtItsDeadline) {
 
 TEST_F(PickWakeTest, ServesOneListOnly) {
   OpenList(3);
-  scroll.SetPickWake({[] { return true; }, {}, ""});
+  scroll.SetPickWake({[] { return true; }, {}, {}});
   EXPECT_EQ(Pick({.lines = Names(5)}).key, pick::kWoken);
   fake.Key(key::kEnter);
   EXPECT_EQ(Pick({.lines = Names(5)}).key, pick::kEnter);
 }
 
-TEST_F(PickWakeTest, NoteStandsOnTheInfoLineUntilTheFirstKey) {
+// A note handed over once, then nothing.
+std::function<std::string()> Once(std::string text) {
+  return [text]() mutable { return std::exchange(text, {}); };
+}
+
+TEST_F(PickWakeTest, NoteStandsOnTheInfoLineUntilTheNextKey) {
   OpenList(3);
   wind.OpenInfoLine(25, 1, 80, 31);
   const std::vector<std::string> info = {"first info", "second info", "third info"};
-  scroll.SetPickWake({[] { return true; }, {}, "Missed call: Busy Bakery"});
+  scroll.SetPickWake({[] { return true; }, {}, Once("Missed call: Busy Bakery")});
   EXPECT_EQ(Pick({.lines = Names(3), .info = info}).key, pick::kWoken);
   EXPECT_EQ(fake.Text(25, 1, 25), "Missed call: Busy Bakery ");
 
-  scroll.SetPickWake({{}, {}, "Missed call: Busy Bakery"});
+  scroll.SetPickWake({{}, {}, Once("Missed call: Busy Bakery")});
   fake.Key(key::kF2);  // not an ending key: it only takes the note away
   fake.Key(key::kEsc);
   EXPECT_EQ(Pick({.lines = Names(3), .info = info, .keys = "E"}).key, pick::kEsc);
   EXPECT_EQ(fake.Text(25, 1, 25), "first info               ");
+}
+
+TEST_F(PickWakeTest, ANoteThatComesWithAKeyStandsAfterIt) {
+  OpenList(3);
+  wind.OpenInfoLine(25, 1, 80, 31);
+  const std::vector<std::string> info = {"first info", "second info", "third info"};
+  std::string pending;
+  bool learnt = false;
+  const Millis start = fake.MonotonicMs();
+  // The check learns something when the key wakes the list.
+  scroll.SetPickWake({[&] {
+                        if (fake.MonotonicMs() > start && !learnt) {
+                          learnt = true;
+                          pending = "No modem";
+                        }
+                        return false;
+                      },
+                      {},
+                      [&] { return std::exchange(pending, {}); }});
+  fake.Key(key::kDown, 5000);
+  EXPECT_THROW(Pick({.lines = Names(3), .info = info}), testing::ScriptEnded);
+  EXPECT_EQ(fake.Text(25, 1, 10), "No modem  ");
 }
 
 }  // namespace

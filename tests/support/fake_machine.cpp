@@ -108,6 +108,7 @@ void FakeMachine::Idle(Millis deadline) {
     Millis modemAt = modem_.NextEventAt();
     if (script_.empty() && modemAt == kNoDeadline) {
       if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
+      if (deadline > stopAtMs) throw ScriptEnded();
       if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();
       now_ = std::max(now_, deadline);
       return;
@@ -122,6 +123,10 @@ void FakeMachine::Idle(Millis deadline) {
     // The earliest of the next key, the next modem event and the deadline;
     // a modem event wins a tie.
     Millis t = std::max(now_, std::min({keyDue, modemAt, deadline}));
+    if (t > stopAtMs) {
+      now_ = std::max(now_, stopAtMs);
+      throw ScriptEnded();
+    }
     if (!script_.empty()) script_.front().afterMs = keyDue - t;
     now_ = t;
     if (modemAt <= t) {

@@ -92,6 +92,9 @@ class FakeMachine : public Machine {
 
   // Virtual time allowed to pass after the script ends before Idle gives up.
   Millis idleLimitMs = 2LL * 3600 * 1000;
+  // The run ends (ScriptEnded) where a wait would take virtual time past this
+  // moment, so a test can look at the screen part of the way through.
+  Millis stopAtMs = kNoDeadline;
 
  private:
   struct Event {
