@@ -3,7 +3,8 @@
 # banner, a sample list "qd.lst" and a "qd.cnf" on COM1, each only when
 # missing, and the simulated modem (telorin-modem) behind "COM1" until process
 # PID (default: the caller) ends. A "COM1" that is not a link to a
-# pseudo-terminal is a real modem's and is left alone.
+# pseudo-terminal is a real modem's and is left alone. With TELORIN_RING_FROM
+# set (NUMBER[,NAME]) the simulated modem rings with that caller ID.
 #
 #   tools/demo-dir.sh BUILD-DIR DATA-DIR [PID]
 set -euo pipefail
@@ -51,5 +52,8 @@ if [ -n "$port" ] && ! readlink "$port" | grep -q '^/dev/pts/'; then
   exit 0  # a real modem's port
 fi
 [ -z "$port" ] || [ "$(basename "$port")" = COM1 ] || rm -f "$port"
-"$build"/telorin-modem --dir "$dir" --until-pid "$pid" --background ||
+# TELORIN_RING_FROM=NUMBER[,NAME]: a call comes in 15 s after the start.
+call=()
+[ -z "${TELORIN_RING_FROM:-}" ] || call=(--ring-from "$TELORIN_RING_FROM" --ring-after 15000)
+"$build"/telorin-modem --dir "$dir" --until-pid "$pid" --background "${call[@]}" ||
   echo "demo-dir.sh: the simulated modem did not start; Telorin runs without it" >&2
