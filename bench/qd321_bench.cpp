@@ -2,8 +2,10 @@
 // frame of a 300-entry list, bytes sent for one Down key, CPU seconds used
 // while idling 10 s at the main list, and CPU seconds while a mouse button is
 // held 10 s on a form field, without and then with a key typed meanwhile.
+// Given the simulated modem, also the CPU seconds and bytes sent while idling
+// at the main list with /C (listening for calls) and a quiet modem.
 //
-// Usage: qd321_bench QD321 TITLE_DAT [IDLE_SECONDS]
+// Usage: qd321_bench QD321 TITLE_DAT [IDLE_SECONDS [TELORIN_MODEM]]
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +108,69 @@ bool HeldButtonOnAForm(pid_t pid, int master, int seconds) {
   return true;
 }
 
+// Starts qd321 with `arg` (none when empty) on a new pty in `dir`; -1 when it
+// cannot.
+pid_t StartOnPty(const std::string& qd321, const fs::path& dir, const char* arg, int& master) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    execl(qd321.c_str(), qd321.c_str(), arg, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// qd321 /C at the main list with telorin-modem behind COM1 and no call: once
+// the modem is prepared, `seconds` of idling.
+bool ListeningIdle(const std::string& qd321, const std::string& modemPath, const fs::path& dir,
+                   int seconds) {
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  const pid_t modem = fork();
+  if (modem == 0) {
+    dup2(ready[1], STDOUT_FILENO);
+    const std::string self = std::to_string(getppid());
+    execl(modemPath.c_str(), modemPath.c_str(), "--dir", dir.c_str(), "--until-pid", self.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  char line[256];
+  const ssize_t got = read(ready[0], line, sizeof line);  // "ready /dev/pts/N"
+  close(ready[0]);
+  if (modem < 0 || got <= 0) {
+    std::fprintf(stderr, "telorin-modem did not start\n");
+    return false;
+  }
+  int master = -1;
+  const pid_t pid = StartOnPty(qd321, dir, "/C", master);
+  if (pid < 0) return false;
+  // The list, then the modem's preparation (about 2 s): quiet for 3 s.
+  const std::string shown = Drain(master, 3000);
+  const bool listShown = shown.find("Total entries: 300") != std::string::npos;
+  const double cpu0 = CpuSeconds(pid);
+  const Clock::time_point idleStart = Clock::now();
+  std::string idleOut;
+  while (Seconds(Clock::now() - idleStart) < seconds) idleOut += Drain(master, 1000);
+  const double cpu1 = CpuSeconds(pid);
+  std::printf(
+      "CPU seconds idling %d s at the main list with /C and a quiet modem: %.3f "
+      "(%zu bytes sent meanwhile)%s\n",
+      seconds, cpu1 - cpu0, idleOut.size(), listShown ? "" : "  [list not seen]");
+  if (write(master, "\x1bOR", 3) != 3) return false;  // F3
+  Drain(master, 300);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  kill(modem, SIGTERM);
+  waitpid(modem, &status, 0);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +231,9 @@ int main(int argc, char** argv) {
   waitpid(pid, &status, 0);
   std::printf("exit status after F3: %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   close(master);
+  if (argc > 4 && !ListeningIdle(qd321, fs::absolute(argv[4]).string(), dir, idleSeconds)) {
+    return 1;
+  }
   fs::remove_all(dir);
   return 0;
 }
