@@ -11,6 +11,10 @@
 #    result wait on screen, ESC there returns to the list.
 # 2. Numeric results (V0 in the initialisation string): the OK waits are
 #    answered by "0" CR after the echo; ESC in the result wait again.
+# 3. Caller ID (/C): a far end (tests/e2e/iax_caller.py, in iaxmodem's
+#    namespace) calls in with a calling number and name; iaxmodem reports
+#    them after AT+VCID=1. The window names the list's entry for the number
+#    (not the network's name), ENTER then ESC logs the call with the number.
 #
 # Exits 77 (skipped) where iaxmodem cannot run: not root, no iaxmodem, no
 # unshare or ip, or no network namespace to be had.
@@ -25,6 +29,8 @@ command -v iaxmodem >/dev/null || skip "iaxmodem is not installed"
 command -v unshare >/dev/null || skip "no unshare"
 command -v ip >/dev/null || skip "no ip"
 command -v tmux >/dev/null || skip "no tmux"
+command -v nsenter >/dev/null || skip "no nsenter"
+command -v python3 >/dev/null || skip "no python3"
 unshare -n true 2>/dev/null || skip "no network namespace can be made here"
 build=$(cd "$1" && pwd)
 
@@ -78,7 +84,8 @@ wait_for() { wait_row 0 "$1"; }
 # given initialisation string.
 mkdir -p "$d"
 cp "$build/title.dat" "$d/"
-printf '%-36s %d\r\n%-60s\r\n%-60s\r\n' "Far Modem" 0 "iaxmodem with no far end" "555-0100" >"$d/qd.lst"
+entry() { printf '%-36s %d\r\n%-60s\r\n%-60s\r\n' "$1" 0 "$2" "$3"; }
+entry "Far Modem" "iaxmodem with no far end" "555-0100" >"$d/qd.lst"
 write_config() {
   {
     printf '%s\r\n' 1 2400 TYPE T 2 "$1" ATH0 ""
@@ -107,12 +114,12 @@ if [ ! -L "$d/COM1" ]; then
   exit 1
 fi
 
-start() {
+start() {  # [switch [entries]]
   t kill-server 2>/dev/null || true
   rm -f "$work/status"
   t -f /dev/null new-session -d -s iax -x 80 -y 25 -c "$d" \
-    "'$build/qd321'; echo \$? >'$work/status'; sleep 600"
-  wait_for "Total entries: 1"
+    "'$build/qd321' ${1:-}; echo \$? >'$work/status'; sleep 600"
+  wait_for "Total entries: ${2:-1}"
 }
 stop() {
   key F3
@@ -192,12 +199,48 @@ scenario_numeric() {
   stop
 }
 
+# 3. A call comes in. iaxmodem refuses a call within 5 s of its last hang-up
+#    (the end of scenario 2), and the list needs about 3 s to prepare it.
+scenario_caller_id() {
+  local caller
+  write_config "AT S7=45 M1 X4 V1 Q0 L3"
+  entry "Bakery on Main" "the far end that calls in" "555-0101" >>"$d/qd.lst"
+  start /C 2 || return 1
+  sleep 6
+  nsenter -t "$iax_pid" -n python3 "$here/iax_caller.py" 127.0.0.1 4570 5550101 "BUSY BAKERY" 60 \
+    >"$work/caller.out" 2>&1 &
+  caller=$!
+  wait_for "A call is coming in:" || { cat "$work/caller.out"; return 1; }
+  wait_for "Bakery on Main      " || return 1
+  wait_for "Telephone number: 5550101" || return 1
+  screen | grep -qF "BUSY BAKERY" && fail "the network's name stood in for the list's"
+  key Enter
+  wait_for "Press ESC when your call is done." || return 1
+  sleep 2
+  key Escape
+  wait_row 25 "iaxmodem with no far end" || return 1
+  kill "$caller" 2>/dev/null || true
+  wait "$caller" 2>/dev/null || true
+  tr -d '\r' <"$d/qd.log" | grep -q '^Bakery on Main  ' || fail "no log record under the list's name"
+  tr -d '\r' <"$d/qd.log" | grep -qx '  Telephone number: 5550101' ||
+    fail "the log record lacks the caller's number: $(tr -d '\r' <"$d/qd.log" | tail -3)"
+  stop
+}
+
+here=$(cd "$(dirname "$0")" && pwd)
+iax_pid=$(pgrep -P "$modem" | head -1)
+
 scenario_words || true
 scenario_numeric || true
+if [ -n "$iax_pid" ]; then
+  scenario_caller_id || true
+else
+  fail "iaxmodem's process in its namespace was not found"
+fi
 kill -0 "$modem" 2>/dev/null || fail "iaxmodem ended during the test: $(cat "$work/iaxmodem.out")"
 
 if [ "$failures" -ne 0 ]; then
   echo "iaxmodem e2e: $failures failure(s)"
   exit 1
 fi
-echo "iaxmodem e2e: 2 scenarios passed"
+echo "iaxmodem e2e: 3 scenarios passed"
