@@ -73,16 +73,19 @@ bool TakeModemBytes(Program& p, bool waited) {
   const CallerIdNews news = l.reader.Feed(bytes);
   if (!news.Any()) return false;
   const Millis now = p.machine.MonotonicMs();
+  // What waited came after the list was left; after a longer absence it may
+  // be old, and only a new ring says the call still rings.
+  const bool stale = waited && now - l.awayMs >= kRingsStopMs;
   if (l.phase == CallPhase::kNone) {
-    // A call found waiting is known to have rung after the list was left; after
-    // a longer absence only a new ring says it still does.
-    const bool stale = waited && now - l.awayMs >= kRingsStopMs;
     l.phase = stale ? CallPhase::kUnsure : CallPhase::kRinging;
     l.firstHeard = waited ? l.awayTime : p.machine.Now();
-    l.lastRingMs = waited && !stale ? l.awayMs : now;
+    l.lastRingMs = now;
+    if (waited && !stale) l.lastRingMs = l.awayMs;
   } else if (news.rings > 0 && !waited) {
     if (l.phase == CallPhase::kUnsure) l.phase = CallPhase::kRinging;
     l.lastRingMs = now;
+  } else if (news.rings > 0) {
+    l.lastRingMs = stale ? now : std::max(l.lastRingMs, l.awayMs);
   }
   return true;
 }
@@ -189,6 +192,7 @@ void ResumeListening(Program& p) { p.listen.tried = false; }
 void StopListening(Program& p) {
   p.listen.port.reset();
   p.listen.primer.reset();
+  p.listen.tried = false;  // the next showing of the list opens it again
 }
 
 void LeaveList(Program& p) {
@@ -199,6 +203,12 @@ void LeaveList(Program& p) {
 void Listen(Program& p) {
   if (!p.CallerId) return;
   Listening& l = p.listen;
+  // Back from a dial attempt that left the dial loop's port open: listening
+  // needs the port more.
+  if (p.port) {
+    CloseEveryFile(p);
+    l.tried = false;
+  }
   if (!l.port && !l.tried) {
     l.tried = true;
     try {

@@ -23,7 +23,7 @@ enum class CallPhase {
 
 struct Listening {
   std::unique_ptr<SerialPort> port;
-  bool tried = false;  // the port was opened (or failed) since the list was shown in full
+  bool tried = false;  // opening failed since the list was last shown in full
   std::optional<ModemPrimer> primer;
   CallerIdReader reader;
   std::string note;  // for row 25 until the next key

@@ -353,5 +353,29 @@ TEST(Incoming, DialingTakesThePortAndListeningResumesAfter) {
   EXPECT_EQ(app.Bytes().substr(app.Bytes().size() - 10), "AT+VCID=1\r");
 }
 
+TEST(Incoming, ListeningResumesAfterAFailedAttemptThatKeptThePort) {
+  DialApp app;
+  app.modem().ScriptDials({modemsim::Reply::Result(modemsim::kBusy, 1000)});
+  app.modem().ScriptCall(CallFrom("5550111", "B SMITH"));
+  app.m.Key(kEnter, 1000);  // Busy!, and with Redial off back to the list
+  app.m.stopAtMs = kCallAt + 1000;
+  EXPECT_EQ(app.Start("/C"), -1);
+  ASSERT_EQ(app.modem().Openings().size(), 3u);
+  EXPECT_LT(app.modem().Openings()[2].at, kCallAt);
+  EXPECT_EQ(WindowRow(app, 2), Padded("Bob")) << app.Screen();
+}
+
+TEST(Incoming, ASeenCallThatRingsOnWhileAnEditorIsOpenIsLoggedOnce) {
+  DialApp app;
+  app.modem().ScriptCall(CallFrom("5550111", "B SMITH", false, 10));  // rings to +54 s
+  app.m.Key(kEsc, 31'000);                                            // seen
+  app.m.Key(kF1, 1000);                                               // the editor from 32 s
+  app.m.Key(kEnter, 100);
+  app.m.Key(kEsc, 20'000);  // back at the list at 52.1 s, still ringing
+  EXPECT_EQ(app.Start("/C"), -1);
+  EXPECT_EQ(LogRecords(app), MissedRecord("Bob", "5550111"));
+  EXPECT_EQ(app.Row(12).find("A call is coming in"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace telorin::testing
