@@ -197,6 +197,57 @@ TEST_F(TelorinModem, AnswersFromTheCommandLineThenByNumberInNumericForm) {
   EXPECT_EQ(modem.Stop(), 0);
 }
 
+TEST_F(TelorinModem, RingsWithCallerIdInEitherForm) {
+  struct Case {
+    const char* form;
+    const char* commands;
+    std::string first;  // what the call sends up to its first RING
+  } cases[] = {
+      {"tight", "both", "\r\nNAME=Busy Bakery\r\n\r\nNMBR=5550101\r\n"},
+      {"spaced", "hash", "\r\nRING\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir here;
+    ModemProcess modem;
+    ASSERT_TRUE(
+        modem.Start({"--dir", here.path(), "--echo", "off", "--ring-from", "5550101,Busy Bakery",
+                     "--ring-after", "700", "--rings", "2", "--ring-every", "400", "--cid-form",
+                     c.form, "--caller-id", c.commands}));
+    ASSERT_FALSE(modem.Ready().empty());
+    int fd = OpenPort(here.path() + "/COM1");
+    ASSERT_GE(fd, 0);
+    std::string got;
+    SendText(fd, "AT#CID=1\r");
+    ASSERT_TRUE(ReadUntil(fd, got, "\r\nOK\r\n")) << got;
+    got.clear();
+    ASSERT_TRUE(ReadUntil(fd, got, "\r\nRING\r\n")) << c.form << ": " << got;
+    EXPECT_NE(got.find(c.first), std::string::npos) << got;
+    got.clear();
+    ASSERT_TRUE(ReadUntil(fd, got, "\r\nRING\r\n")) << got;  // the second ring
+    if (std::string(c.form) == "spaced") {
+      EXPECT_NE(got.find("NMBR = 5550101\r\nNAME = Busy Bakery\r\n"), std::string::npos) << got;
+    }
+    EXPECT_EQ(ReadFor(fd, 600), "");  // two rings and no more
+    close(fd);
+    EXPECT_EQ(modem.Stop(), 0);
+  }
+}
+
+TEST_F(TelorinModem, WithoutCallerIdTheCommandsAreRefused) {
+  ModemProcess modem;
+  ASSERT_TRUE(modem.Start({"--dir", dir.path(), "--echo", "off", "--caller-id", "none"}));
+  ASSERT_FALSE(modem.Ready().empty());
+  int fd = OpenPort(dir.path() + "/COM1");
+  ASSERT_GE(fd, 0);
+  for (const char* command : {"AT+VCID=1\r", "AT#CID=1\r"}) {
+    std::string got;
+    SendText(fd, command);
+    ASSERT_TRUE(ReadUntil(fd, got, "\r\nERROR\r\n")) << command << " got " << got;
+  }
+  close(fd);
+  EXPECT_EQ(modem.Stop(), 0);
+}
+
 TEST_F(TelorinModem, ClosingThePortHangsUpAndDropsTheAnswerNobodyRead) {
   ModemProcess modem;
   ASSERT_TRUE(modem.Start({"--dir", dir.path(), "--answers", "busy", "--delay", "200"}));
@@ -293,6 +344,11 @@ TEST_F(TelorinModem, RefusesBadCommandLines) {
                                              {"--name", "a/b"},
                                              {"--until-pid", "0"},
                                              {"--dir"},
+                                             {"--ring-from", ",Nobody"},
+                                             {"--rings", "0"},
+                                             {"--ring-every", "fast"},
+                                             {"--cid-form", "round"},
+                                             {"--caller-id", "maybe"},
                                              {"--frobnicate"}}) {
     args.insert(args.begin(), {"--dir", dir.path()});
     ModemProcess modem;
