@@ -209,11 +209,15 @@ void Listen(Program& p) {
     CloseEveryFile(p);
     l.tried = false;
   }
+  const int portNumber = p.settings().comPortNumber;
+  const long baud = RoundedValue(p.settings().baudRate);
+  if (l.port && (l.portNumber != portNumber || l.baud != baud)) StopListening(p);  // reconfigured
   if (!l.port && !l.tried) {
     l.tried = true;
     try {
-      l.port =
-          p.machine.OpenSerialPort(p.settings().comPortNumber, RoundedValue(p.settings().baudRate));
+      l.portNumber = portNumber;
+      l.baud = baud;
+      l.port = p.machine.OpenSerialPort(portNumber, baud);
       l.primer.emplace(PlanInitString(p.settings()));
     } catch (const Failure&) {
       Silence(p);

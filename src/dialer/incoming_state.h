@@ -23,6 +23,8 @@ enum class CallPhase {
 
 struct Listening {
   std::unique_ptr<SerialPort> port;
+  int portNumber = 0;  // what it was opened as
+  long baud = 0;
   bool tried = false;  // opening failed since the list was last shown in full
   std::optional<ModemPrimer> primer;
   CallerIdReader reader;
