@@ -42,7 +42,7 @@ for phrase in "80 columns and 25 rows" "status line takes one row" "F3" "Alt+1 .
   grep -qF -- "$phrase" <<<"$qd321_text" || fail "qd321(1) does not say: $phrase"
 done
 qdren_text=$(tr -s ' \n' '  ' <<<"$qdren_page")
-for phrase in ".dat" ".lst" "title.dat" "rovo20" "qd30" "qd.cnf"; do
+for phrase in ".dat" ".lst" "title.dat" "rovo20" "qd30" "qd.cnf" "--help" "--version" "An argument was refused"; do
   grep -qF -- "$phrase" <<<"$qdren_text" || fail "qdren(1) does not say: $phrase"
 done
 
