@@ -90,14 +90,13 @@ link_gone() {  # within 10 s
   done
   return 1
 }
+listing() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
 com1_seen() { cat "$work/com1" 2>/dev/null || echo "(qd321 not started)"; }
 demo=$work/home/.local/share/telorin
 rm -rf "$demo"
 launch "$prefix/bin/telorin" --demo MyList /H || fail "telorin --demo ended with $?"
 expect_record "$demo" "arg:MyList" "arg:/H"
 banner_ok "$demo"
-[ "$(ls -A "$demo")" = "$(printf '%s\n' qd.cnf qd.lst title.dat)" ] ||
-  fail "the demo directory holds: $(ls -A "$demo" | tr '\n' ' ')"
 [ "$(tr -cd '\n' <"$demo/qd.lst" | wc -c)" = 18 ] && grep -q "^Busy Bakery " "$demo/qd.lst" ||
   fail "the sample list does not hold its 6 entries"
 [ "$(tr -cd '\n' <"$demo/qd.cnf" | wc -c)" = 27 ] && [ "$(head -n 1 "$demo/qd.cnf")" = $'1\r' ] ||
@@ -108,17 +107,18 @@ case $(com1_seen) in
   *) fail "qd321 started with COM1: $(com1_seen)" ;;
 esac
 link_gone "$demo/COM1" || fail "COM1 still there after qd321 ended"
+[ "$(listing "$demo")" = "qd.cnf qd.lst title.dat " ] || fail "the demo directory holds: $(listing "$demo")"
 
 # Again, with the user's own files in other letter cases: all kept.
 rm -f "$demo/qd.lst" "$demo/qd.cnf"
 echo mine >"$demo/QD.LST"
 echo mine >"$demo/Qd.Cnf"
 launch "$prefix/bin/telorin" --demo || fail "telorin --demo ended with $?"
-[ "$(ls -A "$demo" | tr '\n' ' ')" = "QD.LST Qd.Cnf title.dat " ] ||
-  fail "the user's files were not kept alone: $(ls -A "$demo" | tr '\n' ' ')"
 [ "$(cat "$demo/QD.LST" "$demo/Qd.Cnf")" = "$(printf 'mine\nmine')" ] || fail "the user's files were changed"
 case $(com1_seen) in /dev/pts/*) ;; *) fail "second demo run: COM1 was $(com1_seen)" ;; esac
 link_gone "$demo/COM1" || fail "COM1 still there after the second run"
+[ "$(listing "$demo")" = "QD.LST Qd.Cnf title.dat " ] ||
+  fail "the user's files were not kept alone: $(listing "$demo")"
 
 # A stale modem link in another letter case gives way to the new one.
 ln -s /dev/pts/999999 "$demo/com1"
