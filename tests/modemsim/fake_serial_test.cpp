@@ -226,5 +226,35 @@ TEST(FakeSerial, PortOutlivingTheMachineFailsInsteadOfCrashing) {
   EXPECT_THROW(port->Send("AT\r"), Failure);
 }
 
+TEST(FakeSerial, AnIncomingCallRingsOnTheVirtualTimeline) {
+  Line l;
+  l.Open();
+  modemsim::IncomingCall call;
+  call.at = l.t0 + 10'000;
+  call.number = "5550101";
+  call.rings = 2;
+  l.m.Modem().ScriptCall(call);
+  l.m.Idle(kNoDeadline);
+  EXPECT_EQ(l.Elapsed(), 10'000);
+  EXPECT_EQ(l.TakeAll(), "\r\nRING\r\n");  // caller ID is off
+  l.m.Idle(kNoDeadline);
+  EXPECT_EQ(l.Elapsed(), 16'000);
+  EXPECT_EQ(l.TakeAll(), "\r\nRING\r\n");
+}
+
+TEST(FakeSerial, RingsWhileThePortIsClosedAreNotHeardLater) {
+  Line l;
+  modemsim::IncomingCall call;
+  call.at = l.m.MonotonicMs() + 1000;
+  call.number = "5550101";
+  call.rings = 3;
+  l.m.Modem().ScriptCall(call);
+  l.m.Advance(8000);  // two rings go by with the port closed
+  l.Open();
+  l.m.Idle(kNoDeadline);
+  EXPECT_EQ(l.Elapsed(), 5000);  // the third ring, at +13 s
+  EXPECT_EQ(l.TakeAll(), "\r\nRING\r\n");
+}
+
 }  // namespace
 }  // namespace telorin::testing
