@@ -69,7 +69,7 @@ void CallerIdReader::EndLine(CallerIdNews& news) {
   line_.clear();
   if (overflow) return;
   const std::string_view text = Trim(line);
-  if (UpperText(text) == "RING") {
+  if (UpperText(text) == "RING" || text == "2") {  // in words or as a result number
     ++news.rings;
     return;
   }

@@ -27,7 +27,7 @@ struct CallerId {
 
 // What one Feed found.
 struct CallerIdNews {
-  int rings = 0;   // RING lines
+  int rings = 0;   // RING lines (or "2", the numeric form)
   int fields = 0;  // DATE, TIME, NAME and NMBR lines
   bool Any() const { return rings > 0 || fields > 0; }
 };

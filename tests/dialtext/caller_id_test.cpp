@@ -74,10 +74,15 @@ TEST(CallerIdReader, LinesItDoesNotKnow) {
     const char* text;
     Outcome outcome;
   } cases[] = {
-      {"OK\r\nERROR\r\nRINGING\r\nRING RING\r\n", {}},     {"ring\r\n  RING  \r\n", {2, 0, {}}},
-      {"MESG=0102\r\nDDN_NMBR=5550101\r\n", {}},           {"NMBR 5550101\r\n", {}},
-      {"nmbr=5550101\n", {0, 1, {"", "", "", "5550101"}}}, {"NMBR=\r\n", {0, 1, {}}},
-      {"NAME=A=B\r", {0, 1, {"", "", "A=B", ""}}},         {"NMBR=5550101", {}},  // no line end yet
+      {"OK\r\nERROR\r\nRINGING\r\nRING RING\r\n", {}},
+      {"ring\r\n  RING  \r\n", {2, 0, {}}},
+      {"2\r2\r0\r4\r22\r", {2, 0, {}}},  // numeric results: RING is 2
+      {"MESG=0102\r\nDDN_NMBR=5550101\r\n", {}},
+      {"NMBR 5550101\r\n", {}},
+      {"nmbr=5550101\n", {0, 1, {"", "", "", "5550101"}}},
+      {"NMBR=\r\n", {0, 1, {}}},
+      {"NAME=A=B\r", {0, 1, {"", "", "A=B", ""}}},
+      {"NMBR=5550101", {}},  // no line end yet
   };
   for (const Case& c : cases) EXPECT_EQ(ReadInPieces(c.text, {}), c.outcome) << c.text;
 }
