@@ -377,5 +377,21 @@ TEST(Incoming, ASeenCallThatRingsOnWhileAnEditorIsOpenIsLoggedOnce) {
   EXPECT_EQ(app.Row(12).find("A call is coming in"), std::string::npos);
 }
 
+TEST(Incoming, AModemAnsweringInNumbers) {
+  DialApp app;
+  app.config.c.settings.initString = "AT S7=45 M1 X4 V0 Q0 L3";
+  app.modem().ScriptCall(CallFrom("5550111", "B SMITH", true, 2));
+  app.m.stopAtMs = kCallAt + 100;  // its first ring, "2" CR
+  EXPECT_EQ(app.Start("/C"), -1);
+  EXPECT_EQ(app.Bytes(), "AT S7=45 M1 X4 V0 Q0 L3\rAT+VCID=1\r");
+  EXPECT_EQ(WindowRow(app, 1), Padded("The telephone is ringing.")) << app.Screen();
+
+  DialApp missed;
+  missed.config.c.settings.initString = "AT S7=45 M1 X4 V0 Q0 L3";
+  missed.modem().ScriptCall(CallFrom("5550111", "B SMITH", true, 2));
+  EXPECT_EQ(missed.Start("/C"), -1);
+  EXPECT_EQ(LogRecords(missed), MissedRecord("Bob", "5550111"));
+}
+
 }  // namespace
 }  // namespace telorin::testing
