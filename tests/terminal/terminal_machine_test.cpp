@@ -464,8 +464,11 @@ TEST(TerminalMachineOnPty, RunOnASmallTerminalEnds) {
   ASSERT_NE(status, -1) << "still running";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(c.output.find("Telorin needs a terminal of at least 80 x 25; this one is 70 x 20."),
-            std::string::npos);
+  // The notice as it stood before the way out moved to a fresh line.
+  VtModel shown(20, 70);
+  shown.Feed(c.output.substr(0, c.output.rfind("\x1b[25H")));
+  EXPECT_EQ(shown.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 70 x 20.");
+  EXPECT_EQ(shown.RowText(4), "Press Ctrl-C to leave Telorin.");
   VtModel vt(20, 70);
   vt.Feed(c.output);
   ExpectModesRestored(c, vt);
@@ -701,9 +704,16 @@ TEST_F(TerminalMachineTest, SmallTerminalShowsANoticeAndTheProgramGoesOn) {
   DrawFrame(m_->Screen());
   m_->Present();  // shows the notice and returns
   Drain();
-  EXPECT_NE(sent_.find("Telorin needs a terminal of at least 80 x 25; this one is 60 x 20."),
-            std::string::npos);
-  EXPECT_FALSE(IdleEndsEarly(100));  // deadlines go on behind the notice
+  // What is wrong, how to mend it and how to leave, wrapped to the 60 columns.
+  const char* notice[] = {"Telorin needs a terminal of at least 80 x 25; this one is",
+                          "60 x 20.",
+                          "Make it at least 80 columns wide and 25 rows high (a larger",
+                          "window or a smaller font) and Telorin goes on where it was.",
+                          "Press Ctrl-C to leave Telorin.",
+                          ""};
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(vt_.RowText(row), notice[row - 1]) << row;
+  EXPECT_EQ(vt_.Unknown(), std::vector<std::string>{});  // nothing scrolled
+  EXPECT_FALSE(IdleEndsEarly(100));                      // deadlines go on behind the notice
 
   // Keys and clicks at the notice are not acted on, now or after the resize.
   Type("\x1b[13~\x1b[<0;10;5M\x1b[<0;10;5mq");
@@ -718,7 +728,11 @@ TEST_F(TerminalMachineTest, SmallTerminalShowsANoticeAndTheProgramGoesOn) {
   Resize(24, 80);
   m_->Present();
   Drain();
-  EXPECT_NE(sent_.find("this one is 80 x 24."), std::string::npos);
+  EXPECT_EQ(vt_.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 80 x 24.");
+  EXPECT_EQ(vt_.RowText(2),
+            "Make it at least 25 rows high (a taller window or a smaller font) and Telorin");
+  EXPECT_EQ(vt_.RowText(3), "goes on where it was.");
+  EXPECT_EQ(vt_.RowText(4), "Press Ctrl-C to leave Telorin.");
 
   // F6 typed at the notice, then the terminal grows: the picture comes back
   // and F6 is gone.

@@ -34,6 +34,12 @@ class VtModel {
   }
 
   const ModelCell& At(int row, int col) const { return grid_[Index(row, col)]; }
+  // A row's characters as UTF-8, without the blanks at its end.
+  std::string RowText(int row) const {
+    std::string out;
+    for (int c = 1; c <= cols_; ++c) AppendUtf8(out, At(row, c).cp);
+    return out.substr(0, out.find_last_not_of(' ') + 1);
+  }
   int CursorRow() const { return row_; }
   int CursorCol() const { return col_; }
   bool CursorVisible() const { return cursorVisible_; }

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/posix/terminal/size_notice.h"
 
 namespace telorin {
 namespace {
@@ -693,10 +694,14 @@ void TerminalMachine::ShowSizeNotice() {
     resizeAsked_ = true;
   }
   if (noticeShown_) return;
-  // Wrapping on, so the notice stays readable on a narrow terminal.
-  Write(std::string("\x1b[0m\x1b[H\x1b[2J") + kWrapOn +
-        "Telorin needs a terminal of at least 80 x 25; this one is " + std::to_string(cols_) +
-        " x " + std::to_string(rows_) + "." + kWrapOff);
+  // Wrapped to the terminal's width, one line to a row, so nothing scrolls.
+  std::string notice = "\x1b[0m\x1b[H\x1b[2J";
+  int row = 0;
+  for (const std::string& line : terminal::SizeNoticeLines(rows_, cols_)) {
+    if (++row > 1) notice += "\x1b[" + std::to_string(row) + "H";
+    notice += line;
+  }
+  Write(notice);
   noticeShown_ = true;
   renderer_.Invalidate();  // the picture is repainted in full once it fits
 }
