@@ -452,7 +452,7 @@ TerminalMachine::TerminalMachine(int inFd, int outFd, int wakeFd,
       wakeFd_(wakeFd),
       renderer_(terminal::RendererOptions{caps.colours >= 16, caps.cursorShapes, caps.columnAddress,
                                           caps.hideCursor, caps.showCursor, caps.utf8, caps.acsc,
-                                          caps.enterAcs, caps.exitAcs}),
+                                          caps.enterAcs, caps.exitAcs, caps.colours >= 8}),
       decoder_([&] {
         std::vector<terminal::KeySequence> keys = caps.keys;
         const auto& builtin = terminal::BuiltinKeySequences();
