@@ -14,6 +14,7 @@
 #include "platform/posix/terminal/renderer.h"
 #include "platform/posix/terminal/terminal_caps.h"
 #include "support/scratch_dir.h"
+#include "terminal/program_files.h"
 #include "terminal/pty_support.h"
 #include "terminal/vt_model.h"
 
@@ -244,6 +245,39 @@ TEST(LineDrawing, Qd321InTheCLocaleDrawsItsFramesWithTheSet) {
   }
   EXPECT_EQ(corners, 1);  // the window's top left
   EXPECT_GE(lines, 40);   // its top and bottom frame lines
+}
+
+// The main list's scroll bar on a Linux console in the C locale: the thumb is
+// the console's solid block over the checkered track.
+TEST(LineDrawing, Qd321OnALinuxConsoleInTheCLocaleShowsItsThumb) {
+  const char* build = std::getenv("TELORIN_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR not set";
+  const std::string program = std::string(build) + "/qd321";
+  testing::ScratchDir dir;
+  testing::WriteProgramFiles(dir, {"Ada", "Bob", "Cy"});
+  testing::PtyChild c;
+  testing::SpawnOnPty(c, 25, 80, "linux", [&program](int) {
+    setenv("LC_ALL", "C", 1);
+    setenv("LANG", "C", 1);
+    execl(program.c_str(), "qd321", static_cast<char*>(nullptr));
+    return 127;
+  });
+  auto shows = [](const std::string& out) {
+    VtModel vt;
+    vt.Feed(out);
+    return vt.RowText(14).find("Cy") != std::string::npos &&
+           vt.RowText(22).find("Total entries: 3") != std::string::npos;
+  };
+  ASSERT_TRUE(c.ReadUntil(shows));
+  c.ReadUntil([](const std::string&) { return false; }, 300);  // the rest of the frame
+  for (char b : c.output) ASSERT_LT(static_cast<unsigned char>(b), 0x80);
+  VtModel vt;
+  vt.Feed(c.output);
+  EXPECT_EQ(vt.At(12, 41).cp, U'↑');
+  EXPECT_EQ(vt.At(13, 41).cp, U'█');  // the thumb, on the first entry
+  for (int row = 14; row <= 20; ++row) EXPECT_EQ(vt.At(row, 41).cp, U'▒') << row;
+  EXPECT_EQ(vt.At(21, 41).cp, U'↓');
+  EXPECT_EQ(vt.At(13, 41).attr, vt.At(14, 41).attr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "terminal/program_files.h"
 #include "terminal/pty_support.h"
 #include "terminal/vt_model.h"
 
@@ -15,27 +16,12 @@ namespace {
 
 using telorin::testing::VtModel;
 
-// One entry of a list file: the name to column 36 and the count, then the
-// note and the number to 60.
-std::string Entry(const std::string& name, const std::string& number) {
-  auto pad = [](std::string s, std::size_t n) { return s.append(n - s.size(), ' '); };
-  return pad(name, 36) + " 0\r\n" + pad("", 60) + "\r\n" + pad(number, 60) + "\r\n";
-}
-
 TEST(NoColours, Qd321ShowsTheHighlightBarInReverseVideo) {
   const char* build = std::getenv("TELORIN_BUILD_DIR");
   if (build == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR not set";
   const std::string program = std::string(build) + "/qd321";
   testing::ScratchDir dir;
-  std::string banner;
-  for (int i = 0; i < 480; ++i) banner += "T\x1E";
-  dir.Write("title.dat", banner);
-  dir.Write("qd.cnf",
-            "1\r\n2400\r\nTYPE\r\nT\r\n2\r\nAT S7=45 M1 X4 V1 Q0 L3\r\nATH0\r\n\r\n"
-            "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n5\r\n\r\n0-\r\n\r\n"
-            " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
-  dir.Write("qd.lst",
-            Entry("Ada", "555-0100") + Entry("Bob", "555-0101") + Entry("Cy", "555-0102"));
+  testing::WriteProgramFiles(dir, {"Ada", "Bob", "Cy"});
   // UTF-8, and a locale whose frames go through the terminal's own set.
   for (const char* locale : {"C.UTF-8", "C"}) {
     SCOPED_TRACE(locale);
