@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "support/scratch_dir.h"
+#include "terminal/program_files.h"
 #include "terminal/pty_support.h"
 #include "terminal/vt_model.h"
 
@@ -474,6 +475,36 @@ TEST(TerminalMachineOnPty, RunOnASmallTerminalEnds) {
   ExpectModesRestored(c, vt);
   EXPECT_EQ(vt.CursorCol(), 1);  // the shell's prompt starts a line of its own
   EXPECT_TRUE(c.output.ends_with("\r\n"));
+}
+
+TEST(TerminalMachineOnPty, CtrlCAtTheSizeNoticeLeavesAsItSays) {
+  // An 80 x 24 terminal with the program's files: the notice stands until
+  // Ctrl-C, which ends the program with the terminal put back.
+  const char* build = std::getenv("TELORIN_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR not set";
+  const std::string program = std::string(build) + "/qd321";
+  testing::ScratchDir dir;
+  testing::WriteProgramFiles(dir, {"Ada"});
+  PtyChild c;
+  testing::SpawnOnPty(c, 24, 80, "xterm-256color", [&program](int) {
+    execl(program.c_str(), "qd321", static_cast<char*>(nullptr));
+    return 127;
+  });
+  auto notice = [](const std::string& out) {
+    VtModel vt(24, 80);
+    vt.Feed(out);
+    return vt.RowText(4) == "Press Ctrl-C to leave Telorin.";
+  };
+  ASSERT_TRUE(c.ReadUntil(notice));
+  EXPECT_EQ(c.WaitFor(300), -1);  // it waits for a larger terminal
+  ASSERT_EQ(write(c.master, "\x03", 1), 1);
+  c.ReadToEnd(5000);
+  const int status = c.WaitFor(5000);
+  ASSERT_NE(status, -1) << "still running";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  VtModel vt(24, 80);
+  vt.Feed(c.output);
+  ExpectModesRestored(c, vt);
 }
 
 TEST(TerminalMachine, OpenTerminalNeedsTerminalsAndAKnownType) {
