@@ -465,13 +465,13 @@ TEST(TerminalMachineOnPty, RunOnASmallTerminalEnds) {
   ASSERT_NE(status, -1) << "still running";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  // The notice as it stood before the way out moved to a fresh line.
-  VtModel shown(20, 70);
-  shown.Feed(c.output.substr(0, c.output.rfind("\x1b[25H")));
-  EXPECT_EQ(shown.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 70 x 20.");
-  EXPECT_EQ(shown.RowText(4), "Press Ctrl-C to leave Telorin.");
+  // The notice stays; the shell's prompt comes on the line below it.
   VtModel vt(20, 70);
   vt.Feed(c.output);
+  EXPECT_EQ(vt.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 70 x 20.");
+  EXPECT_EQ(vt.RowText(4), "Press Ctrl-C to leave Telorin.");
+  EXPECT_EQ(vt.CursorRow(), 5);
+  EXPECT_EQ(vt.Unknown(), std::vector<std::string>{});  // nothing scrolled
   ExpectModesRestored(c, vt);
   EXPECT_EQ(vt.CursorCol(), 1);  // the shell's prompt starts a line of its own
   EXPECT_TRUE(c.output.ends_with("\r\n"));
@@ -505,6 +505,9 @@ TEST(TerminalMachineOnPty, CtrlCAtTheSizeNoticeLeavesAsItSays) {
   VtModel vt(24, 80);
   vt.Feed(c.output);
   ExpectModesRestored(c, vt);
+  EXPECT_EQ(vt.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 80 x 24.");
+  EXPECT_EQ(vt.CursorRow(), 5);
+  EXPECT_EQ(vt.CursorCol(), 1);
 }
 
 TEST(TerminalMachine, OpenTerminalNeedsTerminalsAndAKnownType) {

@@ -71,6 +71,7 @@ struct HandlerState {
   std::atomic<bool> resized{false};
   std::atomic<bool> continued{false};
   std::atomic<bool> midOutput{false};  // a frame is partly written
+  std::atomic<int> noticeRows{0};      // rows the size notice fills; 0 = no notice shown
   int inFd = -1;
   int outFd = -1;         // written without blocking
   bool outOwned = false;  // outFd was opened by the machine
@@ -131,7 +132,21 @@ void RestoreTerminal(bool wayOut) {
   if (g.midOutput.load()) WriteRaw(kCancel, sizeof kCancel - 1, until);
   WriteRaw(g.restore, g.restoreLen, until);
   if (g.shapeSent.load()) WriteRaw(kDefaultShape, sizeof kDefaultShape - 1, until);
-  if (wayOut) WriteRaw(kFreshLine, sizeof kFreshLine - 1, until);
+  if (wayOut) {
+    // Below the size notice, so it stays readable; else below the picture.
+    const int rows = g.noticeRows.load();
+    if (rows > 0 && rows < 1000) {
+      char below[16] = "\x1b[";
+      std::size_t n = 2;
+      if (rows >= 100) below[n++] = static_cast<char>('0' + rows / 100);
+      if (rows >= 10) below[n++] = static_cast<char>('0' + rows / 10 % 10);
+      below[n++] = static_cast<char>('0' + rows % 10);
+      for (char ch : {'H', '\r', '\n'}) below[n++] = ch;
+      WriteRaw(below, n, until);
+    } else {
+      WriteRaw(kFreshLine, sizeof kFreshLine - 1, until);
+    }
+  }
   tcsetattr(g.inFd, TCSANOW, &g.original);
   if (g.outFlags != -1) fcntl(g.outFd, F_SETFL, g.outFlags);
 }
@@ -683,6 +698,7 @@ bool TerminalMachine::Draw() {
   }
   std::string out;
   renderer_.Render(screen_, out);
+  g.noticeRows.store(0);
   if (renderer_.CursorShapeSent()) g.shapeSent.store(true);
   Write(out);
   return true;
@@ -702,6 +718,7 @@ void TerminalMachine::ShowSizeNotice() {
     notice += line;
   }
   Write(notice);
+  g.noticeRows.store(row);
   noticeShown_ = true;
   renderer_.Invalidate();  // the picture is repainted in full once it fits
 }
