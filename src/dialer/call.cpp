@@ -31,7 +31,7 @@ Step TimedTalk(Program& p) {
   CloseEveryFile(p);
   if (p.Interrupted) return ReloadAndShowList;  // ESC in the hang-up's wait
   WindRez& w = p.tk.wind;
-  const bool notes = p.options().useNoteTaking == 1;
+  const bool notes = DialOptionOn(p.options().useNoteTaking);
   StatusMessage(p, 43, "Call timer: OO:OO:OO  ");
   BackgroundFill(p, 17, 1, 24, 48);
   w.DiscardWindow(kCallWindow);
@@ -62,7 +62,7 @@ void CallWindow(Program& p) {
   StatusMessage(p, 38, "Call timer: OO:OO:OO  ");
   BackgroundFill(p, 17, 1, 24, 47);
   w.DiscardWindow(kCallWindow);
-  const bool tones = o.useKeypadTones == 1;
+  const bool tones = DialOptionOn(o.useKeypadTones);
   if (tones) {
     w.OpenWindow(kCallWindow, "", 17, 2, 42, 6, kColour, 12);
   } else {
@@ -70,7 +70,7 @@ void CallWindow(Program& p) {
   }
   if (p.talking) w.SetWindowColour(kTalkingColour);
   w.WindowPrint("- Lift phone and press ENTER to talk.", 1, 2);
-  const bool offerRedial = tones && !p.talking && o.useRedial == 1;
+  const bool offerRedial = tones && !p.talking && DialOptionOn(o.useRedial);
   w.WindowPrint(offerRedial ? "- Press R to redial, ESC to cancel." : "- Press ESC to cancel.", 2,
                 2);
   if (tones) {

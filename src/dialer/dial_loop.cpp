@@ -139,13 +139,14 @@ Step Results(Program& p) {
   const DialOptions& o = p.options();
   for (;;) {
     const int key = PollKeys(p);
-    if (o.useKeypadTones == 1 && IsKeypadKey(key)) {
+    if (DialOptionOn(o.useKeypadTones) && IsKeypadKey(key)) {
       p.call.keypadKey = key;
       return KeypadTones;
     }
     if (key == key::kEnter) return TalkPhase;
     if (key == key::kEsc) return GiveUp;
-    if ((key == 'R' || key == 'r') && o.useKeypadTones == 1 && !p.talking && o.useRedial == 1)
+    if ((key == 'R' || key == 'r') && DialOptionOn(o.useKeypadTones) && !p.talking &&
+        DialOptionOn(o.useRedial))
       return RedialByKey(p);
 
     StatusClock(p);
@@ -181,7 +182,7 @@ Step AfterFailedAttempt(Program& p) {
 }
 
 Step RedialDecision(Program& p) {
-  if (p.options().useRedial != 0) {
+  if (DialOptionOn(p.options().useRedial)) {
     ++p.tryCounter;
     // The configured pause before a redial of the same number (0: none).
     const int pause = RoundedValue(p.settings().redialPause);

@@ -78,7 +78,7 @@ void WriteLogRecord(Program& p) {
 
 Step EndCall(Program& p) {
   CloseEveryFile(p);
-  if (p.options().useNoteTaking == 1) {
+  if (DialOptionOn(p.options().useNoteTaking)) {
     NotesEditor(
         p, "@Type any notes.  Press F1 to save/end call.  Call's length was: " + p.call.callLength);
   } else {

@@ -54,10 +54,10 @@ bool IsFirstStart(const Program& p) {
   return p.phoneList.entries[0].name.rfind(std::string(kSeedName).substr(0, 12), 0) == 0;
 }
 
-// Only 1 shows Yes, so anything else (a hand-edited file) counts as No.
+// A value that counts as off (a hand-edited 2 too) is switched on.
 void ToggleOption(Program& p, int DialOptions::*option) {
   int& o = p.options().*option;
-  o = o == 1 ? 0 : 1;
+  o = DialOptionOn(o) ? 0 : 1;
   SaveSettings(p);
 }
 

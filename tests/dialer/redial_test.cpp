@@ -1,0 +1,84 @@
+// Redialing: which value of a dial option counts as on, what the screen says
+// while a redial is prepared, the R key, and which number a redial dials.
+#include <gtest/gtest.h>
+
+#include "dial_fixture.h"
+#include "platform/keycodes.h"
+
+namespace telorin::testing {
+namespace {
+
+using namespace telorin::key;
+using modemsim::Reply;
+
+// A hand-edited 2 in "qd.cnf" is off everywhere: the panel shows No and the
+// program does what it does with 0, byte for byte and cell for cell.
+TEST(DialOptionValue, AHandEditedTwoIsOffOnThePanelAndInTheDialer) {
+  struct Case {
+    const char* what;
+    int Options::*option;
+    int panelRow;
+    const char* panelText;
+  } cases[] = {
+      {"Redial", &Options::redial, 12, "Redial:         No    F6 "},
+      {"Note Taking", &Options::noteTaking, 13, "Note Taking:    No    F7 "},
+      {"Keypad Tones", &Options::keypadTones, 14, "Keypad Tones:   No    F8 "},
+      {"Credit Card", &Options::creditCard, 15, "Credit Card:    No    F9 "},
+      {"Dial Prefix", &Options::dialPrefix, 16, "Dial Prefix:    No    F10"},
+  };
+  struct Outcome {
+    int status;
+    std::vector<Sent> sent;
+    TextScreen screen;
+    std::string log;
+  };
+  // A busy first attempt (redialed or not), then a call taken up, noted (or
+  // not) and ended. One program at a time: each runs in its own directory.
+  auto run = [](const Case& c, int value) {
+    DialApp app;
+    app.options.*c.option = value;
+    app.config.c.settings.creditCardNumber = "98765";
+    app.config.c.settings.dialPrefix = "9";
+    app.modem().ScriptDials({Reply::Result(modemsim::kBusy), Reply::Silence()});
+    app.m.Key(kEnter);
+    app.m.Key(kEnter, 20000);
+    app.m.Key(kEnter, 9000);
+    app.m.Key(kF5, 2000);
+    app.m.Key(kEsc, 2000);
+    const int status = app.Start("", 60000);
+    return Outcome{status, app.Received(), app.m.Screen(), app.dir.Has("qd.log") ? app.Log() : ""};
+  };
+  // The option's row of the panel on the list as it first comes up.
+  auto panel = [](const Case& c, int value) {
+    DialApp app;
+    app.options.*c.option = value;
+    EXPECT_EQ(app.Start(), -1);
+    return app.At(c.panelRow, 51, 25);
+  };
+  for (const Case& c : cases) {
+    const Outcome off = run(c, 0);
+    const Outcome two = run(c, 2);
+    EXPECT_EQ(two.status, off.status) << c.what;
+    EXPECT_EQ(two.sent, off.sent) << c.what;
+    EXPECT_EQ(ScreenDifferences(two.screen, off.screen), "") << c.what;
+    EXPECT_EQ(two.log, off.log) << c.what;
+    EXPECT_EQ(panel(c, 2), c.panelText) << c.what;
+    std::string yes = c.panelText;
+    yes.replace(15, 3, "Yes");
+    EXPECT_EQ(panel(c, 1), yes) << c.what;
+  }
+}
+
+TEST(DialOptionValue, RedialTwoIsNeitherOfferedNorTakenByTheRKey) {
+  DialApp app;
+  app.options.keypadTones = 1;
+  app.options.redial = 2;
+  app.m.Key(kEnter);
+  app.m.Key('R', 7000);
+  EXPECT_EQ(app.Start("", 20000), -1);
+  EXPECT_EQ(app.At(19, 4, 22), "- Press ESC to cancel.") << app.Screen();
+  EXPECT_EQ(DialCommands(app.Bytes()), (std::vector<std::string>{"ATDT5550110;"}));
+}
+
+}  // namespace
+}  // namespace telorin::testing
