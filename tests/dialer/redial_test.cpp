@@ -11,6 +11,13 @@ namespace {
 using namespace telorin::key;
 using modemsim::Reply;
 
+// The background pattern, n cells of it.
+std::string Pattern(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "░";
+  return out;
+}
+
 // A hand-edited 2 in "qd.cnf" is off everywhere: the panel shows No and the
 // program does what it does with 0, byte for byte and cell for cell.
 TEST(DialOptionValue, AHandEditedTwoIsOffOnThePanelAndInTheDialer) {
@@ -78,6 +85,53 @@ TEST(DialOptionValue, RedialTwoIsNeitherOfferedNorTakenByTheRKey) {
   EXPECT_EQ(app.Start("", 20000), -1);
   EXPECT_EQ(app.At(19, 4, 22), "- Press ESC to cancel.") << app.Screen();
   EXPECT_EQ(DialCommands(app.Bytes()), (std::vector<std::string>{"ATDT5550110;"}));
+}
+
+// While a redial is prepared the call window is gone: ENTER there cuts a wait
+// short, it does not take the call.
+TEST(RedialScreen, TheCallWindowIsClearedBeforeTheRedial) {
+  struct Case {
+    const char* pause;
+    Millis stopAt;
+    const char* message;
+  } cases[] = {
+      {"5", 10500, " Pausing before redialing..."},  // "Busy!" 7 s to 9 s, then the pause
+      {"0", 9500, " Preparing the modem..."},        // the redial's hang-up wait
+  };
+  for (const Case& c : cases) {
+    DialApp app;
+    app.options.redial = 1;
+    app.config.c.settings.redialPause = c.pause;
+    app.modem().ScriptDials({Reply::Result(modemsim::kBusy)});
+    app.m.Key(kEnter);
+    EXPECT_EQ(app.Start("", c.stopAt), -1);
+    const std::string message = c.message;
+    EXPECT_EQ(app.At(25, 1, static_cast<int>(message.size())), message) << app.Screen();
+    for (int row = 17; row <= 24; ++row)
+      EXPECT_EQ(app.At(row, 1, 47), Pattern(47)) << "pause " << c.pause << " row " << row;
+    EXPECT_EQ(app.At(10, 38, 4), "Adam");  // the dialing window stays
+  }
+}
+
+// R asks for a redial now: the hang-up, its 2 seconds, then the modem is
+// prepared again whatever redialPause says; automatic redials still pause.
+TEST(RedialKey, RedialsWithoutTheRedialPause) {
+  for (const char* pause : {"0", "8"}) {
+    DialApp app;
+    app.options.keypadTones = 1;
+    app.options.redial = 1;
+    app.config.c.settings.redialPause = pause;
+    app.m.Key(kEnter);
+    app.m.Key('r', 7000);
+    EXPECT_EQ(app.Start(), -1);
+    const std::vector<Sent> sent = app.Received();
+    ASSERT_GE(sent.size(), 6u) << pause;
+    EXPECT_EQ(sent[4], (Sent{7000, "ATH0\r"})) << pause;
+    EXPECT_EQ(sent[5], (Sent{10000, "ATH0\r"})) << pause;  // 1 s + 2 s, then Prepare
+    EXPECT_EQ(DialCommands(app.Bytes()), (std::vector<std::string>{"ATDT5550110;", "ATDT5550110;"}))
+        << pause;
+    EXPECT_EQ(app.p.tryCounter, 2) << pause;
+  }
 }
 
 }  // namespace
