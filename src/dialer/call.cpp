@@ -125,6 +125,7 @@ Step BeginCallTimer(Program& p) {
   p.call.dialText = kIncomingCall;
   p.call.logName = kIncomingCall;
   p.call.entryIndex = 0;
+  p.LastMarkDialed = 0;  // not a marked entry: its end leaves the marks alone
   p.Interrupted = false;
   DialingWindow(p);
   return TimedTalk(p);

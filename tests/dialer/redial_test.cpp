@@ -134,5 +134,33 @@ TEST(RedialKey, RedialsWithoutTheRedialPause) {
   }
 }
 
+// After a marked entry's call is logged, a busy manual number is redialed,
+// and the call taken up on the redial is logged under that number.
+TEST(RedialNumber, AManualNumberIsRedialedAfterAMarkedCall) {
+  DialApp app;
+  app.options.redial = 1;
+  app.config.c.settings.redialPause = "0";
+  app.modem().ScriptDials({Reply::Silence(), Reply::Result(modemsim::kBusy), Reply::Silence()});
+  MarkEntries(app.m, {2});
+  app.m.Key(kEnter);        // Bob, the marked entry
+  app.m.Key(kEnter, 7000);  // taken up
+  app.m.Key(kEsc, 2000);    // logged; no mark left: the list again
+  app.m.Keys({kF1, 'D', kEnter});
+  app.m.Type("5550199");
+  app.m.Key(kEnter);         // busy at 7 s, "Busy!" to 9 s, dialed again at 12 s
+  app.m.Key(kEnter, 16000);  // taken up on the redial
+  app.m.Key(kEsc, 2000);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(DialCommands(app.Bytes()),
+            (std::vector<std::string>{"ATDT5550111", "ATDT5550199", "ATDT5550199"}));
+  const std::string log = app.Log();
+  const std::string last = log.substr(log.rfind("\r\n\r\n") + 4);
+  EXPECT_EQ(last.substr(0, 8), "5550199 ") << log;
+  EXPECT_NE(last.find("  Telephone number: 5550199\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\r\nAdam"), std::string::npos) << log;
+  EXPECT_EQ(CallsOf(app, 1), 1);
+  EXPECT_EQ(CallsOf(app, 2), 3);  // Bob's call only
+}
+
 }  // namespace
 }  // namespace telorin::testing

@@ -1,0 +1,72 @@
+// Where the dialer leaves the user: marks moved on only by calls to marked
+// entries.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dial_fixture.h"
+#include "platform/keycodes.h"
+
+namespace telorin::testing {
+namespace {
+
+using namespace telorin::key;
+using modemsim::Reply;
+
+// Marks are dialed in turn by calls to marked entries only: a timed incoming
+// call neither clears a mark nor starts dialing the next one. Each script
+// runs twice: stopped on the list after the incoming call, and with one more
+// ENTER there, which dials the first mark left.
+struct MarksCase {
+  const char* what;
+  std::function<void(FakeMachine&)> before;  // up to the list before the incoming call
+  std::vector<std::string> dialsBefore;
+  std::string marks;  // MarkString after the incoming call
+  std::string next;   // dialed by the ENTER after it
+};
+
+TEST(Marks, AnIncomingCallReturnsToTheListWithTheMarksKept) {
+  const MarksCase cases[] = {
+      {"marks not dialed yet",
+       [](FakeMachine& m) {
+         MarkEntries(m, {2, 3});
+       },
+       {},
+       " \x10\x10 ",
+       "ATDT5550111"},
+      {"after a marked run given up",
+       [](FakeMachine& m) {
+         MarkEntries(m, {2, 3});
+         m.Key(kEnter);        // Bob
+         m.Key(kEnter, 7000);  // taken up
+         m.Key(kEsc, 2000);    // logged, his mark cleared; Bill is dialed at once
+         m.Key(kEsc, 8000);    // given up in Bill's result wait: the list again
+       },
+       {"ATDT5550111", "ATDT5550112"},
+       "  \x10 ",
+       "ATDT5550112"},
+  };
+  for (const MarksCase& c : cases) {
+    for (bool enter : {false, true}) {
+      DialApp app;
+      c.before(app.m);
+      app.m.Key(kF1, 2000);  // on the list, after any hang-up's wait
+      app.m.Keys({'B', kEnter});
+      app.m.Key(kEsc, 5000);  // the incoming call ends and is logged
+      if (enter) app.m.Key(kEnter, 1000);
+      EXPECT_EQ(app.Start("", 5000), -1) << c.what;
+      const std::string log = app.Log();
+      EXPECT_NE(log.find("\r\nIncoming call "), std::string::npos) << c.what;
+      std::vector<std::string> dials = c.dialsBefore;
+      if (enter) dials.push_back(c.next);
+      EXPECT_EQ(DialCommands(app.Bytes()), dials) << c.what << (enter ? ", then ENTER" : "");
+      if (enter) continue;
+      EXPECT_EQ(app.p.MarkString, c.marks) << c.what;
+      EXPECT_EQ(app.At(12, 4, 4), "Adam") << c.what << "\n" << app.Screen();  // the list
+      EXPECT_EQ(app.Row(25).substr(0, 9), "note Adam") << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace telorin::testing
