@@ -8,6 +8,7 @@
 #include "dialer/end_call.h"
 #include "dialer/waits.h"
 #include "dialtext/call_log.h"
+#include "dialtext/date_time_text.h"
 #include "dialtext/modem_plan.h"
 #include "platform/keycodes.h"
 #include "screens/paint.h"
@@ -19,9 +20,12 @@ constexpr int kCallWindow = 3;
 constexpr int kColour = 31;
 constexpr int kTalkingColour = 30;
 
+// Every call's length starts at OO:OO:OO, whether or not a timer is shown
+// before the call ends.
 void StartCallTimer(Program& p) {
   p.call.start = p.machine.Now();
   p.call.startMs = p.machine.MonotonicMs();
+  p.call.callLength = CallLengthText(0);
 }
 
 // The talk phase from the point where the port is closed (BeginCallTimer

@@ -1,5 +1,5 @@
 // Where the dialer leaves the user: marks moved on only by calls to marked
-// entries.
+// entries, and every call's own length in the log.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,6 +66,29 @@ TEST(Marks, AnIncomingCallReturnsToTheListWithTheMarksKept) {
       EXPECT_EQ(app.Row(25).substr(0, 9), "note Adam") << c.what;
     }
   }
+}
+
+// With Keypad Tones on, the second call ends in the 1-second wait after its
+// tones, before any timer was shown: it logs its own length, not the first's.
+TEST(CallLength, EveryCallStartsAtZero) {
+  DialApp app;
+  app.options.keypadTones = 1;
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 7000);  // taken up: the timer starts at 8 s
+  app.m.Key(kEsc, 14000);   // ended at OO:OO:13
+  app.m.Key(kEnter, 1000);  // the second call
+  app.m.Key('5', 7000);
+  app.m.Key(kEnter);     // the tones go out, then a 1-second wait
+  app.m.Key(kEsc, 500);  // ends the call half a second later
+  EXPECT_EQ(app.Start(), -1);
+  const std::string log = app.Log();
+  const std::size_t first = log.find("OO:OO:13\r\n");
+  ASSERT_NE(first, std::string::npos) << log;
+  const std::size_t second = log.find("\r\n\r\nAdam", first);
+  ASSERT_NE(second, std::string::npos) << log;
+  const std::string record = log.substr(second + 4);
+  EXPECT_EQ(record.substr(70, 10), "OO:OO:OO\r\n") << log;
+  EXPECT_EQ(CallsOf(app, 1), 3);
 }
 
 }  // namespace
