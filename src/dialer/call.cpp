@@ -28,6 +28,15 @@ void StartCallTimer(Program& p) {
   p.call.callLength = CallLengthText(0);
 }
 
+// The hang-up that hands the line to the handset failed: the modem is gone.
+// Said on row 25 as a dial result is, then the list again.
+Step ModemGone(Program& p) {
+  BackgroundFill(p, 17, 1, 24, 47);
+  StatusMessage(p, kScreenCols, "The modem is gone.");
+  TimedWait(p, 2);
+  return ReloadAndShowList;
+}
+
 // The talk phase from the point where the port is closed (BeginCallTimer
 // enters here).
 Step TimedTalk(Program& p) {
@@ -117,7 +126,7 @@ Step KeypadTones(Program& p) {
 }
 
 Step TalkPhase(Program& p) {
-  p.Arm(ReloadAndShowList);
+  p.Arm(ModemGone);
   p.Interrupted = false;
   if (!p.NoHangUp) SendHangUp(p);
   return TimedTalk(p);

@@ -1,5 +1,5 @@
-// Where the dialer leaves the user: marks moved on only by calls to marked
-// entries, and every call's own length in the log.
+// Where the dialer leaves the user: the modem gone shown, marks moved on only
+// by calls to marked entries, and every call's own length in the log.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,29 @@ namespace {
 
 using namespace telorin::key;
 using modemsim::Reply;
+
+// The port goes away while the call window waits; ENTER finds it gone.
+TEST(ModemGone, IsShownOnRow25BeforeTheListReturns) {
+  DialApp app;
+  app.modem().HangUpAt(kStart + 8000);
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 10000);
+  EXPECT_EQ(app.Start("", 1500), -1);  // stopped 1.5 s after the ENTER
+  EXPECT_EQ(app.At(25, 1, 37), " The modem is gone." + std::string(18, ' ')) << app.Screen();
+  EXPECT_EQ(app.m.Attr(25, 2), 31);
+  EXPECT_EQ(app.m.Char(19, 4), 176);  // the call window is gone
+
+  DialApp after;
+  after.modem().HangUpAt(kStart + 8000);
+  after.m.Key(kEnter);
+  after.m.Key(kEnter, 10000);
+  EXPECT_EQ(after.Start(), -1);
+  EXPECT_EQ(after.At(12, 4, 4), "Adam");  // the list, reloaded
+  EXPECT_EQ(after.Row(25).substr(0, 9), "note Adam");
+  EXPECT_FALSE(after.dir.Has("qd.log"));
+  EXPECT_EQ(CallsOf(after, 1), 1);
+  EXPECT_EQ(after.m.beeps, 0);
+}
 
 // Marks are dialed in turn by calls to marked entries only: a timed incoming
 // call neither clears a mark nor starts dialing the next one. Each script
