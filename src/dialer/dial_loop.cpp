@@ -24,11 +24,11 @@ constexpr int kDialWindow = 3;
 constexpr int kColour = 31;
 constexpr int kResultWaitSeconds = 2;
 
-// Closes the dialing window: its rows and row 24 become background again.
+// Closes the dialing window: what it and the call window below it covered,
+// shadows included, becomes background again (rows 9 to 24).
 void CloseDialingWindow(Program& p) {
   p.tk.wind.DiscardWindow(kDialWindow);
-  BackgroundFill(p, 9, 1, 15, kScreenCols);
-  BackgroundFill(p, 24, 1, 24, kScreenCols);
+  BackgroundFill(p, 9, 1, 24, kScreenCols);
 }
 
 // The call window's area (rows 17 to 24, columns 1 to 47) as background.

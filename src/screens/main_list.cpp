@@ -116,6 +116,9 @@ void ClearSearchBox(WindRez& w) {
 }  // namespace
 
 Step MainListScreen(Program& p) {
+  // Reached after a failure too: whatever window was open below the banner
+  // goes, so the list comes back on a clean background.
+  BackgroundFill(p, 9, 1, 24, kScreenCols);
   p.tk.kb.SetMousePosition(13, 41);
   p.tryCounter = 1;
   p.Arm(MainListScreen);

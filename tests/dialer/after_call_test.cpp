@@ -1,5 +1,6 @@
-// Where the dialer leaves the user: the modem gone shown, marks moved on only
-// by calls to marked entries, and every call's own length in the log.
+// Where the dialer leaves the user: the list as clean as it first came up,
+// the modem gone shown, marks moved on only by calls to marked entries, and
+// every call's own length in the log.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,101 @@ namespace {
 
 using namespace telorin::key;
 using modemsim::Reply;
+
+// The list as the program first shows it with these options.
+TextScreen FirstList(const Options& options) {
+  DialApp app;
+  app.options = options;
+  EXPECT_EQ(app.Start(), -1);
+  return app.m.Screen();
+}
+
+// Every way back to the list from a dialing or call window leaves the whole
+// screen as the list first came up: no piece of a frame, a shadow or a text.
+TEST(CleanList, EveryWayBackLeavesTheScreenAsTheListFirstCameUp) {
+  const std::string oldLog = "Name\r\nold record\r\n";
+  struct Case {
+    const char* what;
+    Options options;
+    std::function<int(DialApp&)> run;
+  } cases[] = {
+      {"data answer",
+       {},
+       [](DialApp& app) {
+         app.modem().ScriptDials({Reply::Result(modemsim::kConnect2400)});
+         app.m.Key(kEnter);
+         return app.Start();
+       }},
+      {"log append fails",
+       {},
+       [&oldLog](DialApp& app) {
+         app.dir.Write("qd.log", oldLog);
+         app.m.Key(kEnter);
+         app.m.Key(kEnter, 7000);
+         app.m.Key(kEsc, 2000);
+         return RunWithFileLimit(app, oldLog.size() + 40);
+       }},
+      {"log append fails after a fresh header",
+       {.keypadTones = 1, .noteTaking = 1},
+       [](DialApp& app) {
+         app.m.Key(kEnter);
+         app.m.Key('5', 7000);
+         app.m.Key(kEnter);      // tones sent
+         app.m.Key(kEsc, 3000);  // given up after tones: the call is logged
+         app.m.Key(kF1, 2000);   // the final notes, after the hang-up
+         return RunWithFileLimit(app, 200);
+       }},
+      {"busy, Redial off",
+       {},
+       [](DialApp& app) {
+         app.modem().ScriptDials({Reply::Result(modemsim::kBusy)});
+         app.m.Key(kEnter);
+         return app.Start();
+       }},
+      {"ESC while the modem is initialised",
+       {},
+       [](DialApp& app) {
+         app.m.Key(kEnter);
+         app.m.Key(kEsc, 2000);
+         return app.Start();
+       }},
+      {"ESC in the result wait",
+       {.keypadTones = 1},
+       [](DialApp& app) {
+         app.m.Key(kEnter);
+         app.m.Key(kEsc, 8000);
+         return app.Start();
+       }},
+      {"ESC in the tone box",
+       {.keypadTones = 1},
+       [](DialApp& app) {
+         app.m.Key(kEnter);
+         app.m.Key('5', 7000);
+         app.m.Key(kEsc);
+         return app.Start();
+       }},
+      {"ENTER after the modem went away",
+       {},
+       [](DialApp& app) {
+         app.modem().HangUpAt(kStart + 8000);
+         app.m.Key(kEnter);
+         app.m.Key(kEnter, 10000);
+         return app.Start();
+       }},
+      {"manual dialing left empty",
+       {},
+       [](DialApp& app) {
+         app.m.Keys({kF1, 'D', kEnter, kEsc});
+         return app.Start();
+       }},
+  };
+  for (const Case& c : cases) {
+    DialApp app;
+    app.options = c.options;
+    EXPECT_EQ(c.run(app), -1) << c.what;
+    EXPECT_EQ(ScreenDifferences(app.m.Screen(), FirstList(c.options)), "") << c.what;
+  }
+}
 
 // The port goes away while the call window waits; ENTER finds it gone.
 TEST(ModemGone, IsShownOnRow25BeforeTheListReturns) {
