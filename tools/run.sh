@@ -6,7 +6,7 @@
 # the title banner, a sample list and a configuration, and the simulated
 # modem behind "COM1" until Telorin ends.
 #
-#   tools/run.sh [data-directory] [list-name] [/H]
+#   tools/run.sh [data-directory] [list-name] [/H] [/C]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top"/tools/install-deps.sh run
