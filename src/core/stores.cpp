@@ -44,7 +44,13 @@ void SaveList(Program& p) {
 
 void LoadSettings(Program& p) {
   CloseEveryFile(p);
+  // A configuration that is there but cannot be read must never be replaced
+  // by the configuration screen's defaults: it takes the missing-files path.
+  // Only one that is not there, or reads but is short, goes to the trap armed.
+  const Step trap = p.trap;
+  if (files::Present(kConfigFile)) p.Arm(MissingFilesScreen);
   std::vector<std::string> lines = files::ReadLines(kConfigFile);
+  p.Arm(trap);
   if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
 }
 

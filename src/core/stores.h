@@ -18,7 +18,9 @@ Step SeedList(Program& p);
 void SaveList(Program& p);
 
 // Reads "qd.cnf" into the settings, macros and dial options. Throws Failure
-// when the file is missing or short (the values read so far are kept).
+// when the file is missing or short (the values read so far are kept), to the
+// trap the caller armed; a file that is there but cannot be read throws to the
+// missing-files screen.
 void LoadSettings(Program& p);
 // Replaces "qd.cnf" (owner-only access). Arms the missing-files trap first.
 void SaveSettings(Program& p);

@@ -39,10 +39,10 @@ TEST(ProblemDiagnostic, EachProblemScreenNamesWhatFailed) {
   }
   {
     // After the configuration trap has taken a failure of its own (no
-    // "qd.cnf"), the later failure is the one named.
+    // "qd.cnf", only a link to nothing), the later failure is the one named.
     App app;
     app.dir.Write("qd.lst", ListFile({"Adam"}));
-    ASSERT_EQ(::mkdir("qd.cnf", 0755), 0);
+    ASSERT_EQ(::symlink("gone/qd.cnf", "qd.cnf"), 0);
     app.m.Key(kF1);  // save the configuration screen's values
     EXPECT_EQ(app.Run(), 1);
     ASSERT_EQ(app.m.diagnostics.size(), 1u);
