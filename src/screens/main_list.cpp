@@ -56,9 +56,7 @@ bool IsFirstStart(const Program& p) {
 
 // Only 1 shows Yes, so anything else (a hand-edited file) counts as No.
 void ToggleOption(Program& p, int DialOptions::*option) {
-  int& o = p.options().*option;
-  o = o == 1 ? 0 : 1;
-  SaveSettings(p);
+  SaveDialOption(p, option, p.options().*option == 1 ? 0 : 1);
 }
 
 // The keys that switch a dial option and stay on the list.
