@@ -112,6 +112,8 @@ void FakeMachine::Idle(Millis deadline) {
   if (!buffer_.empty() || mouseWaiting) return;
   for (;;) {
     Millis modemAt = modem_.NextEventAt();
+    if (script_.empty() && modemAt == kNoDeadline && deadline == kNoDeadline && whenScriptEnds)
+      whenScriptEnds();
     if (script_.empty() && modemAt == kNoDeadline) {
       if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
       if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();

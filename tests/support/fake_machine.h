@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,6 +83,11 @@ class FakeMachine : public Machine {
 
   // The diagnostic lines, in order.
   std::vector<std::string> diagnostics;
+
+  // Called when the script is used up and the program waits for input with
+  // no deadline and nothing else to come; it may add to the script (as a
+  // typist coming back).
+  std::function<void()> whenScriptEnds;
 
   // With keepScreens set, every screen the program blocked on (its 25 rows
   // as RowText gives them, each followed by a newline), in order.
