@@ -58,7 +58,8 @@ void SaveSettingsForm(Program& p);
 void SaveMacros(Program& p, const MacroTable& macros);
 
 // Removes the temporaries that saves of the program's files stopped by a kill
-// left behind (see files::RemoveLeftovers).
+// left behind (see files::RemoveLeftovers), and the copies of the log that
+// outside viewers of killed programs read (files::RemoveScratchCopies).
 void RemoveLeftoverTemporaries();
 
 }  // namespace telorin
