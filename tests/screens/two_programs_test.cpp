@@ -255,5 +255,39 @@ TEST(TwoPrograms, NeitherUndoesTheOthersSaves) {
   EXPECT_EQ(called, (std::vector<std::string>{"Adam", "Bob ", "Dora"})) << log;
 }
 
+TEST(TwoPrograms, AnEntryForAListTheOtherFilledIsRefused) {
+  std::vector<std::string> names;
+  for (int i = 1; i < kListCapacity; ++i) names.push_back("N" + std::to_string(i));
+  ScreenApp files(names);
+  Program2 a({
+      [](FakeMachine& m) {  // the form filled in, not yet saved
+        Menu(m, 'A');
+        m.Type("Late");
+        m.Keys({kEnter, kEnter});
+        m.Type("1");
+      },
+      [](FakeMachine& m) { m.Key(kF1); },
+      [](FakeMachine& m) {
+        m.Keys({'x', kF3});
+      },
+  });
+  Program2 b({
+      [](FakeMachine& m) { AddEntry(m, "Last", "2"); },
+      [](FakeMachine& m) { m.Key(kF3); },
+  });
+  a.Turn();
+  b.Turn();  // the 300th entry
+  a.Turn();
+  EXPECT_EQ(a.Row(25), " There is only enough room for 300 entries.   Press a key to continue." +
+                           std::string(10, ' '));
+  a.Turn();
+  EXPECT_EQ(a.Status(), 0);
+  b.Turn();
+  EXPECT_EQ(b.Status(), 0);
+  const PhoneList list = ParseListFile(files.dir.Read("qd.lst")).list;
+  ASSERT_EQ(list.count(), kListCapacity);
+  EXPECT_EQ(list.entries.back().name, "Last");
+}
+
 }  // namespace
 }  // namespace telorin::testing
