@@ -59,7 +59,12 @@ int FreshPosition(const Program& p, const PhoneList& fresh, int index) {
 }  // namespace
 
 bool SaveCallCount(Program& p, int index) {
-  if (index < 1 || index > p.phoneList.count()) return true;
+  if (index < 1 || index > p.phoneList.count()) {
+    // A call to no entry raises no count; the list is written all the same
+    // (so a seed list reaches the file).
+    ChangeList(p, [](PhoneList&) { return ListChangeOutcome::kChanged; });
+    return true;
+  }
   const PhoneEntry called = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
   return ChangeList(p, [&](PhoneList& fresh) {
            const int at = FindSameNameAndNumber(fresh, called, index - 1);

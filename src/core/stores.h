@@ -26,7 +26,9 @@ Step SeedList(Program& p);
 // its caller armed.
 
 // Raises the count of the entry with the name and number of list entry
-// `index` (1-based), as the call ended. The program's list is left as it is.
+// `index` (1-based), as the call ended; for an index of no entry (a manual or
+// incoming call) the list file is written back as it is. The program's list
+// is left as it is.
 bool SaveCallCount(Program& p, int index);
 // Adds the entry at the end of the list file; false when the file is full.
 // The program's list becomes what the file holds.
