@@ -393,5 +393,21 @@ TEST(Incoming, AModemAnsweringInNumbers) {
   EXPECT_EQ(LogRecords(missed), MissedRecord("Bob", "5550111"));
 }
 
+TEST(Incoming, ACallDuringTheCallTimerIsLoggedAfterIt) {
+  DialApp app;
+  app.modem().ScriptCall(CallFrom("5550111", "B SMITH", false, 2));
+  app.m.Key(kF1, 20'000);  // the options menu, then "Begin call timer"
+  for (int i = 0; i < 5; ++i) app.m.Key(kDown, 100);
+  app.m.Key(kEnter, 100);
+  app.m.Key(kEsc, 40'000);  // the timed call ends at about 60.6 s
+  EXPECT_EQ(app.Start("/C"), -1);
+  const std::string records = LogRecords(app);
+  // The timed call first, then the one that rang meanwhile.
+  EXPECT_EQ(records.substr(2, 14), "Incoming call ") << records;
+  EXPECT_NE(records.find("  Telephone number: Unknown\r\n\r\nBob "), std::string::npos) << records;
+  EXPECT_NE(records.find("  Telephone number: 5550111\r\n  Not answered.\r\n"), std::string::npos);
+  EXPECT_LT(app.m.idles, 200);  // the rings during the timer woke it once each
+}
+
 }  // namespace
 }  // namespace telorin::testing
