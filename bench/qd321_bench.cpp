@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "process_cpu.h"
@@ -134,8 +135,9 @@ bool ListeningIdle(const std::string& qd321, const std::string& modemPath, const
   if (modem == 0) {
     dup2(ready[1], STDOUT_FILENO);
     const std::string self = std::to_string(getppid());
+    const std::string log = (dir / "modem.log").string();
     execl(modemPath.c_str(), modemPath.c_str(), "--dir", dir.c_str(), "--until-pid", self.c_str(),
-          static_cast<char*>(nullptr));
+          "--log", log.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);
@@ -161,6 +163,11 @@ bool ListeningIdle(const std::string& qd321, const std::string& modemPath, const
       "CPU seconds idling %d s at the main list with /C and a quiet modem: %.3f "
       "(%zu bytes sent meanwhile)%s\n",
       seconds, cpu1 - cpu0, idleOut.size(), listShown ? "" : "  [list not seen]");
+  // What the modem was sent: the proof that the list listened.
+  std::ifstream logged(dir / "modem.log", std::ios::binary);
+  std::string received((std::istreambuf_iterator<char>(logged)), {});
+  for (char& c : received) c = c == '\r' ? '|' : c;
+  std::printf("  the modem was sent: %s\n", received.c_str());
   if (write(master, "\x1bOR", 3) != 3) return false;  // F3
   Drain(master, 300);
   int status = 0;
