@@ -1,5 +1,6 @@
 #include "dialtext/call_log_reader.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "dialtext/date_time_text.h"
@@ -43,11 +44,11 @@ std::string TwoDigits(int v) { return std::string(v < 10 ? "0" : "") + std::to_s
 
 // "Jan  5, 1994" as "1994-01-05".
 std::optional<std::string> DateOf(const std::string& text) {
-  const std::string s = LetterOAsZero(text);
-  int month = 0;
+  int month = 0;  // the month's name keeps its letters ("Oct")
   for (int m = 1; m <= 12 && month == 0; ++m) {
-    if (s.compare(0, 3, ShortMonthName(m)) == 0) month = m;
+    if (text.compare(0, 3, ShortMonthName(m)) == 0) month = m;
   }
+  const std::string s = text.substr(0, 3) + LetterOAsZero(text.substr(std::min<std::size_t>(3, text.size())));
   std::size_t at = 3;
   if (month == 0) return std::nullopt;
   SkipBlanks(s, at);
