@@ -136,8 +136,10 @@ CallLogRead ReadCallLog(const std::string& contents) {
     call.number = numberLine.substr(std::string(kNumberLabel).size());
     i += 3;
     while (i < lines.size() && !lines[i].empty()) {
-      const std::string& note = lines[i];
-      call.notes.push_back(note.starts_with("  ") ? note.substr(2) : note);
+      if (!lines[i].starts_with("  ")) {
+        return fail(i, "a line that is neither a note (two blanks first) nor a new call record");
+      }
+      call.notes.push_back(lines[i].substr(2));
       ++i;
     }
     read.calls.push_back(std::move(call));

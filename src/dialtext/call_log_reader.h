@@ -27,7 +27,7 @@ struct CallLogRead {
 };
 
 // The records of a log file's contents. The header is optional; a line that
-// is not where a record has it stops the reading with badLine and problem.
+// is not what a record has there stops the reading with badLine and problem.
 CallLogRead ReadCallLog(const std::string& contents);
 
 }  // namespace telorin

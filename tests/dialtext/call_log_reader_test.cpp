@@ -86,6 +86,8 @@ TEST(ReadCallLog, ALineOutOfPlaceNamesItsNumber) {
       {good.substr(0, good.rfind("  Telephone")) + "  Phone: 1\r\n", 3,
        "no \"Telephone number:\" line after the name line"},
       {"\r\n" + good.substr(2, 80), 1, "a call record ends early"},
+      {good + "note without its blanks\r\n", 4,
+       "a line that is neither a note (two blanks first) nor a new call record"},
   };
   for (const Case& c : cases) {
     const CallLogRead read = ReadCallLog(c.log);
