@@ -10,12 +10,13 @@
 namespace telorin::contacts {
 namespace {
 
-// Line breaks and tabs as single blanks, blanks trimmed at both ends.
+// Line breaks, tabs and other control characters as single blanks, blanks
+// trimmed at both ends.
 std::string OneLine(std::string_view s) {
   std::string out;
   bool pendingBlank = false;
   for (char c : s) {
-    if (c == '\r' || c == '\n' || c == '\t') {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
       pendingBlank = !out.empty();
       continue;
     }
@@ -69,14 +70,14 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
       e.nameChanged = base.changed;
       if (several) {
         const std::string type = OneLine(n.type);
-        const Cp437Text suffix = ToCp437(" (" + (type.empty() ? std::to_string(i + 1) : type) + ")");
+        const Cp437Text suffix = ToCp437("(" + (type.empty() ? std::to_string(i + 1) : type) + ")");
         e.nameChanged = e.nameChanged || suffix.changed;
         const std::size_t room = static_cast<std::size_t>(kNameWidth);
-        if (name.size() + suffix.text.size() > room) {
-          name = TrimRight(name.substr(0, suffix.text.size() < room ? room - suffix.text.size() : 0));
+        if (!name.empty() && name.size() + 1 + suffix.text.size() > room) {
+          name = TrimRight(name.substr(0, suffix.text.size() + 1 < room ? room - suffix.text.size() - 1 : 0));
           e.nameChanged = true;
         }
-        name += suffix.text;
+        name = name.empty() ? suffix.text : name + " " + suffix.text;
       }
       if (name.size() > static_cast<std::size_t>(kNameWidth)) e.nameChanged = true;
       e.entry = MakeEntry(Cut(name, kNameWidth), Cut(note.text, kNoteWidth),

@@ -52,6 +52,7 @@ TEST(EntriesFor, WidthsAndCodePage437) {
        "Lucja \"Lu\" Wisniewska", "", "1", true},
       {"CP437 letters kept", {"Jörg Müller", "Straße", {{"1", ""}}, 0}, Cp437("Jörg Müller"),
        Cp437("Straße"), "1", false},
+      {"no name: the type alone", {"", "", {{"1", "home"}, {"2", ""}}, 0}, "(home)", "", "1", false},
       {"line breaks become blanks", {"Ann\r\nBaker", "one\ntwo\n\nthree", {{"1", ""}}, 0}, "Ann Baker",
        "one two three", "1", false},
   };
