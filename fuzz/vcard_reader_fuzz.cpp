@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Contact& c : contacts) {
     Require(Utf8(c.name) && Utf8(c.note), "names and notes are UTF-8");
-    for (const ContactNumber& n : c.numbers) Require(Utf8(n.number) && Utf8(n.type), "numbers are UTF-8");
+    for (const ContactNumber& n : c.numbers)
+      Require(Utf8(n.number) && Utf8(n.type), "numbers are UTF-8");
   }
   const std::vector<NewEntry> entries = EntriesFor(contacts);
   for (const NewEntry& e : entries) {

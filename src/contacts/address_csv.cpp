@@ -64,8 +64,8 @@ std::string TypeFromCell(std::string cell) {
 
 struct NumberColumn {
   std::size_t index;
-  std::string type;                                   // from the column's name
-  std::size_t typeIndex = std::string::npos;          // a column that types it per row
+  std::string type;                           // from the column's name
+  std::size_t typeIndex = std::string::npos;  // a column that types it per row
 };
 
 struct Columns {
@@ -131,7 +131,8 @@ std::vector<std::string> SplitNumbers(const std::string& cell) {
   while (true) {
     std::size_t next = cell.find(kSeparator, at);
     std::string part = cell.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    if (!Trim(part).empty()) out.push_back(next == std::string::npos && at == 0 ? part : Trim(part));
+    if (!Trim(part).empty())
+      out.push_back(next == std::string::npos && at == 0 ? part : Trim(part));
     if (next == std::string::npos) break;
     at = next + kSeparator.size();
   }
@@ -154,7 +155,8 @@ std::vector<Contact> ReadCsvContacts(std::string_view text) {
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
   std::u32string decoded;
   std::size_t bad = 0;
-  if (!DecodeUtf8(text, decoded, bad)) throw ReadError(LineOfOffset(text, bad), "text that is not UTF-8");
+  if (!DecodeUtf8(text, decoded, bad))
+    throw ReadError(LineOfOffset(text, bad), "text that is not UTF-8");
   if (text.find('\0') != std::string_view::npos) {
     throw ReadError(LineOfOffset(text, text.find('\0')), "neither a vCard nor a CSV file");
   }

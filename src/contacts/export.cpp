@@ -19,8 +19,8 @@ std::string ListAsCsv(const PhoneList& list) {
 std::string ListAsVcards(const PhoneList& list) {
   std::string out;
   for (const PhoneEntry& e : list.entries) {
-    out += VcardCard(Utf8FromCp437(e.name), Utf8FromCp437(TrimRight(e.note)),
-                     Utf8FromCp437(e.number));
+    out +=
+        VcardCard(Utf8FromCp437(e.name), Utf8FromCp437(TrimRight(e.note)), Utf8FromCp437(e.number));
   }
   return out;
 }

@@ -74,7 +74,8 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
         e.nameChanged = e.nameChanged || suffix.changed;
         const std::size_t room = static_cast<std::size_t>(kNameWidth);
         if (!name.empty() && name.size() + 1 + suffix.text.size() > room) {
-          name = TrimRight(name.substr(0, suffix.text.size() + 1 < room ? room - suffix.text.size() - 1 : 0));
+          name = TrimRight(
+              name.substr(0, suffix.text.size() + 1 < room ? room - suffix.text.size() - 1 : 0));
           e.nameChanged = true;
         }
         name = name.empty() ? suffix.text : name + " " + suffix.text;

@@ -36,8 +36,8 @@ bool IsSeedEntry(const PhoneEntry& entry);
 
 struct ImportOutcome {
   std::vector<PhoneEntry> added;
-  int duplicates = 0;    // same name and dialled digits as an entry already there
-  int namesChanged = 0;  // of the added entries
+  int duplicates = 0;               // same name and dialled digits as an entry already there
+  int namesChanged = 0;             // of the added entries
   std::vector<PhoneEntry> leftOut;  // past the 300th entry
 };
 

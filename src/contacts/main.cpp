@@ -35,6 +35,10 @@ constexpr char kHelp[] =
     "3.0; log writes the call log NAME.log as UTF-8 CSV. Output goes to standard\n"
     "output unless -o names a file.\n";
 
+// A call log only grows: it is read with a cap of its own, far above the
+// lists' (100,000 calls take about 12 MB).
+constexpr std::size_t kMaxLogBytes = 256 * 1024 * 1024;
+
 // A wrong command line.
 struct UsageError {
   std::string what;
@@ -96,7 +100,8 @@ CommandLine Parse(int argc, char** argv) {
     if (line.command == "log" && !line.csv) throw UsageError{"log needs --csv"};
   }
   if (line.list.empty() || line.list.find('/') != std::string::npos) {
-    throw UsageError{(listGiven || line.command != "import" ? "not a list name: " : "") + line.list};
+    throw UsageError{(listGiven || line.command != "import" ? "not a list name: " : "") +
+                     line.list};
   }
   if (line.dir && line.dir->empty()) throw UsageError{"--dir needs a directory"};
   return line;
@@ -123,7 +128,7 @@ std::string Anchored(const std::string& name) {
 }
 
 struct LoadedList {
-  std::string file;      // as found on disk, or NAME.lst when there is none
+  std::string file;  // as found on disk, or NAME.lst when there is none
   bool exists = false;
   std::string contents;  // the file as read
   PhoneList list;
@@ -201,7 +206,7 @@ int Log(CommandLine line) {
   if (line.output) line.output = Anchored(*line.output);
   EnterDirectory(line.dir);
   const std::string file = files::ResolveName(line.list + ".log");
-  const CallLogRead read = ReadCallLog(files::ReadAll(file));
+  const CallLogRead read = ReadCallLog(files::ReadAll(file, kMaxLogBytes));
   if (read.badLine != 0) {
     throw InputError{file + ":" + std::to_string(read.badLine) + ": " + read.problem};
   }
@@ -221,7 +226,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (first != "import" && first != "export" && first != "log") {
-      throw UsageError{first.empty() ? "a command is needed" : "unknown command " + std::string(first)};
+      throw UsageError{first.empty() ? "a command is needed"
+                                     : "unknown command " + std::string(first)};
     }
     const CommandLine line = Parse(argc, argv);
     if (line.command == "import") return Import(line);

@@ -182,7 +182,8 @@ std::optional<std::string> DecodedValue(const Property& p, const Card& card) {
   }
   if (charset == "WINDOWS-1252" || charset == "CP1252") return Utf8FromWindows1252(bytes);
   if (charset == "UTF-8" || charset == "UTF8" || charset == "US-ASCII" || charset == "ASCII") {
-    if (!utf8) throw ReadError(p.line, "text that is not UTF-8 where CHARSET=" + charset + " says so");
+    if (!utf8)
+      throw ReadError(p.line, "text that is not UTF-8 where CHARSET=" + charset + " says so");
     return bytes;
   }
   if (!charset.empty()) throw ReadError(p.line, "an unknown character set: " + charset);
@@ -293,8 +294,8 @@ Contact ContactOf(const Card& card) {
     }
   }
   for (const Property& p : card.properties) {
-    const bool wanted = p.name == "FN" || p.name == "N" || p.name == "ORG" || p.name == "NOTE" ||
-                        p.name == "TEL";
+    const bool wanted =
+        p.name == "FN" || p.name == "N" || p.name == "ORG" || p.name == "NOTE" || p.name == "TEL";
     if (!wanted) continue;
     std::optional<std::string> value = DecodedValue(p, card);
     if (!value) continue;

@@ -48,7 +48,8 @@ std::optional<std::string> DateOf(const std::string& text) {
   for (int m = 1; m <= 12 && month == 0; ++m) {
     if (text.compare(0, 3, ShortMonthName(m)) == 0) month = m;
   }
-  const std::string s = text.substr(0, 3) + LetterOAsZero(text.substr(std::min<std::size_t>(3, text.size())));
+  const std::string s =
+      text.substr(0, 3) + LetterOAsZero(text.substr(std::min<std::size_t>(3, text.size())));
   std::size_t at = 3;
   if (month == 0) return std::nullopt;
   SkipBlanks(s, at);

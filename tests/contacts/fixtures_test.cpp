@@ -35,11 +35,8 @@ TEST(ContactFixtures, EachExportGivesItsListFile) {
     const char* expected;
     int namesChanged;
   } cases[] = {
-      {"phone21.vcf", "phone21.lst", 5},
-      {"mail30.vcf", "mail30.lst", 1},
-      {"v40.vcf", "v40.lst", 2},
-      {"web.csv", "web.lst", 1},
-      {"sheet.csv", "sheet.lst", 0},
+      {"phone21.vcf", "phone21.lst", 5}, {"mail30.vcf", "mail30.lst", 1}, {"v40.vcf", "v40.lst", 2},
+      {"web.csv", "web.lst", 1},         {"sheet.csv", "sheet.lst", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

@@ -39,22 +39,54 @@ TEST(EntriesFor, WidthsAndCodePage437) {
     std::string name, note, number;
     bool changed;
   } cases[] = {
-      {"36 characters fit", {std::string(36, 'n'), "", {{"1", ""}}, 0}, std::string(36, 'n'), "", "1",
+      {"36 characters fit",
+       {std::string(36, 'n'), "", {{"1", ""}}, 0},
+       std::string(36, 'n'),
+       "",
+       "1",
        false},
-      {"37 are cut", {std::string(37, 'n'), "", {{"1", ""}}, 0}, std::string(36, 'n'), "", "1", true},
+      {"37 are cut",
+       {std::string(37, 'n'), "", {{"1", ""}}, 0},
+       std::string(36, 'n'),
+       "",
+       "1",
+       true},
       {"the type is kept when the name is cut",
        {"Alexandra Konstantinopoulou-Papadakis", "", {{"1", "mobile"}, {"2", "home"}}, 0},
-       "Alexandra Konstantinopoulou (mobile)", "", "1", true},
+       "Alexandra Konstantinopoulou (mobile)",
+       "",
+       "1",
+       true},
       {"note and number at 60",
        {"A", std::string(70, 'x'), {{std::string(65, '5'), ""}}, 0},
-       "A", std::string(60, 'x'), std::string(60, '5'), false},
-      {"transliterated name", {"Łucja “Lu” Wiśniewska", "", {{"1", ""}}, 0},
-       "Lucja \"Lu\" Wisniewska", "", "1", true},
-      {"CP437 letters kept", {"Jörg Müller", "Straße", {{"1", ""}}, 0}, Cp437("Jörg Müller"),
-       Cp437("Straße"), "1", false},
-      {"no name: the type alone", {"", "", {{"1", "home"}, {"2", ""}}, 0}, "(home)", "", "1", false},
-      {"line breaks become blanks", {"Ann\r\nBaker", "one\ntwo\n\nthree", {{"1", ""}}, 0}, "Ann Baker",
-       "one two three", "1", false},
+       "A",
+       std::string(60, 'x'),
+       std::string(60, '5'),
+       false},
+      {"transliterated name",
+       {"Łucja “Lu” Wiśniewska", "", {{"1", ""}}, 0},
+       "Lucja \"Lu\" Wisniewska",
+       "",
+       "1",
+       true},
+      {"CP437 letters kept",
+       {"Jörg Müller", "Straße", {{"1", ""}}, 0},
+       Cp437("Jörg Müller"),
+       Cp437("Straße"),
+       "1",
+       false},
+      {"no name: the type alone",
+       {"", "", {{"1", "home"}, {"2", ""}}, 0},
+       "(home)",
+       "",
+       "1",
+       false},
+      {"line breaks become blanks",
+       {"Ann\r\nBaker", "one\ntwo\n\nthree", {{"1", ""}}, 0},
+       "Ann Baker",
+       "one two three",
+       "1",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,8 +111,9 @@ PhoneList ListOf(const std::vector<std::pair<std::string, std::string>>& entries
 
 TEST(AddEntries, DuplicatesByNameAndDialledDigits) {
   PhoneList list = ListOf({{"Ann", "555-0101"}});
-  const ImportOutcome got = AddEntries(list, {New("Ann", "(555) 0101"), New("ann", "5550101"),
-                                              New("Bob", "1"), New("Bob", "1 "), New("Ann", "555-0102")});
+  const ImportOutcome got =
+      AddEntries(list, {New("Ann", "(555) 0101"), New("ann", "5550101"), New("Bob", "1"),
+                        New("Bob", "1 "), New("Ann", "555-0102")});
   EXPECT_EQ(got.duplicates, 2);
   ASSERT_EQ(list.count(), 4);
   EXPECT_EQ(list.entries[1].name, "ann");
@@ -115,7 +148,8 @@ TEST(AddEntries, TheSeedEntryAloneIsReplaced) {
 
 TEST(AddEntries, StopsAt300AndNamesWhatIsLeftOut) {
   PhoneList list;
-  for (int i = 0; i < 298; ++i) list.entries.push_back(MakeEntry("E" + std::to_string(i), "", "1", 0));
+  for (int i = 0; i < 298; ++i)
+    list.entries.push_back(MakeEntry("E" + std::to_string(i), "", "1", 0));
   list.unloaded = "";
   const ImportOutcome got =
       AddEntries(list, {New("A", "1"), New("B", "2"), New("C", "3"), New("A", "1"), New("D", "4")});

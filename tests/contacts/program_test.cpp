@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "dialtext/call_log.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "store/phone_list.h"
@@ -43,8 +44,9 @@ TEST(ListsCommandLine, HelpAndVersion) {
   ScratchDir dir;
   const Outcome help = Lists({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("usage: telorin-lists import FILE... [--list NAME] [--dir DIR] "
-                                   "[--dry-run]\n"))
+  EXPECT_TRUE(
+      help.out.starts_with("usage: telorin-lists import FILE... [--list NAME] [--dir DIR] "
+                           "[--dry-run]\n"))
       << help.out;
   const Outcome version = Lists({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -230,7 +232,8 @@ TEST(ListsImport, AListThatEndsInsideAnEntryIsNotReplaced) {
   dir.Write("a.vcf", Fixture("v40.vcf"));
   const Outcome run = Lists({"import", "a.vcf"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "telorin-lists: qd.lst:4: the list ends inside an entry (three lines an entry)\n");
+  EXPECT_EQ(run.err,
+            "telorin-lists: qd.lst:4: the list ends inside an entry (three lines an entry)\n");
   EXPECT_EQ(dir.Read("qd.lst"), broken);
   EXPECT_EQ(dir.Listing(), "a.vcf qd.lst");
 }
@@ -259,7 +262,8 @@ TEST(ListsImport, WaitsForAnotherProgramsSaveAndKeepsIt) {
   int status = 0;
   ::waitpid(saver, &status, 0);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(dir.Read("qd.lst"), Record("Ann", "", "1") + Record("Bob", "", "2") + Record("Zed", "", "9"));
+  EXPECT_EQ(dir.Read("qd.lst"),
+            Record("Ann", "", "1") + Record("Bob", "", "2") + Record("Zed", "", "9"));
   ::close(ready[0]);
   ::close(ready[1]);
 }
@@ -269,8 +273,9 @@ TEST(ListsExport, CsvAndVcardToStandardOutputOrAFile) {
   dir.Write("Qd.Lst", Fixture("mail30.lst"));
   const Outcome csv = Lists({"export", "qd", "--csv"});
   EXPECT_EQ(csv.status, 0) << csv.err;
-  EXPECT_TRUE(csv.out.starts_with("Name,Note,Number,Calls\r\nAnn Baker (mobile),\"Baker & Sons, "
-                                  "Bakery\",+1 555 0102,0\r\n"))
+  EXPECT_TRUE(
+      csv.out.starts_with("Name,Note,Number,Calls\r\nAnn Baker (mobile),\"Baker & Sons, "
+                          "Bakery\",+1 555 0102,0\r\n"))
       << csv.out;
   const Outcome vcard = Lists({"export", "qd", "--vcard", "-o", "out.vcf"});
   EXPECT_EQ(vcard.status, 0) << vcard.err;
@@ -303,9 +308,38 @@ TEST(ListsLog, CallLogAsCsv) {
   dir.Write("bad.log", Fixture("calls.log") + "stray\r\n");
   const Outcome bad = Lists({"log", "bad", "--csv", "-o", "never.csv"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "telorin-lists: bad.log:22: a line that is neither a note (two blanks first) nor a new call "
-            "record\n");
+  EXPECT_EQ(
+      bad.err,
+      "telorin-lists: bad.log:22: a line that is neither a note (two blanks first) nor a new call "
+      "record\n");
   EXPECT_FALSE(dir.Has("never.csv"));
+}
+
+// A log only grows: one past the lists' 8 MiB read cap still goes out whole.
+TEST(ListsLog, ALogPastTheListsSizeCap) {
+  ScratchDir dir;
+  CallRecord r{"Entry with a longer name",
+               "555-0101",
+               "01-05-1994",
+               "14:45:09",
+               "OO:O3:12",
+               {"a note line long enough to make the records grow faster than they would"}};
+  std::string log = CallLogHeader();
+  int records = 0;
+  while (log.size() <= files::kMaxReadBytes) {
+    log += CallLogRecord(r);
+    ++records;
+  }
+  dir.Write("qd.log", log);
+  ASSERT_EQ(Lists({"log", "qd", "--csv", "-o", "all.csv"}).status, 0);
+  const std::string csv = dir.Read("all.csv");
+  std::size_t rows = 0;
+  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+    ++rows;
+  EXPECT_EQ(rows, static_cast<std::size_t>(records) + 1);
+  EXPECT_TRUE(
+      csv.ends_with(",1994-01-05,14:45:09,192,a note line long enough to make the records grow "
+                    "faster than they would\r\n"));
 }
 
 }  // namespace

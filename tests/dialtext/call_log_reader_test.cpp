@@ -14,8 +14,8 @@ namespace {
 
 CallRecord Record(std::string name, std::string number, std::string date, std::string time,
                   long long seconds, std::vector<std::string> notes) {
-  return {std::move(name), std::move(number), std::move(date), std::move(time),
-          CallLengthText(seconds),  std::move(notes)};
+  return {std::move(name), std::move(number),       std::move(date),
+          std::move(time), CallLengthText(seconds), std::move(notes)};
 }
 
 TEST(ReadCallLog, EveryRecordAsWritten) {
@@ -33,7 +33,8 @@ TEST(ReadCallLog, EveryRecordAsWritten) {
        {"Long call", "10 0", "2010-02-20", "23:59:59", 100 * 3600 + 61, {}, 0}},
       {Record(kIncomingCall, kIncomingCall, "06-01-2020", "09:30:00", 30, {"", "third line", ""}),
        {kIncomingCall, "Unknown", "2020-06-01", "09:30:00", 30, {"", "third line"}, 0}},
-      {Record("A name well over thirty-six characters long", "9|1234", "03-03-2003", "03:03:03", 3, {}),
+      {Record("A name well over thirty-six characters long", "9|1234", "03-03-2003", "03:03:03", 3,
+              {}),
        {"A name well over thirty-six characte", "9|****", "2003-03-03", "03:03:03", 3, {}, 0}},
       {Record("Zero O'Brien 0", "0800 OO", "01-01-2000", "10:00:00", 600, {"O 0"}),
        {"Zero O'Brien 0", "0800 OO", "2000-01-01", "10:00:00", 600, {"O 0"}, 0}},
@@ -58,8 +59,7 @@ TEST(ReadCallLog, EveryRecordAsWritten) {
 }
 
 TEST(ReadCallLog, HeaderOptionalAndTrailingBlankLinesIgnored) {
-  const std::string record =
-      CallLogRecord(Record("Ann", "1", "01-05-1994", "14:45:09", 192, {}));
+  const std::string record = CallLogRecord(Record("Ann", "1", "01-05-1994", "14:45:09", 192, {}));
   EXPECT_EQ(ReadCallLog(record + "\r\n\r\n").calls.size(), 1u);
   EXPECT_EQ(ReadCallLog("").calls.size(), 0u);
   EXPECT_EQ(ReadCallLog(CallLogHeader()).badLine, 0);

@@ -32,9 +32,9 @@ TEST(Cp437Transliterated, KeepsWhatCp437HasAndSpellsOutTheRest) {
       {"a – b — c…", "a - b - c...", true},
       {"Œuvre Ørsted Þór", "OEuvre Orsted Th\xA2r", true},
       {"谷川", "??", true},
-      {"e\xCC\x81t\xE2\x80\x8B", "et", true},           // a combining accent, a zero-width space
-      {"tab\there\r\n", "tab here  ", true},             // controls become blanks
-      {"• ¶ §", "* P S", true},                          // glyphs of control bytes are not used
+      {"e\xCC\x81t\xE2\x80\x8B", "et", true},  // a combining accent, a zero-width space
+      {"tab\there\r\n", "tab here  ", true},   // controls become blanks
+      {"• ¶ §", "* P S", true},                // glyphs of control bytes are not used
   };
   for (const Case& c : cases) {
     const Cp437Text got = FromUtf8(c.utf8);
@@ -57,13 +57,13 @@ TEST(DecodeUtf8, RefusesMalformedSequencesAtTheirOffset) {
     std::string bytes;
     std::size_t badAt;
   } cases[] = {
-      {"ab\x80", 2},              // a stray continuation byte
-      {"a\xC3", 1},               // truncated
-      {"\xC0\xAF", 0},            // overlong "/"
-      {"x\xED\xA0\x80", 1},       // a surrogate
-      {"\xF4\x90\x80\x80", 0},    // past U+10FFFF
-      {"ok \xE2\x82", 3},         // truncated at the end
-      {"J\xF6rg", 1},             // Latin-1 is not UTF-8
+      {"ab\x80", 2},            // a stray continuation byte
+      {"a\xC3", 1},             // truncated
+      {"\xC0\xAF", 0},          // overlong "/"
+      {"x\xED\xA0\x80", 1},     // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"ok \xE2\x82", 3},       // truncated at the end
+      {"J\xF6rg", 1},           // Latin-1 is not UTF-8
   };
   for (const Case& c : cases) {
     std::u32string out;
