@@ -50,8 +50,12 @@ for phrase in "telorin import" "vCard (2.1, 3.0 or 4.0)" "Phone 1 - Value" " :::
   "Name,Number,Date,Start,Seconds,Notes" "--dry-run" ".old" "save lock" "300 entries" "byte for byte"; do
   grep -qF -- "$phrase" <<<"$lists_text" || fail "telorin-lists(1) does not say: $phrase"
 done
+telorin_text=$(rendered telorin | tr -s ' \n' '  ')
+for phrase in "--demo" "telorin-modem(1)" "only when it has none" "is left alone" "until qd321 ends"; do
+  grep -qF -- "$phrase" <<<"$telorin_text" || fail "telorin(1) does not say: $phrase"
+done
 qdren_text=$(tr -s ' \n' '  ' <<<"$qdren_page")
-for phrase in ".dat" ".lst" "title.dat" "rovo20" "qd30" "qd.cnf"; do
+for phrase in ".dat" ".lst" "title.dat" "rovo20" "qd30" "qd.cnf" "--help" "--version" "An argument was refused"; do
   grep -qF -- "$phrase" <<<"$qdren_text" || fail "qdren(1) does not say: $phrase"
 done
 
