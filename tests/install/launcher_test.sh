@@ -154,12 +154,13 @@ help=$(launch "$prefix/bin/telorin" --help) && grep -q '^usage: telorin' <<<"$he
 # the files named stay relative to where the launcher was started.
 mkdir -p "$work/elsewhere"
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Baker\r\nTEL:555-0101\r\nEND:VCARD\r\n' >"$work/elsewhere/ann.vcf"
-out=$(launch "$prefix/bin/telorin" import ann.vcf) || fail "telorin import ended with $?"
+out=$(launch XDG_DATA_HOME="$work/contacts" "$prefix/bin/telorin" import ann.vcf) || fail "telorin import ended with $?"
 [ "$out" = "imported 1 entry into qd.lst from ann.vcf (0 duplicates skipped, 0 names shortened, 0 left out)" ] ||
   fail "telorin import said: $out"
-data=$work/home/.local/share/telorin
+data=$work/contacts/telorin
 [ "$(head -c 36 "$data/qd.lst" 2>/dev/null)" = "$(printf '%-36s' 'Ann Baker')" ] || fail "no imported entry in $data/qd.lst"
-launch "$prefix/bin/telorin" export qd --csv -o back.csv || fail "telorin export ended with $?"
+launch XDG_DATA_HOME="$work/contacts" "$prefix/bin/telorin" export qd --csv -o back.csv ||
+  fail "telorin export ended with $?"
 [ "$(cat "$work/elsewhere/back.csv")" = "$(printf 'Name,Note,Number,Calls\r\nAnn Baker,,555-0101,0\r')" ] ||
   fail "telorin export wrote: $(cat "$work/elsewhere/back.csv")"
 out=$(launch "$prefix/bin/telorin" -d "$work/own" log qd --csv 2>&1) && fail "telorin log without a log ended with 0"
