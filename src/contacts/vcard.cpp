@@ -245,7 +245,7 @@ std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* sepa
 // which telephone it is.
 std::string TypeWord(std::string word) {
   word = Lower(Trim(word));
-  if (word == "cell" || word == "mobile" || word == "iphone") return "mobile";
+  if (word == "cell" || word == "mobile") return "mobile";
   if (word == "voice" || word == "pref" || word == "text" || word == "msg" || word == "internet" ||
       word == "quoted-printable" || word == "8bit" || word == "7bit" || word.starts_with("x-")) {
     return "";
