@@ -182,6 +182,22 @@ TEST(ListsImport, At300EntriesTheRestIsLeftOutAndNamed) {
   EXPECT_EQ(ParseListFile(dir.Read("qd.lst")).list.count(), 300);
 }
 
+TEST(ListsImport, AFileOfMoreThan300EntriesIsLeftAsItIs) {
+  ScratchDir dir;
+  std::string list;
+  for (int i = 0; i < 302; ++i) list += Record("E" + std::to_string(i), "", std::to_string(i));
+  dir.Write("qd.lst", list);
+  dir.Write("a.vcf", Fixture("v40.vcf"));
+  const Outcome run = Lists({"import", "a.vcf"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(
+      run.out.starts_with("imported 0 entries into qd.lst from a.vcf (0 duplicates skipped, "
+                          "0 names shortened, 3 left out)\n"))
+      << run.out;
+  EXPECT_EQ(dir.Read("qd.lst"), list);
+  EXPECT_EQ(dir.Listing(), "a.vcf qd.lst");
+}
+
 TEST(ListsImport, BadInputSaysFileAndLineAndWritesNothing) {
   struct Case {
     const char* what;
