@@ -112,8 +112,10 @@ std::string Csv(std::mt19937& rng) {
       "Name,Given Name,Family Name,Notes,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - "
       "Value\r\n";
   for (int i = 0; i < 10000; ++i) {
-    out += "\"" + Name(rng, i) + "\",,,\"Met at the fair, \"\"booth\"\" 5\",* Mobile," +
-           Number(rng) + " ::: " + Number(rng) + ",Work," + Number(rng) + "\r\n";
+    out += '"';
+    out += Name(rng, i);
+    out += "\",,,\"Met at the fair, \"\"booth\"\" 5\",* Mobile," + Number(rng) +
+           " ::: " + Number(rng) + ",Work," + Number(rng) + "\r\n";
   }
   return out;
 }
