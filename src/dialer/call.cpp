@@ -136,12 +136,11 @@ Step BeginCallTimer(Program& p) {
   p.call.name.clear();
   p.call.note.clear();
   p.call.logName = kIncomingCall;
-  p.call.callerNumber.clear();
+  p.call.dialText = kIncomingCall;
   return TimeTakenCall(p);
 }
 
 Step TimeTakenCall(Program& p) {
-  p.call.dialText = kIncomingCall;
   p.call.entryIndex = 0;
   p.LastMarkDialed = 0;  // not a marked entry: its end leaves the marks alone
   p.Interrupted = false;

@@ -16,7 +16,8 @@ Step KeypadTones(Program& p);
 Step TalkPhase(Program& p);
 // The talk phase without a modem: times a call that came in.
 Step BeginCallTimer(Program& p);
-// The same for a call whose caller is in p.call (name, log name, number).
+// The same for a call whose caller is in p.call: name, log name and as dial
+// text the caller's number (kIncomingCall when not known).
 Step TimeTakenCall(Program& p);
 
 }  // namespace telorin

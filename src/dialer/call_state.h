@@ -17,8 +17,7 @@ struct CallState {
   std::string note;
   std::string dialText;  // the number until the dial loop frames it
   std::string logName;
-  std::string callerNumber;  // an incoming call's reported number; "" when unknown
-  int entryIndex = 0;        // the list entry whose count a logged call raises; 0 for none
+  int entryIndex = 0;  // the list entry whose count a logged call raises; 0 for none
 
   // The dial loop.
   bool enterKey = false;  // the key just read was ENTER

@@ -28,7 +28,6 @@ CallRecord RecordOf(const Program& p) {
   CallRecord r;
   r.logName = c.logName;
   r.dialText = c.dialText;
-  r.callerNumber = c.callerNumber;
   r.startDate = DateText(c.start);
   r.startTime = TimeText(c.start);
   r.callLength = c.callLength;

@@ -175,8 +175,9 @@ Step AnswerCall(Program& p) {
   CallState& c = p.call;
   c.name = name;
   c.logName = name.empty() ? kIncomingCall : name;
-  c.callerNumber = ShownNumber(l.reader.Heard().number);
-  c.note = c.callerNumber.empty() ? "" : "Telephone number: " + c.callerNumber;
+  const std::string number = ShownNumber(l.reader.Heard().number);
+  c.dialText = number.empty() ? kIncomingCall : number;
+  c.note = kIncomingCall;
   l.phase = CallPhase::kNone;
   l.reader.NextCall();
   l.lookedUp.clear();

@@ -26,10 +26,8 @@ std::string CallLogRecord(const CallRecord& record) {
   line += DigitsAsLetterO(FormatLogDate(record.startDate)) + "   " +
           FormatLogTime(record.startTime) + "   " + record.callLength;
 
-  std::string number = MaskCardNumber(record.dialText);
-  if (record.dialText == kIncomingCall) {
-    number = record.callerNumber.empty() ? "Unknown" : record.callerNumber;
-  }
+  const std::string number =
+      record.dialText == kIncomingCall ? "Unknown" : MaskCardNumber(record.dialText);
   std::string out = kLineEnd + line + kLineEnd + "  Telephone number: " + number + kLineEnd;
 
   std::size_t last = record.notes.size();
@@ -42,8 +40,7 @@ CallRecord MissedCallRecord(const std::string& name, const std::string& number,
                             const std::string& date, const std::string& time) {
   CallRecord r;
   r.logName = name.empty() ? kIncomingCall : name;
-  r.dialText = kIncomingCall;
-  r.callerNumber = number;
+  r.dialText = number.empty() ? kIncomingCall : number;
   r.startDate = date;
   r.startTime = time;
   r.callLength = "OO:OO:OO";

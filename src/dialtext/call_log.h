@@ -7,8 +7,8 @@
 
 namespace telorin {
 
-// The dial text (and log name) of a timed incoming call; its number is
-// logged as "Unknown" unless the modem reported one.
+// The dial text (and log name) of a timed incoming call whose number is not
+// known; its number is logged as "Unknown".
 constexpr const char* kIncomingCall = "Incoming call";
 // The note line of an incoming call nobody took.
 constexpr const char* kNotAnswered = "Not answered.";
@@ -16,7 +16,6 @@ constexpr const char* kNotAnswered = "Not answered.";
 struct CallRecord {
   std::string logName;             // entry name, typed number or kIncomingCall
   std::string dialText;            // as sent, without the ignored text; card unmasked
-  std::string callerNumber;        // an incoming call's number as shown; "" when unknown
   std::string startDate;           // "mm-dd-yyyy"
   std::string startTime;           // "hh:mm:ss", 24-hour
   std::string callLength;          // as last shown (zeros as O)
@@ -30,14 +29,14 @@ std::string CallLogHeader();
 // One record, CR LF after every line: an empty line; the name (cut or padded
 // to 36, ">" at column 39 when longer), the date (column 42), the start time
 // (column 57) and the length (column 71), zeros as O in the last three;
-// "  Telephone number: " and the masked dial text (for an incoming call its
-// caller's number, or "Unknown"); then two blanks and each note line up to the
-// last one not empty.
+// "  Telephone number: " and the masked dial text ("Unknown" for an incoming
+// call); then two blanks and each note line up to the last one not empty.
 std::string CallLogRecord(const CallRecord& record);
 
 // The record of an incoming call nobody took: the name (kIncomingCall when
-// empty), the caller's number, the call's date ("mm-dd-yyyy") and time
-// ("hh:mm:ss"), length "OO:OO:OO" and the note line kNotAnswered.
+// empty), the caller's number (kIncomingCall, logged as "Unknown", when
+// empty), the call's date ("mm-dd-yyyy") and time ("hh:mm:ss"), length
+// "OO:OO:OO" and the note line kNotAnswered.
 CallRecord MissedCallRecord(const std::string& name, const std::string& number,
                             const std::string& date, const std::string& time);
 

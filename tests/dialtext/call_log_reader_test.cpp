@@ -25,6 +25,8 @@ TEST(ReadCallLog, EveryRecordAsWritten) {
   } cases[] = {
       {Record("Hardware store", "555-0100", "01-05-1994", "14:45:09", 192, {"a note"}),
        {"Hardware store", "555-0100", "1994-01-05", "14:45:09", 192, {"a note"}, 0}},
+      {MissedCallRecord("Busy Bakery", "5550101", "12-25-2026", "02:53:00"),
+       {"Busy Bakery", "5550101", "2026-12-25", "02:53:00", 0, {"Not answered."}, 0}},
       {Record("Midnight", "1", "10-10-2001", "00:00:00", 0, {}),
        {"Midnight", "1", "2001-10-10", "00:00:00", 0, {}, 0}},
       {Record("Noon", "1", "12-31-2000", "12:05:00", 59, {}),

@@ -125,28 +125,6 @@ TEST(CallLog, NumberLine) {
   }
 }
 
-TEST(CallLog, IncomingCallNumbers) {
-  struct Case {
-    const char* callerNumber;
-    const char* logged;
-  } cases[] = {
-      {"", "Unknown"},
-      {"5550101", "5550101"},
-      {"Private number", "Private number"},
-  };
-  for (const Case& c : cases) {
-    CallRecord r = HardwareStore();
-    r.logName = "Busy Bakery";
-    r.dialText = kIncomingCall;
-    r.callerNumber = c.callerNumber;
-    const std::string record = CallLogRecord(r);
-    EXPECT_NE(record.find("\r\n  Telephone number: " + std::string(c.logged) + "\r\n"),
-              std::string::npos)
-        << record;
-    EXPECT_EQ(record.substr(2, 11), "Busy Bakery");
-  }
-}
-
 TEST(CallLog, MissedCall) {
   const std::string name = "Busy Bakery";
   const std::string line = name + std::string(41 - name.size(), ' ') + "Dec 25, 2O26" + "   " +
