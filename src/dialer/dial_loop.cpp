@@ -48,16 +48,16 @@ Step ShowFailedAttempt(Program& p, const char* text) {
   return AfterFailedAttempt;
 }
 
-// Takes what waits on the port into lastChunk and modemText. True when
-// anything was taken.
+// Takes what waits on the port, once a pass, into modemText and the result
+// lines. True when anything was taken.
 bool ReadModemText(Program& p) {
-  if (!p.port || p.port->Waiting() == 0) return false;
+  const std::size_t n = p.port ? p.port->Waiting() : 0;
+  if (n == 0) return false;
   // From the first read of modem text on, a port failure goes on here.
   p.Arm(Results);
-  while (std::size_t n = p.port->Waiting()) {
-    p.call.lastChunk = p.port->Take(n);
-    AppendModemText(p.modemText, p.call.lastChunk);
-  }
+  const std::string chunk = p.port->Take(n);
+  AppendModemText(p.modemText, chunk);
+  p.call.resultLines.Add(chunk);
   return true;
 }
 
@@ -150,8 +150,7 @@ Step Results(Program& p) {
 
     StatusClock(p);
     if (p.talking) ShowCallTimer(p);
-    const DialResult result = MatchDialResult(p.modemText, p.call.lastChunk);
-    p.call.lastChunk.clear();
+    const DialResult result = MatchDialResult(p.modemText, p.call.resultLines.Take());
     switch (result) {
       case DialResult::kBusy:
         return ShowFailedAttempt(p, "Busy!");

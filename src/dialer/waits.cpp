@@ -72,19 +72,28 @@ void TimedWait(Program& p, int seconds) {
 }
 
 void WaitForOk(Program& p) {
-  p.call.lastChunk.clear();
+  p.call.resultLines.Clear();
+  std::string taken;  // since the wait began: its last kModemTextLimit characters
   const Millis end = p.machine.MonotonicMs() + kOkWaitMs;
   for (;;) {
     StatusClock(p);
     PollKeys(p);
     if (p.Interrupted) return;
-    if (p.port) {
-      while (std::size_t n = p.port->Waiting()) p.call.lastChunk = p.port->Take(n);
-    }
-    if (IsOkChunk(p.call.lastChunk)) return;
+    // What waits is taken once a pass, so keys and the clock are served
+    // however fast the modem sends.
+    const bool took = TakeModemText(p, taken);
+    if (IsOkText(taken)) return;
     if (p.machine.MonotonicMs() >= end) return;
-    IdleUntil(p, end);
+    if (!took) IdleUntil(p, end);
   }
+}
+
+bool TakeModemText(Program& p, std::string& text) {
+  if (!p.port) return false;
+  const std::size_t n = p.port->Waiting();
+  if (n == 0) return false;
+  AppendModemText(text, p.port->Take(n));
+  return true;
 }
 
 void StatusMessage(Program& p, int blanks, const char* text) {

@@ -29,8 +29,13 @@ void IdleUntil(Program& p, Millis end);
 // Interrupted is set).
 void TimedWait(Program& p, int seconds);
 
-// Waits up to 7 seconds for the modem's OK; ESC returns at once (Interrupted).
+// Waits up to 7 seconds for the modem's OK, judged on all it sent since the
+// wait began; ESC returns at once (Interrupted).
 void WaitForOk(Program& p);
+
+// Takes what waits on the port, once, appending it to `text` (its last
+// kModemTextLimit characters kept). True when anything was taken.
+bool TakeModemText(Program& p, std::string& text);
 
 // Row 25 in colour 31: `blanks` blanks from column 1, then `text` (UTF-8) at
 // column 2.

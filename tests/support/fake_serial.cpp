@@ -79,6 +79,8 @@ Millis FakeModem::NextEventAt() const {
 bool FakeModem::RunUntil(Millis now) {
   if (port_ == nullptr || port_->dead_) return false;
   // Output due before the hang-up still arrives.
+  // What is due arrives as the modem wrote it: a paced modem's bytes each at
+  // their own moment, so a wait sees them one by one.
   std::string bytes = TakeOutput(std::min(now, hangUpAt_ - 1));
   port_->buffer_ += bytes;
   // Like the real port, a hang-up marks the port dead without ending the wait.
