@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -120,6 +121,26 @@ void ConfigureLine(int fd, speed_t speed) {
   tcsetattr(fd, TCSANOW, &wanted);
 }
 
+// True when `fd` is the device of one of `terminalFds`, or the controlling
+// terminal of this program's session (as "/dev/tty" names it).
+bool IsOwnTerminal(int fd, const std::vector<int>& terminalFds) {
+  struct stat port {};
+  if (fstat(fd, &port) != 0) return false;
+  for (int t : terminalFds) {
+    struct stat term {};
+    if (fstat(t, &term) == 0 && S_ISCHR(term.st_mode) && term.st_rdev == port.st_rdev) return true;
+  }
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
+}
+
+// Unix 98 pseudo-terminal slaves: device majors 136 to 143.
+bool IsPseudoTerminal(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+         major(st.st_rdev) <= 143;
+}
+
 int ModemLines(int fd) {
   int bits = 0;
   return ioctl(fd, TIOCMGET, &bits) == 0 ? bits : -1;
@@ -204,6 +225,7 @@ std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
   OwnedFd fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) Fail(port, "cannot be opened", errno);
   if (!isatty(fd.get())) Fail(port, "is not a serial device");
+  if (IsOwnTerminal(fd.get(), options.terminalFds)) Fail(port, "is the program's own terminal");
 
   for (const std::string& dir : options.lockDirs) {
     if (LockFileIsLive(dir + "/" + LockName(path))) Fail(port, "is in use by another program");
@@ -211,7 +233,10 @@ std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
   if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     Fail(port, "is in use by another program");
   }
-  bool exclusive = ioctl(fd.get(), TIOCEXCL) == 0;
+  // A pseudo-terminal keeps the exclusive flag when its user is killed
+  // outright (the other side keeps the device), so it would refuse everyone
+  // after: there the flock and the lock files alone keep the port ours.
+  bool exclusive = !IsPseudoTerminal(fd.get()) && ioctl(fd.get(), TIOCEXCL) == 0;
 
   std::unique_ptr<PosixSerialPort> result(
       new PosixSerialPort(port, fd.release(), exclusive, options.sendStallMs));

@@ -502,7 +502,9 @@ Millis TerminalMachine::MsToNextSecond() {
 }
 
 std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
-  return serial::OpenPort(n, baud, &ports_);
+  serial::PortOptions options;
+  options.terminalFds = {inFd_, outFd_, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  return serial::OpenPort(n, baud, &ports_, options);
 }
 
 void TerminalMachine::Beep() { Write("\a"); }
