@@ -82,9 +82,10 @@ class PosixSerialPort final : public SerialPort {
 
 // Opens port n at `baud` bits per second, registered with `set` (may be null).
 // Throws Failure when the port cannot be opened, is no terminal device, is the
-// program's own terminal, is in use (a lock of ours or another program's), the speed is not one the
-// system has, or DSR or CTS stays off. Line settings the device cannot hold (a pseudo-terminal
-// keeps 8N1) are left as the device has them.
+// program's own terminal, is in use (a lock of ours or another program's),
+// the speed is not one the system has, or DSR or CTS stays off. Line
+// settings the device cannot hold (a pseudo-terminal keeps 8N1) are left as
+// the device has them.
 std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
                                           const PortOptions& options = {});
 
