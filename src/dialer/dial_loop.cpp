@@ -1,7 +1,11 @@
 #include "dialer/dial_loop.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "core/problem_screen.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "dialer/call.h"
@@ -36,6 +40,18 @@ Step LeaveDuringInit(Program& p) {
   CloseDialingWindow(p);
   CloseEveryFile(p);
   return ReturnToMainList;
+}
+
+// The configured line speed. One past the 16-bit range (a hand-edited
+// 115200) is no speed the port takes, named as it was written.
+int PortSpeed(const Settings& s) {
+  const double speed = NumericValue(s.baudRate);
+  if (speed > std::numeric_limits<std::int16_t>::max() ||
+      speed < std::numeric_limits<std::int16_t>::min()) {
+    throw Failure("COM" + std::to_string(s.comPortNumber) + ": the speed " +
+                  std::to_string(std::llround(speed)) + " is not supported");
+  }
+  return RoundedValue(s.baudRate);
 }
 
 bool IsKeypadKey(int key) { return (key >= '0' && key <= '9') || key == '#' || key == '*'; }
@@ -107,8 +123,7 @@ Step DialLoop(Program& p) {
   WriteTryLine(p);
   CloseEveryFile(p);
   p.Arm(ModemProblemScreen);
-  p.port =
-      p.machine.OpenSerialPort(p.settings().comPortNumber, RoundedValue(p.settings().baudRate));
+  p.port = p.machine.OpenSerialPort(p.settings().comPortNumber, PortSpeed(p.settings()));
   return Prepare;
 }
 
@@ -210,6 +225,8 @@ Step GiveUp(Program& p) {
 
 Step ModemProblemScreen(Program& p) {
   WindRez& w = p.tk.wind;
+  // The screen gives no reason; a redirected standard error gets it.
+  Diagnose(p, DiagnosticLine(p, "the modem does not respond"));
   p.machine.Beep();
   w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), 127);
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
