@@ -80,20 +80,14 @@ void WaitForOk(Program& p) {
     PollKeys(p);
     if (p.Interrupted) return;
     // What waits is taken once a pass, so keys and the clock are served
-    // however fast the modem sends.
-    const bool took = TakeModemText(p, taken);
+    // however fast the modem sends; the OK is looked for in all of it.
+    const std::size_t n = p.port ? p.port->Waiting() : 0;
+    if (n > 0) taken += p.port->Take(n);
     if (IsOkText(taken)) return;
+    if (taken.size() > kModemTextLimit) taken.erase(0, taken.size() - kModemTextLimit);
     if (p.machine.MonotonicMs() >= end) return;
-    if (!took) IdleUntil(p, end);
+    if (n == 0) IdleUntil(p, end);
   }
-}
-
-bool TakeModemText(Program& p, std::string& text) {
-  if (!p.port) return false;
-  const std::size_t n = p.port->Waiting();
-  if (n == 0) return false;
-  AppendModemText(text, p.port->Take(n));
-  return true;
 }
 
 void StatusMessage(Program& p, int blanks, const char* text) {

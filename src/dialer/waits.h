@@ -33,10 +33,6 @@ void TimedWait(Program& p, int seconds);
 // wait began; ESC returns at once (Interrupted).
 void WaitForOk(Program& p);
 
-// Takes what waits on the port, once, appending it to `text` (its last
-// kModemTextLimit characters kept). True when anything was taken.
-bool TakeModemText(Program& p, std::string& text);
-
 // Row 25 in colour 31: `blanks` blanks from column 1, then `text` (UTF-8) at
 // column 2.
 void StatusMessage(Program& p, int blanks, const char* text);

@@ -1,5 +1,6 @@
 #include "dialtext/modem_result.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "store/phone_list.h"
@@ -11,7 +12,15 @@ bool IsOkText(std::string_view taken) {
          taken.find("\r0\r") != std::string_view::npos;
 }
 
-void NumericResults::Add(std::string_view line) {
+void FoundResults::AddWords(std::string_view text) {
+  const auto has = [&](std::string_view word) { return text.find(word) != std::string_view::npos; };
+  busy = busy || has("BUSY");
+  noCarrier = noCarrier || has("NO CARRIER");
+  noDialTone = noDialTone || has("NO DIALTONE");
+  connect = connect || has("CONNECT");
+}
+
+void FoundResults::AddLine(std::string_view line) {
   const double code = NumericValue(std::string(line));
   busy = busy || code == 7;
   noCarrier = noCarrier || code == 3;
@@ -20,9 +29,14 @@ void NumericResults::Add(std::string_view line) {
 }
 
 void ResultLines::Add(std::string_view chunk) {
+  // The longest word less one character is all a cut can split.
+  constexpr std::size_t kTail = std::string_view("NO DIALTONE").size() - 1;
+  found_.AddWords(tail_ + std::string(chunk));
+  tail_ = (tail_ + std::string(chunk.substr(chunk.size() - std::min(chunk.size(), kTail))));
+  if (tail_.size() > kTail) tail_.erase(0, tail_.size() - kTail);
   for (char c : chunk) {
     if (c == '\r' || c == '\n') {
-      found_.Add(line_);
+      found_.AddLine(line_);
       line_.clear();
     } else if (line_.size() < kModemTextLimit) {
       line_ += c;
@@ -30,21 +44,21 @@ void ResultLines::Add(std::string_view chunk) {
   }
 }
 
-NumericResults ResultLines::Take() { return std::exchange(found_, NumericResults{}); }
+FoundResults ResultLines::Take() { return std::exchange(found_, FoundResults{}); }
 
 void ResultLines::Clear() {
   line_.clear();
-  found_ = NumericResults{};
+  tail_.clear();
+  found_ = FoundResults{};
 }
 
-DialResult MatchDialResult(std::string_view modemText, const NumericResults& numeric) {
-  const auto has = [&](std::string_view word) {
-    return modemText.find(word) != std::string_view::npos;
-  };
-  if (has("BUSY") || numeric.busy) return DialResult::kBusy;
-  if (has("NO CARRIER") || numeric.noCarrier) return DialResult::kNoCarrier;
-  if (has("NO DIALTONE") || numeric.noDialTone) return DialResult::kNoDialTone;
-  if (has("CONNECT") || numeric.connect) return DialResult::kConnect;
+DialResult MatchDialResult(std::string_view modemText, const FoundResults& found) {
+  FoundResults all = found;
+  all.AddWords(modemText);
+  if (all.busy) return DialResult::kBusy;
+  if (all.noCarrier) return DialResult::kNoCarrier;
+  if (all.noDialTone) return DialResult::kNoDialTone;
+  if (all.connect) return DialResult::kConnect;
   return DialResult::kNone;
 }
 

@@ -19,38 +19,41 @@ bool IsOkText(std::string_view taken);
 
 enum class DialResult { kNone, kBusy, kNoCarrier, kNoDialTone, kConnect };
 
-// The numeric results found in whole lines: a line's numeric value (0 unless
-// it starts with a number) 7 is busy, 3 no carrier, 6 no dial tone, 1, 5 or
-// 10 and more connect; 8 and others are nothing.
-struct NumericResults {
+// Results found in the modem's output: the words ("BUSY", "NO CARRIER",
+// "NO DIALTONE", "CONNECT") and the numeric codes of whole lines (a line's
+// numeric value, 0 unless it starts with a number: 7 busy, 3 no carrier,
+// 6 no dial tone, 1, 5 or 10 and more connect; 8 and others are nothing).
+struct FoundResults {
   bool busy = false;
   bool noCarrier = false;
   bool noDialTone = false;
   bool connect = false;
-  void Add(std::string_view line);
+  void AddWords(std::string_view text);
+  void AddLine(std::string_view line);
 };
 
-// Cuts the modem's output into lines, each ended by a carriage return or a
-// line feed, and gathers the numeric results of the whole ones.
+// Watches the modem's output as it comes, however it is cut into reads: the
+// words wherever they stand, and the lines, each ended by a carriage return
+// or a line feed.
 class ResultLines {
  public:
-  // Adds received text; each line it completes counts.
+  // Adds received text; each word in it and each line it completes counts.
   void Add(std::string_view chunk);
-  // The results of the lines completed since the last Take or Clear.
-  NumericResults Take();
-  // Also forgets the line begun.
+  // What was found since the last Take or Clear.
+  FoundResults Take();
+  // Also forgets the line begun and the text before.
   void Clear();
 
  private:
   std::string line_;  // the line begun: its first kModemTextLimit characters
-  NumericResults found_;
+  std::string tail_;  // the end of the text before, for a word cut in two
+  FoundResults found_;
 };
 
-// The result of one pass of Results. Words are found anywhere in modemText
-// ("BUSY", "NO CARRIER", "NO DIALTONE", "CONNECT"), codes in the whole lines
-// completed since the last pass. The first that holds wins, in the order
-// busy, no carrier, no dial tone, connect.
-DialResult MatchDialResult(std::string_view modemText, const NumericResults& numeric);
+// The result of one pass of Results: words anywhere in modemText, or what
+// the output watch found since the last pass. The first that holds wins, in
+// the order busy, no carrier, no dial tone, connect.
+DialResult MatchDialResult(std::string_view modemText, const FoundResults& found);
 
 // Appends a chunk to modemText and keeps only its last kModemTextLimit
 // characters.

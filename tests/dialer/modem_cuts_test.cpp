@@ -138,5 +138,32 @@ TEST(ModemCuts, NumericResultNeedsAWholeLine) {
   EXPECT_EQ(app.At(19, 4, 37), "- Lift phone and press ENTER to talk.") << app.Screen();
 }
 
+// A modem sending faster than the program reads: each pass takes what waits
+// once and goes on with the keys, so ESC is served while the flood goes on.
+TEST(ModemFlood, EscapeInTheResultWaitIsServedWhileTheModemFloods) {
+  DialApp app;
+  constexpr std::size_t kFlood = 4 * 1024 * 1024;
+  app.modem().FloodAfter("ATDT", kFlood, 4096);
+  app.m.Key(kEnter);
+  app.m.Key(kEsc, 6100);  // the flood is read from 6 s, a millisecond a read
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(app.Received().back().bytes, "ATH0\r");  // ESC hung up
+  // The hang-up went out 100 reads into the flood, most of it still to come.
+  EXPECT_GT(app.modem().FloodLeftAtNextSend(), kFlood / 2);
+}
+
+// The same in an OK wait: ESC during the preparation.
+TEST(ModemFlood, EscapeInTheOkWaitIsServedWhileTheModemFloods) {
+  DialApp app;
+  constexpr std::size_t kFlood = 4 * 1024 * 1024;
+  app.modem().FloodAfter("ATH0", kFlood, 4096);
+  app.modem().SetSilent(true);
+  app.m.Key(kEnter);
+  app.m.Key(kEsc, 1100);  // the OK wait reads the flood from 1 s
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(app.modem().Received().size(), 1u);  // nothing sent after ESC
+  EXPECT_GT(app.modem().FloodLeft(), kFlood / 2);
+}
+
 }  // namespace
 }  // namespace telorin::testing

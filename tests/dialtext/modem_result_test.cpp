@@ -105,11 +105,23 @@ TEST(ModemResult, LinesCountWhenTheyEndWhereverTheReadsWereCut) {
   for (std::size_t at = 0; at <= text.size(); ++at) {
     ResultLines lines;
     lines.Add(text.substr(0, at));
-    NumericResults first = lines.Take();
+    FoundResults first = lines.Take();
     lines.Add(text.substr(at));
-    NumericResults second = lines.Take();
+    FoundResults second = lines.Take();
     EXPECT_EQ(first.busy, at == text.size()) << at;
     EXPECT_EQ(second.busy, at < text.size()) << at;
+  }
+  // Words too, wherever the cut falls, and however much follows them in a read.
+  const std::string words = "\r\nNO DIALTONE\r\n";
+  for (std::size_t at = 0; at <= words.size(); ++at) {
+    ResultLines watch;
+    watch.Add(words.substr(0, at));
+    FoundResults first = watch.Take();
+    watch.Add(words.substr(at) + std::string(500, '.'));
+    FoundResults second = watch.Take();
+    EXPECT_TRUE(first.noDialTone || second.noDialTone) << at;
+    EXPECT_EQ(MatchDialResult("", second), at >= 13 ? DialResult::kNone : DialResult::kNoDialTone)
+        << at;
   }
   // A line begun is forgotten by Clear; a long one keeps its start.
   ResultLines lines;

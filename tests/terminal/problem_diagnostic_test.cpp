@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pty_support.h"
+#include "qd321_files.h"
 #include "support/scratch_dir.h"
 #include "vt_model.h"
 
@@ -80,22 +81,6 @@ TEST(ProblemDiagnostic, RedirectedStandardErrorGetsOneLineAndTheTerminalTheSameP
   EXPECT_EQ(redirected.terminal.find("qd321:"), std::string::npos);
 }
 
-// A list of one entry and a configuration for COM1 at `baud`.
-void WriteDialFiles(const testing::ScratchDir& dir, const std::string& baud) {
-  std::string name = "Adam";
-  name.resize(36, ' ');
-  dir.Write("qd.lst", name + " 0\r\n" + std::string(60, ' ') + "\r\n" + "555-0100" +
-                          std::string(52, ' ') + "\r\n");
-  std::string cnf;
-  for (const char* line :
-       {"1", baud.c_str(), "TYPE", "T", "2", "AT S7=45 M1 X4 V1 Q0 L3", "ATH0", ""})
-    cnf += std::string(line) + "\r\n";
-  for (int i = 0; i < 10; ++i) cnf += "\r\n";
-  cnf += "5\r\n\r\n0-\r\n\r\n";
-  for (int i = 0; i < 5; ++i) cnf += " 0 \r\n";
-  dir.Write("qd.cnf", cnf);
-}
-
 // The modem problem screen on the real backend: each way the port fails
 // leaves its line on a redirected standard error as the screen opens.
 TEST(ProblemDiagnostic, ModemProblemScreenNamesThePortAndTheReason) {
@@ -116,11 +101,7 @@ TEST(ProblemDiagnostic, ModemProblemScreenNamesThePortAndTheReason) {
   };
   for (const auto& c : cases) {
     testing::ScratchDir dir;
-    {
-      std::ifstream in(title, std::ios::binary);
-      dir.Write("title.dat", std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    WriteDialFiles(dir, c.baud);
+    testing::WriteDialFiles(dir, title, c.baud);
     if (c.link == nullptr) {
       dir.Write("COM1", "not a device\n");
     } else {
