@@ -313,6 +313,8 @@ TEST_F(SerialPortTest, AHangUpKeepsWhatWasReadAndEndsTheWatch) {
   auto port = Open(&set);
   ModemSays("NO CARRIER\r\n");
   AwaitReadable(*port);
+  EXPECT_EQ(port->Waiting(), 0u);  // a watched port is read by its watcher
+  ASSERT_TRUE(set.Drain());
   ASSERT_EQ(port->Waiting(), 12u);
   HangUp();  // the kernel drops what it still held; what was read stays
   std::vector<pollfd> fds;

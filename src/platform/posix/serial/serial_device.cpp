@@ -45,8 +45,10 @@ void ForgetExclusive(int fd) {
 }
 
 constexpr int kLineStepMs = 20;  // how often a modem line is looked at while waited for
-constexpr std::size_t kReadChunk = 4096;
-constexpr int kReadChunks = 16;  // per drain, so a flood cannot hold a wait
+// A read larger than a line discipline hands over at once: a short read then
+// means the device is empty, without a read that finds nothing.
+constexpr std::size_t kReadChunk = 16384;
+constexpr int kReadChunks = 4;  // per drain, so a flood cannot hold a wait
 
 struct Speed {
   long baud;
@@ -303,7 +305,10 @@ void PosixSerialPort::Send(std::string_view bytes) {
 }
 
 std::size_t PosixSerialPort::Waiting() {
-  Drain();
+  // A port a machine watches is read where its poll reports bytes, and once
+  // more here after such a read: the rest of a burst still arriving is taken
+  // in the same wake, and the next wait comes all the same.
+  if (set_ == nullptr || std::exchange(arriving_, false)) Drain();
   return buffer_.size();
 }
 
@@ -345,6 +350,7 @@ bool PosixSerialPort::OnPoll(short revents) {
   }
   if (revents == 0) return false;
   bool got = Drain();
+  arriving_ = got;
   if (revents & (POLLHUP | POLLERR)) MarkDead();
   return got;
 }

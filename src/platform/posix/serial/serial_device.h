@@ -75,6 +75,7 @@ class PosixSerialPort final : public SerialPort {
   bool exclusive_;  // TIOCEXCL is set and must be cleared before the close
   int sendStallMs_;
   bool dead_ = false;
+  bool arriving_ = false;  // a poll's read found bytes: more may follow at once
   std::string buffer_;
   PortSet* set_ = nullptr;
   friend class PortSet;
