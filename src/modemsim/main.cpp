@@ -25,6 +25,7 @@ struct Options {
   PtyOptions pty;
   std::vector<std::string> answers;
   Millis delayMs = kDialResultMs;
+  Millis replyDelayMs = ModemSim::kReplyDelayMs;
   long paceBaud = 0;
   bool echo = true;
   bool numeric = false;
@@ -85,6 +86,14 @@ const OptionSpec kOptions[] = {
        long long n = 0;
        if (!ParseNumber(v, n)) return false;
        o.delayMs = n;
+       return true;
+     }},
+    {"--reply-delay", "MS", "time from a command to its answer (default 20)",
+     "a number of milliseconds",
+     [](Options& o, const std::string& v) {
+       long long n = 0;
+       if (!ParseNumber(v, n)) return false;
+       o.replyDelayMs = n;
        return true;
      }},
     {"--pace", "BAUD",
@@ -211,6 +220,7 @@ int main(int argc, char** argv) {
   sim.SetEcho(o.echo);
   sim.SetVerbose(!o.numeric);
   sim.SetPace(o.paceBaud);
+  sim.SetReplyDelay(o.replyDelayMs);
   for (const std::string& name : o.answers) {
     std::optional<Reply> reply = ParseReply(name, o.delayMs);
     if (!reply) {

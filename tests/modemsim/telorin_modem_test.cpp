@@ -375,13 +375,15 @@ TEST_F(TelorinModem, VersionAndRefusalsNameWhatIsWrong) {
   // The usage names every option, --pace and --version too.
   const Outcome help = RunToEnd({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--pace BAUD", "--version", "--delay MS", "--echo on|off"})
+  for (const char* option :
+       {"--pace BAUD", "--reply-delay MS", "--version", "--delay MS", "--echo on|off"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 TEST_F(TelorinModem, PaceHandsTheAnswerOverOneByteAWrite) {
   ModemProcess modem;
-  ASSERT_TRUE(modem.Start({"--dir", dir.path(), "--echo", "off", "--pace", "300"}));
+  ASSERT_TRUE(
+      modem.Start({"--dir", dir.path(), "--echo", "off", "--pace", "300", "--reply-delay", "200"}));
   ASSERT_FALSE(modem.Ready().empty());
   int port = OpenPort(dir.path() + "/COM1");
   ASSERT_GE(port, 0);
@@ -403,7 +405,7 @@ TEST_F(TelorinModem, PaceHandsTheAnswerOverOneByteAWrite) {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   EXPECT_EQ(got, "\r\nOK\r\n");
   EXPECT_EQ(reads, 6);
-  EXPECT_GE(ms, 20 + 5 * 33);
+  EXPECT_GE(ms, 200 + 5 * 33);
   close(port);
   EXPECT_EQ(modem.Stop(), 0);
 }
