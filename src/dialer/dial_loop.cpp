@@ -1,7 +1,7 @@
 #include "dialer/dial_loop.h"
 
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -43,13 +43,15 @@ Step LeaveDuringInit(Program& p) {
 }
 
 // The configured line speed. One past the 16-bit range (a hand-edited
-// 115200) is no speed the port takes, named as it was written.
+// 115200) is no speed the port takes; the failure names its value.
 int PortSpeed(const Settings& s) {
   const double speed = NumericValue(s.baudRate);
   if (speed > std::numeric_limits<std::int16_t>::max() ||
       speed < std::numeric_limits<std::int16_t>::min()) {
-    throw Failure("COM" + std::to_string(s.comPortNumber) + ": the speed " +
-                  std::to_string(std::llround(speed)) + " is not supported");
+    char value[64];
+    std::snprintf(value, sizeof value, "%.0f", speed);
+    throw Failure("COM" + std::to_string(s.comPortNumber) + ": the speed " + value +
+                  " is not supported");
   }
   return RoundedValue(s.baudRate);
 }
