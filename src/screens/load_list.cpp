@@ -44,7 +44,7 @@ Step LoadAnotherList(Program& p) {
                12);
   w.SetWindowColour(112);
   p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
-  std::string modes;
+  std::string modes = "P";  // file names as they stand, cut to the window
   int current = 1;
   int row = 1;
   int offset = 1;

@@ -54,10 +54,10 @@ bool IsFirstStart(const Program& p) {
   return p.phoneList.entries[0].name.rfind(std::string(kSeedName).substr(0, 12), 0) == 0;
 }
 
-// Only 1 shows Yes, so anything else (a hand-edited file) counts as No.
+// A value that counts as off (a hand-edited 2 too) is switched on.
 void ToggleOption(Program& p, int DialOptions::*option) {
   int& o = p.options().*option;
-  o = o == 1 ? 0 : 1;
+  o = DialOptionOn(o) ? 0 : 1;
   SaveSettings(p);
 }
 
@@ -86,7 +86,7 @@ constexpr LeaveKey kLeaveKeys[] = {
 // first start the list is only drawn, and the key counts as F1.
 int PickEntry(Program& p) {
   bool firstStart = IsFirstStart(p);
-  std::string modes = firstStart ? "V" : "M";
+  std::string modes = firstStart ? "VP" : "MP";  // the names as they stand
   std::vector<std::string> names;
   std::vector<std::string> infos;
   names.reserve(p.phoneList.entries.size());
@@ -116,6 +116,9 @@ void ClearSearchBox(WindRez& w) {
 }  // namespace
 
 Step MainListScreen(Program& p) {
+  // Reached after a failure too: whatever window was open below the banner
+  // goes, so the list comes back on a clean background.
+  BackgroundFill(p, 9, 1, 24, kScreenCols);
   p.tk.kb.SetMousePosition(13, 41);
   p.tryCounter = 1;
   p.Arm(MainListScreen);

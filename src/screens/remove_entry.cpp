@@ -50,7 +50,7 @@ int PickToRemove(Program& p, int& current) {
   p.tk.scroll.SetPickOptions("E05MC", "", 112, 0);
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
-  std::string modes;
+  std::string modes = "P";  // the names as they stand
   return p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, current,
                               p.upkeepCursorRow, p.upkeepOffset, 0, 1, 0);
 }

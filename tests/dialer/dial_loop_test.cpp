@@ -36,6 +36,22 @@ TEST(DialLoop, DefaultCommandSequenceWithItsWaits) {
   EXPECT_EQ(app.m.Attr(25, 1), 31);
 }
 
+// Names are data: an entry named "-" or "Joe@Home" is dialled and shown as
+// it stands.
+TEST(DialLoop, NamesWithDashOrAtSignAreDialledAsTheyStand) {
+  for (int entry : {2, 3}) {
+    SCOPED_TRACE(entry);
+    DialApp app({"Adam", "-", "Joe@Home"});
+    for (int i = 1; i < entry; ++i) app.m.Key(kDown);
+    app.m.Key(kEnter);
+    EXPECT_EQ(app.Start(), -1);
+    const std::string number = "55501" + std::to_string(9 + entry);
+    EXPECT_NE(app.Bytes().find("ATDT" + number + "\r"), std::string::npos) << app.Bytes();
+    const std::string name = entry == 2 ? "-" : "Joe@Home";
+    EXPECT_NE(app.Row(10).find(" " + name + " "), std::string::npos) << app.Row(10);
+  }
+}
+
 TEST(DialLoop, SilentModemGetsSevenSecondsForEachOk) {
   DialApp app;
   app.modem().SetSilent(true);
@@ -343,25 +359,6 @@ TEST(Escape, ReturningToTheMenuIsShownWhileHangingUp) {
   EXPECT_EQ(app.Start("", 500), -1);  // stopped in the hang-up's 1-second wait
   EXPECT_EQ(app.At(25, 1, 25), " Returning to the menu...") << app.Screen();
   EXPECT_EQ(app.m.Char(19, 10), 176);  // the call window is gone
-}
-
-// Marks entries with "+" (which moves the highlight on), then goes back to
-// the first entry.
-void MarkEntries(FakeMachine& m, std::initializer_list<int> entries) {
-  int at = 1;
-  for (int e : entries) {
-    for (; at < e; ++at) m.Key(kDown);
-    m.Key('+');
-    ++at;
-  }
-  m.Key(kHome);
-}
-
-std::vector<std::string> DialCommands(const std::string& bytes) {
-  std::vector<std::string> out;
-  for (std::size_t at = bytes.find("ATD"); at != std::string::npos; at = bytes.find("ATD", at + 1))
-    out.push_back(bytes.substr(at, bytes.find('\r', at) - at));
-  return out;
 }
 
 const std::vector<std::string> kEight = {"Ann", "Ben", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal"};

@@ -113,19 +113,6 @@ TEST(ModemProblem, ARedialOnAGonePortGoesOnWithTheResultWait) {
   EXPECT_EQ(app.Row(25).find("Modem doesn't"), std::string::npos);
 }
 
-// Runs with the file size limit set to `limit` bytes.
-int RunWithFileLimit(DialApp& app, rlim_t limit) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit tight = old;
-  tight.rlim_cur = limit;
-  setrlimit(RLIMIT_FSIZE, &tight);
-  const int status = app.Start();
-  setrlimit(RLIMIT_FSIZE, &old);
-  return status;
-}
-
 TEST(CallLog, AFullDiskWhileAppendingLeavesTheLogAndTheCountsAlone) {
   DialApp app;
   const std::string log = "Name\r\nold record\r\n";

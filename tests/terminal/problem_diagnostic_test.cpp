@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "program_files.h"
 #include "pty_support.h"
-#include "qd321_files.h"
 #include "support/scratch_dir.h"
 #include "vt_model.h"
 
@@ -87,7 +87,6 @@ TEST(ProblemDiagnostic, ModemProblemScreenNamesThePortAndTheReason) {
   const char* build = std::getenv("TELORIN_BUILD_DIR");
   if (build == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR not set";
   const std::string program = std::string(build) + "/qd321";
-  const std::string title = std::string(build) + "/title.dat";
   struct Case {
     const char* link;  // where COM1 points; nullptr: a plain file
     const char* baud;
@@ -101,7 +100,7 @@ TEST(ProblemDiagnostic, ModemProblemScreenNamesThePortAndTheReason) {
   };
   for (const auto& c : cases) {
     testing::ScratchDir dir;
-    testing::WriteDialFiles(dir, title, c.baud);
+    testing::WriteProgramFiles(dir, {"Adam"}, c.baud);
     if (c.link == nullptr) {
       dir.Write("COM1", "not a device\n");
     } else {
@@ -114,7 +113,7 @@ TEST(ProblemDiagnostic, ModemProblemScreenNamesThePortAndTheReason) {
       execl(program.c_str(), "qd321", static_cast<char*>(nullptr));
       return 127;
     });
-    // The title, then ENTER at the list dials the entry.
+    // The list, then ENTER dials the entry.
     ASSERT_TRUE(child.ReadUntil([](const std::string& o) {
       return o.find("Calls: 0") != std::string::npos;
     })) << c.line;
