@@ -53,7 +53,7 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 // One command-line option. An option with a value names it (`value`, as the
 // usage shows it) and says what it takes (`wants`, for a value refused);
 // `apply` stores the value, false when it is not one the option takes.
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   const char* value;  // nullptr: the option takes no value
   const char* help;   // lines after the first are indented under it
@@ -61,7 +61,7 @@ struct OptionSpec {
   bool (*apply)(Options&, const std::string&);
 };
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--dir", "DIR", "put the link in DIR (default: the working directory)", "a directory",
      [](Options& o, const std::string& v) { return !(o.pty.dir = v).empty(); }},
     {"--name", "NAME", "name of the link (default: COM1)", "a plain file name",
@@ -136,11 +136,11 @@ const OptionSpec kOptions[] = {
 std::string Usage() {
   constexpr std::size_t kHelpColumn = 20;
   std::string text = "usage: telorin-modem [options]\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string head = std::string("  ") + spec.name;
-    if (spec.value != nullptr) head += std::string(" ") + spec.value;
+  for (const OptionRow& row : kOptions) {
+    std::string head = std::string("  ") + row.name;
+    if (row.value != nullptr) head += std::string(" ") + row.value;
     head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
-    std::string_view help = spec.help;
+    std::string_view help = row.help;
     for (bool first = true; !help.empty(); first = false) {
       std::size_t end = std::min(help.find('\n'), help.size());
       text +=
@@ -151,9 +151,9 @@ std::string Usage() {
   return text + "Stops on SIGTERM, SIGINT or SIGHUP and removes the link.\n";
 }
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name) return &spec;
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (name == row.name) return &row;
   }
   return nullptr;
 }
@@ -166,15 +166,15 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) return refuse("unknown option " + name);
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) return refuse("unknown option " + name);
     std::string value;
-    if (spec->value != nullptr) {
-      if (i + 1 >= argc) return refuse(name + " needs a value: " + spec->wants);
+    if (row->value != nullptr) {
+      if (i + 1 >= argc) return refuse(name + " needs a value: " + row->wants);
       value = argv[++i];
     }
-    if (!spec->apply(o, value)) {
-      return refuse(name + " takes " + spec->wants + ", not \"" + value + "\"");
+    if (!row->apply(o, value)) {
+      return refuse(name + " takes " + row->wants + ", not \"" + value + "\"");
     }
   }
   return true;
