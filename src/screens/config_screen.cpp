@@ -85,7 +85,7 @@ int ValidateSettings(Program& p) {
     p.machine.Beep();
     return failed;
   }
-  SaveSettings(p);
+  SaveSettingsForm(p);
   return 0;
 }
 
