@@ -29,7 +29,8 @@ void IdleUntil(Program& p, Millis end);
 // Interrupted is set).
 void TimedWait(Program& p, int seconds);
 
-// Waits up to 7 seconds for the modem's OK; ESC returns at once (Interrupted).
+// Waits up to 7 seconds for the modem's OK, judged on all it sent since the
+// wait began; ESC returns at once (Interrupted).
 void WaitForOk(Program& p);
 
 // Row 25 in colour 31: `blanks` blanks from column 1, then `text` (UTF-8) at
