@@ -107,5 +107,24 @@ TEST(IncomingCall, NoRingsWhileOffHookOrSkipped) {
   EXPECT_EQ(m.NextOutputAt(), kNever);
 }
 
+TEST(IncomingCall, PacedRingsComeAByteAtATime) {
+  ModemSim m;
+  m.SetEcho(false);
+  m.SetPace(2400);  // about 4 ms a byte
+  m.ScriptCall(Bakery(false));
+  EXPECT_EQ(m.NextOutputAt(), kT + 1000);
+  std::string all;
+  std::size_t writes = 0;
+  for (Millis t = kT + 1000; t < kT + 1100; ++t) {
+    for (const std::string& w : m.TakeWrites(t)) {
+      EXPECT_EQ(w.size(), 1u);
+      all += w;
+      ++writes;
+    }
+  }
+  EXPECT_EQ(all, "\r\nRING\r\n");
+  EXPECT_EQ(writes, all.size());
+}
+
 }  // namespace
 }  // namespace telorin::modemsim
