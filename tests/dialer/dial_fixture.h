@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_fixture.h"
+#include "support/app.h"
 #include "platform/cp437.h"
 #include "store/settings.h"
 #include "support/fake_serial.h"
