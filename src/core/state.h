@@ -72,9 +72,8 @@ struct Program {
   int notesInitialised = 0;
   CallState call;
 
-  // The configuration screen's form values and start field.
+  // The configuration screen's form values.
   std::vector<std::string> formValues;
-  int configStartField = 1;
 };
 
 // Closes every open file: the serial port (which hangs the modem up).

@@ -91,7 +91,6 @@ void DialingWindow(Program& p) {
   const Kb::CursorState cursor = p.tk.kb.SaveCursor();
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
   p.tk.kb.RestoreCursor(cursor);
-  p.tk.kb.HideMouse();
   w.OpenWindow(kDialWindow, "", 9, 100, 77, 6, kColour, 12);
   if (p.call.note.empty()) p.call.note = kNoDescription;
   w.WindowPrint(p.call.name, 1, 100);

@@ -51,7 +51,6 @@ constexpr FieldDef kFields[12] = {
 
 void DrawConfigWindow(Program& p) {
   WindRez& w = p.tk.wind;
-  p.tk.kb.HideMouse();
   ClearScreen(p, 15);
   w.DiscardWindow(1);
   w.OpenWindow(1, "@ Configure Telorin ", 1, 13, 56, 24, 31, 2);
@@ -95,7 +94,6 @@ Step ConfigScreen(Program& p) {
   p.Arm(ConfigScreen);
   DrawConfigWindow(p);
   p.tk.kb.SetMousePosition(12, 67);
-  p.tk.kb.ShowMouse();
   FillDefaults(p.settings());
   ConfigForm(p);
   int startField = 1;

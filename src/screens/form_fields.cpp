@@ -9,8 +9,8 @@ void DefineForm(InputWind& in, int form, std::span<const FieldDef> fields, int c
   in.InitForm(form, 25, "E1", 14);
   int n = 1;
   for (const FieldDef& f : fields) {
-    in.DefineField(form, n++, f.code, f.row, f.col, f.width, colour, colour, pressColour, f.allowed,
-                   "", 0, 0, 0);
+    in.DefineField(form, n++, f.code, f.row, f.col, f.width, colour, colour, pressColour,
+                   f.allowed);
   }
 }
 

@@ -42,7 +42,7 @@ void MacroForm(Program& p) {
   in.InitForm(kForm, 25, "E1", 14);
   for (int k = 0; k < kMacroCount; ++k) {
     in.DefineField(kForm, k + 1, 17, 14 + k, 7, 70, kFieldColour, kFieldColour, kPressColour,
-                   MacroCharacters(Letter(k)), "", 0, 0, 0);
+                   MacroCharacters(Letter(k)));
   }
 }
 

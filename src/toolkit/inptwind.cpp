@@ -91,9 +91,7 @@ void InputWind::InitForm(int form, int screenRows, const std::string& exitKeys, 
 
 void InputWind::DefineField(int form, int field, int code, int row, int col, int width, int colour,
                             int editColour, int pressColour, const std::string& allowed,
-                            const std::string& pad, int hotPosition, int hotExtra, int hotFlag) {
-  (void)pad;
-  (void)hotFlag;
+                            int hotPosition) {
   Form& f = StartedForm(form);
   const int count = static_cast<int>(f.fields.size());
   if (field < 1 || field > count + 1 || field > kMaxFields) RaiseToolkitError(22);
@@ -136,7 +134,6 @@ void InputWind::DefineField(int form, int field, int code, int row, int col, int
   d.editColour = editColour;
   d.pressColour = pressColour;
   d.hotPosition = hotPosition;
-  d.hotExtra = hotExtra;
   if (field == count + 1) {
     f.fields.push_back(d);
   } else {
@@ -181,12 +178,10 @@ void InputWind::PaintField(const Field& f, const std::string& value) const {
     shown = value.substr(0, static_cast<std::size_t>(f.width));
     shown.resize(static_cast<std::size_t>(f.width), ' ');
   }
-  kb_.HideMouse();
   wind_.PutText(f.row, f.col, shown, f.colour);
   if ((f.flags & kButton) && f.hotPosition >= 1 && f.hotPosition <= f.width) {
     wind_.PutAttr(f.row, f.col + f.hotPosition - 1, 1, (f.colour & 0xF0) | (wind_.Accent() & 0x0F));
   }
-  kb_.ShowMouse();
 }
 
 int InputWind::FieldAt(const Form& form, int row, int col) const {
@@ -458,11 +453,7 @@ InputWind::Leave InputWind::EditField(const Form& form, int index, std::string& 
                                    : entryText;
   LineEdit e(f.width, text, pos, replaceFirst_ && !entry.byMouse);
   kb_.SetCursorShape(CursorShape::kUnderline);
-  auto paint = [&] {
-    kb_.HideMouse();
-    wind_.PutText(f.row, f.col, e.cells(), f.editColour);
-    kb_.ShowMouse();
-  };
+  auto paint = [&] { wind_.PutText(f.row, f.col, e.cells(), f.editColour); };
   paint();
   kb_.FlushKeyboard();
   Held held;
@@ -486,9 +477,7 @@ InputWind::Leave InputWind::EditField(const Form& form, int index, std::string& 
 // A button field: ENTER or Space chooses it; the moving and exit keys leave it.
 InputWind::Leave InputWind::EditButton(const Form& form, int index) {
   const Field& f = form.fields[static_cast<std::size_t>(index - 1)];
-  kb_.HideMouse();
   wind_.PutAttr(f.row, f.col, f.width, f.editColour);
-  kb_.ShowMouse();
   kb_.FlushKeyboard();
   Held held;
   WaitButtonUp(held);

@@ -25,8 +25,7 @@ class InputWind {
   void InitForm(int form, int screenRows, const std::string& exitKeys, int hotColour);
   void DefineField(int form, int field, int code, int row, int col, int width, int colour,
                    int editColour, int pressColour, const std::string& allowed,
-                   const std::string& pad = "", int hotPosition = 0, int hotExtra = 0,
-                   int hotFlag = 0);
+                   int hotPosition = 0);
   // values[i-1] is the value of field i.
   void EditForm(int form, int& field, const std::string& options, int& refresh, int& key,
                 std::vector<std::string>& values, int& button);
@@ -45,7 +44,7 @@ class InputWind {
     int flags = 0;         // auto-leave, ending, button
     bool hasList = false;  // allowed holds the only characters accepted
     std::string allowed;
-    int hotPosition = 0, hotExtra = 0;
+    int hotPosition = 0;
   };
   struct Form {
     bool started = false;

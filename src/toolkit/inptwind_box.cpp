@@ -68,9 +68,7 @@ void InputWind::InputBox(const std::string& prompt, const std::string& code, int
     const WindRez::Active& a = wind_.active();
     int row = 0, col = 0;  // the field, in window coordinates
     if (border == 0) {
-      kb_.HideMouse();
       wind_.PutText(a.top, a.left, shown, boxColour);
-      kb_.ShowMouse();
       col = p;
     } else if (border < 100) {
       row = buttons > 0 ? 2 : 1;
@@ -97,7 +95,7 @@ void InputWind::InputBox(const std::string& prompt, const std::string& code, int
         const std::string label = kButtonLabels[b];
         const int w = static_cast<int>(label.size());
         DefineField(kBoxForm, b + 2, 30000 + kTypeText, a.top + buttonRow, at, w, boxColour,
-                    fieldColour, fieldColour, "", "", 3, 0, 0);
+                    fieldColour, fieldColour, "", 3);
         values.push_back(label);
         at += w + gap;
       }

@@ -154,11 +154,9 @@ int PickRun::Run(int& current, int& cursorRow, int& offset) {
   }
   if (modeS_) marks_[static_cast<std::size_t>(current_ - 1)] = kPointerChar;
 
-  kb_.HideMouse();
   if (opt_.noRedraw != 1) DrawPage();
   DrawBars();
   DrawButtons();
-  kb_.ShowMouse();
   ShowInfo();
 
   const int key = modeV_ ? pick::kDrawn : Loop();
@@ -276,7 +274,6 @@ bool PickRun::MoveTo(int target, int dir) {
     marks_[static_cast<std::size_t>(target - 1)] = kPointerChar;
   }
   current_ = target;
-  kb_.HideMouse();
   if (target >= first && target < first + visible_) {
     cursorRow_ = target - first + 1;
     DrawLine(old);
@@ -286,7 +283,6 @@ bool PickRun::MoveTo(int target, int dir) {
     DrawPage();
   }
   UpdateThumbs();
-  kb_.ShowMouse();
   ShowInfo();
   return true;
 }
@@ -295,10 +291,8 @@ bool PickRun::Sideways(int newOffset) {
   newOffset = std::clamp(newOffset, 1, std::max(1, maxOffset_));
   if (newOffset == offset_) return false;
   offset_ = newOffset;
-  kb_.HideMouse();
   DrawPage();
   UpdateThumbs();
-  kb_.ShowMouse();
   return true;
 }
 
@@ -454,9 +448,7 @@ int PickRun::PageUp(bool& changed) {
 
 int PickRun::Mark(char mark, int edgeKey, bool& changed) {
   marks_[static_cast<std::size_t>(current_ - 1)] = mark;
-  kb_.HideMouse();
   DrawLine(current_);
-  kb_.ShowMouse();
   changed = true;
   if (edge_) return edgeKey;
   if (current_ < count_) MoveTo(current_ + 1, +1);
@@ -471,10 +463,8 @@ void PickRun::MarkAllOrNone() {
   for (int i = 1; i <= count_; ++i) {
     if (!Separator(i)) marks_[static_cast<std::size_t>(i - 1)] = anyUnmarked ? kMarkChar : ' ';
   }
-  kb_.HideMouse();
   const int first = First();
   for (int i = first; i < first + visible_ && i <= count_; ++i) DrawLine(i);
-  kb_.ShowMouse();
 }
 
 int PickRun::TypeAhead(int k, bool& changed) {
@@ -546,9 +536,7 @@ int PickRun::OnMouse(bool press, std::int64_t& repeatTicks) {
 int PickRun::Finish(int key) {
   if (modeM_) modes_ = marks_.find_first_not_of(' ') == std::string::npos ? "" : marks_;
   if (modeS_ || modeN_) {
-    kb_.HideMouse();
     DrawLine(current_, false);
-    kb_.ShowMouse();
   }
   return key;
 }
