@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds Telorin (in build-run/, without the tests) and starts it in a data
-# directory (default: ~/telorin), made ready on first use with the title
-# banner, a sample list and a configuration, with the simulated modem behind
-# "COM1" until Telorin ends.
+# Builds Telorin (in build-run/, without the tests), installs it in
+# build-run/stage and starts the demo as the installed launcher gives it
+# (`telorin --demo`): the data directory given, else the launcher's
+# ($XDG_DATA_HOME/telorin, default ~/.local/share/telorin), made ready with
+# the title banner, a sample list and a configuration, and the simulated
+# modem behind "COM1" until Telorin ends.
+#
+#   tools/run.sh [data-directory] [list-name] [/H]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top"/tools/install-deps.sh run
 build="$top"/build-run
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELORIN_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target qd321 qdren title_dat telorin-modem
-dir=${1:-$HOME/telorin}
+cmake --install "$build" --prefix "$build"/stage >/dev/null
+args=(--demo)
+if [ -n "${1:-}" ]; then args+=(-d "$1"); fi
 shift || true
-"$top"/tools/demo-dir.sh "$build" "$dir" $$
-cd "$dir"
-exec "$build"/qd321 "$@"
+exec "$build"/stage/bin/telorin "${args[@]}" -- "$@"

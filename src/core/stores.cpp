@@ -2,6 +2,7 @@
 
 #include "core/problem_screen.h"
 #include "core/state.h"
+#include "dialer/log_viewer.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "screens/main_list.h"
@@ -50,6 +51,7 @@ void LoadSettings(Program& p) {
 
 void RemoveLeftoverTemporaries() {
   files::RemoveLeftovers({kConfigFile, "*.lst", "*.old", "*.log", "mardow.tmp"});
+  files::RemoveScratchCopies(std::string("*.log") + kViewerCopySuffix);
 }
 
 void SaveSettings(Program& p) {

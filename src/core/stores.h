@@ -24,7 +24,8 @@ void LoadSettings(Program& p);
 void SaveSettings(Program& p);
 
 // Removes the temporaries that saves of the program's files stopped by a kill
-// left behind (see files::RemoveLeftovers).
+// left behind (see files::RemoveLeftovers), and the copies of the log that
+// outside viewers of killed programs read (files::RemoveScratchCopies).
 void RemoveLeftoverTemporaries();
 
 }  // namespace telorin

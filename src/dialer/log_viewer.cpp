@@ -1,8 +1,11 @@
 #include "dialer/log_viewer.h"
 
+#include <optional>
+
 #include "core/problem_screen.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "screens/paint.h"
 
@@ -75,6 +78,12 @@ void Teletype::ScrollUp() {
 
 void Teletype::ShowCursor() { screen_.SetCursor(row_, col_ > kScreenCols ? kScreenCols : col_); }
 
+std::string Utf8Log(const std::string& log) {
+  std::string out;
+  for (const std::string& line : files::SplitLines(log)) out += Utf8FromCp437(line) + "\n";
+  return out;
+}
+
 std::vector<std::string> ViewerCommand(const std::string& viewer, const std::string& logName) {
   std::vector<std::string> argv;
   std::size_t at = viewer.find_first_not_of(' ');
@@ -93,6 +102,12 @@ Step ViewLog(Program& p) {
   p.port.reset();  // every file closed
   // No log yet: the failure to read it ends the operation through the trap.
   std::string log = files::ReadAll(LogFileName(p));
+  const bool builtIn = p.settings().viewer == kBuiltInViewer;
+  const std::string logName = files::ResolveName(LogFileName(p));
+  // Made before anything is cleared, so a copy that cannot be made goes back
+  // to the list through the trap.
+  std::optional<files::ScratchCopy> copy;
+  if (!builtIn && p.machine.Utf8Text()) copy.emplace(logName + kViewerCopySuffix, Utf8Log(log));
   p.Arm(MissingFilesScreen);
   for (PhoneEntry& e : p.phoneList.entries) {
     e.name.clear();
@@ -100,8 +115,8 @@ Step ViewLog(Program& p) {
     e.number.clear();
   }
   ClearScreen(p, kPagerColour);
-  if (p.settings().viewer == kBuiltInViewer) return Page(p, log);
-  p.machine.RunOutside(ViewerCommand(p.settings().viewer, p.ListBaseName + ".LOG"));
+  if (builtIn) return Page(p, log);
+  p.machine.RunOutside(ViewerCommand(p.settings().viewer, copy ? copy->Name() : logName));
   p.tk.kb.MouseOn(1);
   return ReloadAndShowList;
 }

@@ -1,5 +1,6 @@
 // Showing the current list's call log: a built-in pager for the viewer
-// "TYPE", the configured outside program otherwise.
+// "TYPE", the configured outside program otherwise (on a UTF-8 terminal it
+// reads a UTF-8 copy, removed when it ends).
 #pragma once
 
 #include <string>
@@ -36,12 +37,21 @@ class Teletype {
   int col_ = 1;  // 81 after a full row: the wrap waits for the next character
 };
 
+// What the name of an outside viewer's copy of the log adds to the log's name
+// (before the process id; see files::ScratchCopy).
+constexpr const char* kViewerCopySuffix = ".utf8";
+
+// The log as an outside viewer on a UTF-8 terminal reads it: every CP437
+// character in UTF-8, each line ended by LF.
+std::string Utf8Log(const std::string& log);
+
 // The outside viewer's command: the words of the viewer setting (a program
 // and its options, split at blanks; no shell) and the log's name as it is on
 // disk.
 std::vector<std::string> ViewerCommand(const std::string& viewer, const std::string& logName);
 
-// Shows the log (nothing when there is none yet), then reloads.
+// Shows the log (nothing when there is none yet, or when the outside viewer's
+// copy cannot be made), then reloads.
 Step ViewLog(Program& p);
 
 }  // namespace telorin

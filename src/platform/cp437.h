@@ -21,7 +21,8 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Converts UTF-8 text (source literals) to CP437. Characters CP437 lacks become '?'.
 std::string Cp437(std::string_view utf8);
 
-// Converts CP437 text to UTF-8 (for tests and diagnostics).
+// Converts CP437 text to UTF-8 (for tests, diagnostics and what outside
+// programs read).
 std::string Utf8FromCp437(std::string_view cp437);
 
 }  // namespace telorin

@@ -62,6 +62,29 @@ void Replace(const std::string& name, const std::string& contents, Access access
 // beside the file the link leads to. Never fails; what cannot go stays.
 void RemoveLeftovers(const std::vector<std::string>& masks);
 
+// A private copy of some contents for an outside program to read: the file
+// `name` "." this process's id in the working directory, made new (a file of
+// that name left by an earlier process with the same id goes first; a link is
+// never followed) and owner-only (0600), removed when the object goes. Throws
+// Failure when it cannot be written, and then leaves nothing.
+class ScratchCopy {
+ public:
+  ScratchCopy(const std::string& name, const std::string& contents);
+  ~ScratchCopy();
+  ScratchCopy(const ScratchCopy&) = delete;
+  ScratchCopy& operator=(const ScratchCopy&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// Removes the scratch copies (above) of names matching the DOS-style `mask`
+// whose process has gone: regular files of the working directory named
+// "NAME.PID". Never fails; what cannot go stays.
+void RemoveScratchCopies(const std::string& mask);
+
 // Appends to the file (creating it), flushed to disk. Throws Failure, also
 // for a write-protected file or one that is not a regular file.
 void Append(const std::string& name, const std::string& contents);

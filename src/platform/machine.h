@@ -81,6 +81,10 @@ class Machine {
   // when it cannot be started.
   virtual int RunOutside(const std::vector<std::string>& argv) = 0;
 
+  // True when the terminal's character set (the locale's) is UTF-8, so an
+  // outside program on it reads text in UTF-8.
+  virtual bool Utf8Text() = 0;
+
   // One line (no line end) for the user's log after the program has failed:
   // the terminal machine writes it to standard error only when that is not
   // the terminal, so the screen stays as the program left it.

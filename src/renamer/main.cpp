@@ -3,6 +3,7 @@
 // --help and --version print and touch nothing; any other argument is refused
 // (status 2) before anything is renamed.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "renamer/rename_old_files.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     return Print(kHelp);
   }
   if (argc == 2 && arg == "--version") return Print("qdren (Telorin) " TELORIN_VERSION "\n");
+  // --help or --version stand alone: the refused argument is the one after them.
+  const bool known = arg == "--help" || arg == "--version";
+  const std::string refused = known ? argv[2] : argv[1];
+  std::fputs(("qdren: unexpected argument \"" + refused + "\"\n").c_str(), stderr);
   std::fputs(kUsageLine, stderr);
   return 2;
 }

@@ -146,17 +146,31 @@ TEST(QdrenCommandLine, HelpAndVersionPrintAndRenameNothing) {
   }
 }
 
-TEST(QdrenCommandLine, AnyOtherArgumentIsRefusedAndNothingRenamed) {
-  const std::vector<std::vector<std::string>> lines = {
-      {"/H"}, {"*.lst"}, {""}, {"-h"}, {"--HELP"}, {"--help", "x"}, {"--version", "--help"}};
-  for (const auto& args : lines) {
-    SCOPED_TRACE(args.front());
+// The refusal names the first argument that cannot stand where it is.
+TEST(QdrenCommandLine, AnyOtherArgumentIsRefusedByNameAndNothingRenamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {{"/H"}, "/H"},
+      {{"*.lst"}, "*.lst"},
+      {{""}, ""},
+      {{"-h"}, "-h"},
+      {{"--HELP"}, "--HELP"},
+      {{"--help", "x"}, "x"},
+      {{"--version", "--help"}, "--help"},
+      {{"a b", "c"}, "a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
     ScratchDir dir;
     EarlierRelease(dir);
-    const Outcome run = RunProgram("qdren", args);
+    const Outcome run = RunProgram("qdren", c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "usage: qdren [--help | --version]\n");
+    EXPECT_EQ(run.err, "qdren: unexpected argument \"" + c.refused + "\"\n" +
+                           "usage: qdren [--help | --version]\n");
     EXPECT_EQ(dir.Listing(), kUntouched);
   }
 }

@@ -43,5 +43,18 @@ TEST(RemoveLeftoverTemporaries, ClearsTheTemporaryOfEveryFileTheProgramReplaces)
   }
 }
 
+// The UTF-8 copy an outside log viewer read, when its program was killed.
+TEST(RemoveLeftoverTemporaries, ClearsTheLogCopiesOfProgramsThatHaveGone) {
+  ScratchDir dir;
+  const std::string gone = std::to_string(GonePid());
+  const std::string live = std::to_string(::getpid());
+  for (const std::string& name : {"qd.log.utf8." + gone, "MYLIST.LOG.utf8." + gone,
+                                  "qd.log.utf8." + live, "qd.lst.utf8." + gone}) {
+    dir.Write(name, "copy");
+  }
+  RemoveLeftoverTemporaries();
+  EXPECT_EQ(dir.Listing(), "qd.log.utf8." + live + " qd.lst.utf8." + gone);
+}
+
 }  // namespace
 }  // namespace telorin

@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # End-to-end: the call road of the real qd321 in tmux (80x25), in a demo
-# directory (tools/demo-dir.sh), dialing through telorin-modem on a
+# directory (telorin --demo), dialing through telorin-modem on a
 # pseudo-terminal behind "COM1": a logged call with notes, a second logged
 # call ended with ESC, a busy number with Redial off. Checks the screen, the
 # call log, the list file and every byte the modem received.
 # Usage: call_e2e.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-top=$(cd "$(dirname "$0")/../.." && pwd)
 sock="telorin-call-$$"
 work=$(mktemp -d)
 d="$work/demo"
 modem=
-helper=
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null || true
   [ -z "$modem" ] || kill "$modem" 2>/dev/null || true
-  [ -z "$helper" ] || kill "$helper" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -46,15 +43,13 @@ stamps() {
   done
 }
 
-# The demo directory as tools/run.sh makes it; its modem stops with a helper
-# process, and telorin-modem with a log of the bytes it receives takes its place
-# (results 8 s after a dial command: the result wait stays on screen 5 s).
-sleep 600 &
-helper=$!
-"$top"/tools/demo-dir.sh "$build" "$d" "$helper"
-kill "$helper"
-wait "$helper" 2>/dev/null || true
-helper=
+# The demo directory as an installed `telorin --demo` makes it; its qd321,
+# without a terminal here, ends at once and its modem with it. Then
+# telorin-modem with a log of the bytes it receives takes its place (results
+# 8 s after a dial command: the result wait stays on screen 5 s).
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+"$work/prefix/bin/telorin" --demo -d "$d" </dev/null >/dev/null 2>&1 || true
+[ -f "$d/qd.lst" ] && [ -f "$d/qd.cnf" ] || fail "telorin --demo did not make the directory ready"
 end=$((SECONDS + limit))
 while [ -L "$d/COM1" ] && [ "$SECONDS" -le "$end" ]; do sleep 0.05; done
 [ ! -L "$d/COM1" ] || fail "the demo modem did not stop"

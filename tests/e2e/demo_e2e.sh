@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# End-to-end: the demo directory of tools/run.sh. qd321 in tmux (80x25) in a
-# directory made by tools/demo-dir.sh, with telorin-modem behind "COM1" until
-# qd321 ends. Usage: demo_e2e.sh BUILD_DIR
+# End-to-end: the demo as a user gets it from an installed Telorin (and from
+# tools/run.sh, which runs the same launcher). `telorin --demo` from an
+# install in a scratch prefix, in tmux (80x25) with a scratch HOME: the data
+# directory is the launcher's, made ready with the banner, the sample list and
+# a configuration; qd321 dials through the simulated modem behind "COM1",
+# which goes when qd321 ends. Usage: demo_e2e.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-top=$(cd "$(dirname "$0")/../.." && pwd)
 sock="telorin-demo-$$-0"
 runs=0
 work=$(mktemp -d)
@@ -13,15 +15,10 @@ pane=demo
 # shellcheck source=tests/e2e/tmux_lib.sh
 . "$(dirname "$0")/tmux_lib.sh"
 
-# As tools/run.sh does: prepare the directory, then qd321 in the same process.
-cat >"$work/launch" <<EOS
-#!/usr/bin/env bash
-set -e
-"$top"/tools/demo-dir.sh "$build" "\$1" \$\$
-cd "\$1"
-exec "$build"/qd321
-EOS
-chmod +x "$work/launch"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+home=$work/home
+d=$home/.local/share/telorin
 
 # Each run gets a tmux server of its own: a new session on a server that is
 # still going away can fail.
@@ -29,7 +26,19 @@ start() {
   t kill-server 2>/dev/null || true
   runs=$((runs + 1))
   sock="telorin-demo-$$-$runs"
-  t -f /dev/null new-session -d -s demo -x 80 -y 25 "$work/launch '$1'; sleep 600"
+  t -f /dev/null new-session -d -s demo -x 80 -y 25 -c "$work" \
+    "env -u XDG_DATA_HOME HOME='$home' '$prefix/bin/telorin' --demo; echo \$? >'$work/status'; sleep 600"
+}
+
+# Waits up to 20 s for the text on row 25 (a dial takes the modem's 4 s).
+wait_status_row() {
+  for _ in $(seq 200); do
+    [[ "$(screen | sed -n 25p)" == *"$1"* ]] && return 0
+    sleep 0.1
+  done
+  fail "row 25 did not show: $1"
+  screen | sed 's/^/  | /'
+  return 1
 }
 
 link_gone() {  # the modem removed its link, within 10 s
@@ -41,8 +50,7 @@ link_gone() {  # the modem removed its link, within 10 s
 }
 
 # 1. A new directory: banner, sample list, configuration, modem behind COM1.
-d="$work/demo"
-start "$d"
+start
 wait_for "Total entries: 6" || true
 wait_for "Busy Bakery" || true
 [ -f "$d/title.dat" ] || fail "no title.dat"
@@ -55,24 +63,30 @@ case "$target" in
   *) fail "COM1 is not a link to a pseudo-terminal: '$target'" ;;
 esac
 
-# 2. F3 ends qd321; the modem follows and takes its link away.
+# 2. A call through the demo's modem: Busy Bakery answers BUSY.
+t send-keys -t demo Down
+wait_status_row "The simulated modem says BUSY" || true
+t send-keys -t demo Enter
+wait_status_row " Dialing..." || true
+wait_for "- Lift phone and press ENTER to talk." || true
+wait_status_row " Busy!" || true
+wait_status_row "The simulated modem says BUSY (numbers ending in 1)" || true
+wait_for "Total entries: 6" || true
+
+# 3. F3 ends qd321 (status 0 through the launcher); the modem follows and
+#    takes its link away.
 t send-keys -t demo F3
 link_gone "$d/COM1" || fail "COM1 still there after qd321 ended"
+for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "telorin --demo did not end with status 0 after F3"
 
-# 3. Again in the same directory: what is there is kept.
+# 4. Again in the same directory: what is there is kept.
 printf '%-36s %d\r\n%-60s\r\n%-60s\r\n' "Added By Hand" 3 "" "555-0199" >>"$d/qd.lst"
-start "$d"
+start
 wait_for "Total entries: 7" || true
 wait_for "Added By Hand" || true
 t send-keys -t demo F3
 link_gone "$d/COM1" || fail "COM1 still there after the second run"
-
-# 4. A real modem's COM1 is left alone and no simulated modem starts.
-r="$work/real"
-mkdir -p "$r"
-ln -s /dev/null "$r/COM1"
-"$top"/tools/demo-dir.sh "$build" "$r" $$
-[ "$(readlink "$r/COM1")" = /dev/null ] || fail "a real COM1 link was replaced"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

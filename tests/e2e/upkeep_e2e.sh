@@ -46,11 +46,13 @@ config TYPE >"$d/qd.cnf"
 {
   record "Olga" 0 "other list" "555-0200"
 } >"$d/other.lst"
-printf 'log line one\r\nlog line two\r\n' >"$d/other.log"
-# An outside viewer found on PATH only in lower case: it records its argument
-# and the terminal modes it was given.
+printf 'log line one\r\nlog line two \xcd\xcd\r\n' >"$d/other.log"
+# An outside viewer found on PATH only in lower case: it records its argument,
+# what it read there with its mode, and the terminal modes it was given.
 cat >"$bin/showlog" <<EOS
 #!/bin/sh
+echo "\$1" >"$work/viewed-name"
+stat -c %a "\$1" >"$work/viewed-mode"
 cat "\$1" >"$work/viewed"
 stty -a >"$work/modes"
 cat "\$1"
@@ -58,7 +60,7 @@ EOS
 chmod 755 "$bin/showlog"
 
 t -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$d" \
-  "PATH='$bin':\$PATH $qd; sleep 600"
+  "LC_ALL=C.UTF-8 PATH='$bin':\$PATH $qd; sleep 600"
 wait_for "Total entries: 2" || true
 
 # 1. Add an entry: it goes to the end with no calls.
@@ -94,7 +96,8 @@ wait_for "Press any key to continue..." || true
 keys x
 wait_for "Total entries: 1" || true
 
-# 5. The same log in an outside viewer named in capitals.
+# 5. The same log in an outside viewer named in capitals: on this UTF-8
+#    terminal it reads a private UTF-8 copy, gone when it has ended.
 # The configuration is read again on the next reload (ESC in the list of lists).
 config SHOWLOG >"$d/qd.cnf"
 keys F1 L Enter
@@ -103,7 +106,13 @@ keys Escape F1 V Enter
 for _ in $(seq 100); do [ -s "$work/modes" ] && break; sleep 0.1; done
 wait_for "Total entries: 1" || true
 wait_for "Olga" || true
-cmp -s "$work/viewed" "$d/other.log" || fail "the viewer did not get the log"
+[ "$(cat "$work/viewed" 2>/dev/null)" = "$(printf 'log line one\nlog line two \u2550\u2550')" ] ||
+  fail "the viewer did not get the log in UTF-8: $(od -c "$work/viewed" | head -3)"
+name=$(cat "$work/viewed-name" 2>/dev/null || true)
+[[ "$name" =~ ^other\.log\.utf8\.[0-9]+$ ]] || fail "the viewer got the name: $name"
+[ "$(cat "$work/viewed-mode" 2>/dev/null)" = 600 ] || fail "the copy was not owner-only"
+[ -n "$name" ] && [ ! -e "$d/$name" ] || fail "the copy $name is still there"
+[ "$(ls "$d" | grep -c utf8)" = 0 ] || fail "a copy was left: $(ls "$d")"
 grep -q ' icanon' "$work/modes" || fail "the viewer's terminal was not in its normal modes"
 # What the viewer wrote is painted over in full.
 ! screen | grep -qF "log line one" || fail "the viewer's output is still on the screen"

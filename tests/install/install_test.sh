@@ -41,8 +41,12 @@ for phrase in "80 columns and 25 rows" "status line takes one row" "F3" "Alt+1 .
   "ln -s /dev/ttyUSB0 COM1" "/dev/ttyACM0" "dialout" "ModemManager" "ID_MM_DEVICE_IGNORE"; do
   grep -qF -- "$phrase" <<<"$qd321_text" || fail "qd321(1) does not say: $phrase"
 done
+telorin_text=$(rendered telorin | tr -s ' \n' '  ')
+for phrase in "--demo" "telorin-modem(1)" "only when it has none" "is left alone" "until qd321 ends"; do
+  grep -qF -- "$phrase" <<<"$telorin_text" || fail "telorin(1) does not say: $phrase"
+done
 qdren_text=$(tr -s ' \n' '  ' <<<"$qdren_page")
-for phrase in ".dat" ".lst" "title.dat" "rovo20" "qd30" "qd.cnf"; do
+for phrase in ".dat" ".lst" "title.dat" "rovo20" "qd30" "qd.cnf" "--help" "--version" "An argument was refused"; do
   grep -qF -- "$phrase" <<<"$qdren_text" || fail "qdren(1) does not say: $phrase"
 done
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed launcher: the data directory it picks (-d, XDG_DATA_HOME,
-# HOME), the banner copied on first use and never over the user's, the
-# arguments and the exit status of qd321 passed through. qd321 is replaced in
+# HOME), the banner copied on first use and never over the user's, the demo
+# directory and its simulated modem (--demo), the arguments and the exit
+# status of qd321 passed through. qd321 is replaced in
 # a scratch install by a stand-in that records where and how it was started.
 # Usage: launcher_test.sh BUILD_DIR
 set -euo pipefail
@@ -18,6 +19,7 @@ mv "$prefix/bin/qd321" "$real_qd321"
 cat >"$prefix/bin/qd321" <<EOS
 #!/bin/sh
 { pwd; for a in "\$@"; do echo "arg:\$a"; done; } >"$work/record"
+readlink COM1 >"$work/com1" 2>/dev/null || echo "(no link)" >"$work/com1"
 exit \${FAKE_STATUS:-0}
 EOS
 chmod +x "$prefix/bin/qd321"
@@ -41,7 +43,8 @@ banner_ok() { cmp -s "$prefix/share/telorin/title.dat" "$1/title.dat" || fail "n
 launch "$prefix/bin/telorin" || fail "telorin ended with $?"
 expect_record "$work/home/.local/share/telorin"
 banner_ok "$work/home/.local/share/telorin"
-[ -z "$(find "$work/home/.local/share/telorin" -name '.title*')" ] || fail "scratch copy left behind"
+[ "$(ls -A "$work/home/.local/share/telorin")" = title.dat ] ||
+  fail "without --demo the directory holds: $(ls -A "$work/home/.local/share/telorin")"
 
 # XDG_DATA_HOME, with a list name and the switch passed on as they were typed.
 launch XDG_DATA_HOME="$work/xdg" "$prefix/bin/telorin" MyList /h || fail "telorin ended with $?"
@@ -76,6 +79,67 @@ status=0
 launch FAKE_STATUS=7 "$prefix/bin/telorin" -d "$work/own" -- -x || status=$?
 [ "$status" -eq 7 ] || fail "status $status, wanted qd321's 7"
 expect_record "$work/own" "arg:-x"
+
+# --demo: the sample list and a configuration (owner-only) beside the banner,
+# in the default directory, and the simulated modem behind COM1 while qd321
+# runs; it goes with qd321.
+link_gone() {  # within 10 s
+  for _ in $(seq 100); do
+    [ -L "$1" ] || return 0
+    sleep 0.1
+  done
+  return 1
+}
+listing() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
+com1_seen() { cat "$work/com1" 2>/dev/null || echo "(qd321 not started)"; }
+demo=$work/home/.local/share/telorin
+rm -rf "$demo"
+launch "$prefix/bin/telorin" --demo MyList /H || fail "telorin --demo ended with $?"
+expect_record "$demo" "arg:MyList" "arg:/H"
+banner_ok "$demo"
+[ "$(tr -cd '\n' <"$demo/qd.lst" | wc -c)" = 18 ] && grep -q "^Busy Bakery " "$demo/qd.lst" ||
+  fail "the sample list does not hold its 6 entries"
+[ "$(tr -cd '\n' <"$demo/qd.cnf" | wc -c)" = 27 ] && [ "$(head -n 1 "$demo/qd.cnf")" = $'1\r' ] ||
+  fail "the demo configuration is not 27 lines on COM1"
+[ "$(stat -c %a "$demo/qd.cnf")" = 600 ] || fail "the demo qd.cnf is not owner-only"
+case $(com1_seen) in
+  /dev/pts/*) ;;
+  *) fail "qd321 started with COM1: $(com1_seen)" ;;
+esac
+link_gone "$demo/COM1" || fail "COM1 still there after qd321 ended"
+[ "$(listing "$demo")" = "qd.cnf qd.lst title.dat " ] || fail "the demo directory holds: $(listing "$demo")"
+
+# Again, with the user's own files in other letter cases: all kept.
+rm -f "$demo/qd.lst" "$demo/qd.cnf"
+echo mine >"$demo/QD.LST"
+echo mine >"$demo/Qd.Cnf"
+launch "$prefix/bin/telorin" --demo || fail "telorin --demo ended with $?"
+[ "$(cat "$demo/QD.LST" "$demo/Qd.Cnf")" = "$(printf 'mine\nmine')" ] || fail "the user's files were changed"
+case $(com1_seen) in /dev/pts/*) ;; *) fail "second demo run: COM1 was $(com1_seen)" ;; esac
+link_gone "$demo/COM1" || fail "COM1 still there after the second run"
+[ "$(listing "$demo")" = "QD.LST Qd.Cnf title.dat " ] ||
+  fail "the user's files were not kept alone: $(listing "$demo")"
+
+# A stale modem link in another letter case gives way to the new one.
+ln -s /dev/pts/999999 "$demo/com1"
+launch "$prefix/bin/telorin" --demo || fail "telorin --demo ended with $?"
+case $(com1_seen) in /dev/pts/*) ;; *) fail "over a stale com1: COM1 was $(com1_seen)" ;; esac
+[ ! -L "$demo/com1" ] || fail "the stale com1 link stayed"
+link_gone "$demo/COM1" || fail "COM1 still there after the third run"
+
+# A real modem's COM1 (a link elsewhere, or a device node) is left alone.
+ln -s /dev/null "$demo/COM1"
+launch "$prefix/bin/telorin" --demo || fail "telorin --demo ended with $?"
+[ "$(com1_seen)" = /dev/null ] || fail "qd321 started with COM1: $(com1_seen), not the real modem's"
+[ "$(readlink "$demo/COM1")" = /dev/null ] || fail "a real modem's COM1 link was changed"
+rm "$demo/COM1"
+
+# Without the simulated modem installed, qd321 still starts, and one line says why.
+mv "$prefix/bin/telorin-modem" "$work/modem.saved"
+err=$(launch "$prefix/bin/telorin" -d "$work/nomodem" --demo 2>&1 >/dev/null) || fail "without the modem: status $?"
+expect_record "$work/nomodem"
+grep -q "^telorin: the simulated modem did not start" <<<"$err" || fail "without the modem it said: $err"
+mv "$work/modem.saved" "$prefix/bin/telorin-modem"
 
 # Wrong use: status 2 and qd321 is not started.
 for args in "-x" "-d"; do

@@ -2,6 +2,8 @@
 #include "dialer/log_viewer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "screen_fixture.h"
 #include "support/problem_windows.h"
@@ -115,14 +117,83 @@ TEST(ViewLog, LongLinesWrapAndBytesShowAsCharacters) {
   EXPECT_EQ(app.m.beeps, 0);
 }
 
+// What an outside viewer found while it ran.
+struct ViewerSaw {
+  std::vector<std::string> argv;
+  std::string contents;
+  int mode = -1;
+  std::string listing;
+};
+void WatchViewer(ScreenApp& app, ViewerSaw& saw) {
+  app.m.whileOutside = [&app, &saw](const std::vector<std::string>& argv) {
+    saw.argv = argv;
+    saw.contents = app.dir.Read(argv.back());
+    saw.mode = app.dir.Mode(argv.back());
+    saw.listing = app.dir.Listing();
+  };
+}
+
+const std::string kCopy = ".utf8." + std::to_string(::getpid());
+
+// On a UTF-8 terminal an outside viewer reads a private copy in UTF-8 (line
+// ends LF), named after the log; it goes when the viewer ends, however that is.
+TEST(ViewLog, OutsideViewerOnAUtf8TerminalReadsAUtf8CopyThatGoesAfterwards) {
+  const std::string log =
+      "Name  Date\r\n\xCD\xCD\xCD\r\n\r\n  Telephone number: 555-0100\r\n\x01\xB0 \x9B\r\n";
+  struct Case {
+    const char* what;
+    int status;
+    bool starts;
+    int runResult;
+  } cases[] = {
+      {"ends well", 0, true, -1}, {"ends with 2", 2, true, -1}, {"cannot start", 0, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenApp app(ListFile({"Adam"}), ConfigWithViewer("LESS -R"));
+    app.dir.Write("QD.Log", log);
+    app.m.outsideStatus = c.status;
+    app.m.outsideStarts = c.starts;
+    ViewerSaw saw;
+    WatchViewer(app, saw);
+    const std::string before = app.dir.Listing();
+    app.Menu('V');
+    EXPECT_EQ(app.Run(), c.runResult);
+    ASSERT_EQ(app.m.outsideRuns.size(), 1u);
+    EXPECT_EQ(app.m.outsideRuns[0], (std::vector<std::string>{"LESS", "-R", "QD.Log" + kCopy}));
+    if (c.starts) {
+      EXPECT_EQ(saw.contents, "Name  Date\n═══\n\n  Telephone number: 555-0100\n☺░ ¢\n");
+      EXPECT_EQ(saw.mode, 0600);
+      EXPECT_NE(saw.listing.find("QD.Log" + kCopy), std::string::npos) << saw.listing;
+    }
+    EXPECT_EQ(app.dir.Listing(), before);
+    EXPECT_EQ(app.dir.Read("QD.Log"), log);
+  }
+}
+
+// A copy that cannot be made: the viewer does not start and the list is back.
+TEST(ViewLog, WithoutACopyTheViewerDoesNotStart) {
+  ScreenApp app(ListFile({"Adam"}), ConfigWithViewer("less"));
+  app.dir.Write("qd.log", Lines(3));
+  ASSERT_EQ(::mkdir((app.dir.path() + "/qd.log" + kCopy).c_str(), 0700), 0);
+  app.Menu('V');
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_TRUE(app.m.outsideRuns.empty());
+  EXPECT_EQ(app.At(12, 4, 4), "Adam");
+}
+
 TEST(ViewLog, OutsideViewerGetsTheLogsRealName) {
   ScreenApp app(ListFile({"Adam", "Bob"}), ConfigWithViewer("less"));
+  app.m.utf8Text = false;
+  ViewerSaw saw;
+  WatchViewer(app, saw);
   app.dir.Write("QD.Log", Lines(3));
   app.m.Key(kDown);
   app.Menu('V');
   EXPECT_EQ(app.Run(), -1);
   ASSERT_EQ(app.m.outsideRuns.size(), 1u);
   EXPECT_EQ(app.m.outsideRuns[0], (std::vector<std::string>{"LESS", "QD.Log"}));
+  EXPECT_EQ(saw.contents, Lines(3));  // as it stands, and no copy beside it
+  EXPECT_EQ(saw.listing.find(".utf8"), std::string::npos) << saw.listing;
   // Afterwards the list is read again and shows the same entry.
   EXPECT_EQ(app.At(13, 4, 3), "Bob");
   EXPECT_EQ(app.p.CurrentEntry, 2);
@@ -131,6 +202,7 @@ TEST(ViewLog, OutsideViewerGetsTheLogsRealName) {
 
 TEST(ViewLog, ViewerWordsBecomeArguments) {
   ScreenApp app(ListFile({"Adam"}), ConfigWithViewer("LESS -R"));
+  app.m.utf8Text = false;
   app.dir.Write("qd.log", Lines(1));
   app.Menu('V');
   EXPECT_EQ(app.Run(), -1);

@@ -146,6 +146,7 @@ int FakeMachine::RunOutside(const std::vector<std::string>& argv) {
   if (!outsideStarts) {
     throw Failure((argv.empty() ? std::string("program") : argv[0]) + ": cannot be started");
   }
+  if (whileOutside) whileOutside(argv);
   return outsideStatus;
 }
 

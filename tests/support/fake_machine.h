@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ class FakeMachine : public Machine {
   void Present() override { ++presents; }
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
+  bool Utf8Text() override { return utf8Text; }
   void Diagnose(const std::string& line) override { diagnostics.push_back(line); }
 
   // The diagnostic lines, in order.
@@ -85,10 +87,14 @@ class FakeMachine : public Machine {
 
   // Outside programs: every call's argv is recorded; a call returns
   // outsideStatus, or throws Failure as a program that cannot be started
-  // when outsideStarts is false.
+  // when outsideStarts is false. A program that starts runs whileOutside
+  // (when set) with its argv: what it finds then is what a real one would.
   std::vector<std::vector<std::string>> outsideRuns;
   int outsideStatus = 0;
   bool outsideStarts = true;
+  std::function<void(const std::vector<std::string>&)> whileOutside;
+  // The terminal's character set is UTF-8.
+  bool utf8Text = true;
 
   // Virtual time allowed to pass after the script ends before Idle gives up.
   Millis idleLimitMs = 2LL * 3600 * 1000;

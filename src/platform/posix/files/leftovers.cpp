@@ -81,7 +81,29 @@ bool MatchesAny(const std::vector<std::string>& masks, const std::string& name) 
   return false;
 }
 
+// The process id a scratch copy's name ends in after "." (0 when it has none).
+pid_t CopyOwner(const std::string& entry, std::string& base) {
+  const std::size_t dot = entry.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == entry.size()) return 0;
+  pid_t pid = 0;
+  const char* end = entry.data() + entry.size();
+  auto [ptr, error] = std::from_chars(entry.data() + dot + 1, end, pid);
+  if (error != std::errc() || ptr != end || pid <= 0) return 0;
+  base = entry.substr(0, dot);
+  return pid;
+}
+
 }  // namespace
+
+void RemoveScratchCopies(const std::string& mask) {
+  for (const std::string& entry : Entries(".")) {
+    std::string base;
+    const pid_t owner = CopyOwner(entry, base);
+    if (owner == 0 || !MaskMatches(mask, base) || !WriterGone(owner)) continue;
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(entry.c_str());
+  }
+}
 
 void RemoveLeftovers(const std::vector<std::string>& masks) {
   Clear(".", "", [&masks](const std::string& base) { return MatchesAny(masks, base); });

@@ -458,7 +458,8 @@ TerminalMachine::TerminalMachine(int inFd, int outFd, int wakeFd,
         keys.insert(keys.end(), builtin.begin(), builtin.end());
         return keys;
       }()),
-      mouseEnabled_(caps.mouse) {
+      mouseEnabled_(caps.mouse),
+      utf8_(caps.utf8) {
   screen_.Fill(' ', 7);
   CheckSize();
 }

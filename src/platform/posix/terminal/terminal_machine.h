@@ -56,6 +56,7 @@ class TerminalMachine final : public Machine {
   void Present() override;
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
+  bool Utf8Text() override { return utf8_; }
   // Writes the line to standard error when that is not a terminal.
   void Diagnose(const std::string& line) override;
 
@@ -96,6 +97,7 @@ class TerminalMachine final : public Machine {
   terminal::KeyDecoder decoder_;
   terminal::MouseTracker mouse_;
   bool mouseEnabled_;
+  bool utf8_;              // the locale's character set is UTF-8
   serial::PortSet ports_;  // the open serial ports, drained while waiting
   std::uint64_t bytesSent_ = 0;
   int rows_ = kScreenRows;
