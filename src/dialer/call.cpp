@@ -11,13 +11,14 @@
 #include "dialtext/modem_plan.h"
 #include "platform/keycodes.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kCallWindow = 3;
-constexpr int kColour = 31;
-constexpr int kTalkingColour = 30;
+constexpr Slot kCallWindow = slot::kPanel;
+constexpr Colour kColour = palette::kWhiteOnBlue;
+constexpr Colour kTalkingColour = palette::kYellowOnBlue;
 
 void StartCallTimer(Program& p) {
   p.call.start = p.machine.Now();
@@ -35,9 +36,9 @@ Step TimedTalk(Program& p) {
   StatusMessage(p, 43, "Call timer: OO:OO:OO  ");
   BackgroundFill(p, 17, 1, 24, 48);
   w.DiscardWindow(kCallWindow);
-  w.OpenWindow(kCallWindow, "", 18, 5, 37, 4, kColour, 12);
-  if (notes) w.WindowPrint("Press F5 to take notes.", 1, 100);
-  w.WindowPrint("Press ESC when your call is done.", 2, 100);
+  w.OpenWindow(kCallWindow, "", 18, 5, 37, 4, kColour, border::kDoubleShadowed);
+  if (notes) w.WindowPrint("Press F5 to take notes.", 1, kCentred);
+  w.WindowPrint("Press ESC when your call is done.", 2, kCentred);
   if (!p.talking) StartCallTimer(p);
   p.notesInitialised = 0;
   for (;;) {
@@ -64,9 +65,9 @@ void CallWindow(Program& p) {
   w.DiscardWindow(kCallWindow);
   const bool tones = o.useKeypadTones == 1;
   if (tones) {
-    w.OpenWindow(kCallWindow, "", 17, 2, 42, 6, kColour, 12);
+    w.OpenWindow(kCallWindow, "", 17, 2, 42, 6, kColour, border::kDoubleShadowed);
   } else {
-    w.OpenWindow(kCallWindow, "", 18, 2, 42, 4, kColour, 12);
+    w.OpenWindow(kCallWindow, "", 18, 2, 42, 4, kColour, border::kDoubleShadowed);
   }
   if (p.talking) w.SetWindowColour(kTalkingColour);
   w.WindowPrint("- Lift phone and press ENTER to talk.", 1, 2);
@@ -84,23 +85,24 @@ Step KeypadTones(Program& p) {
   InputWind& in = p.tk.input;
   BackgroundFill(p, 17, 1, 24, 47);
   w.DiscardWindow(kCallWindow);
-  w.OpenWindow(kCallWindow, "", 18, 5, 38, 4, kColour, 12);
+  w.OpenWindow(kCallWindow, "", 18, 5, 38, 4, kColour, border::kDoubleShadowed);
   w.WindowPrint(" Press keypad keys. Then hit ENTER.", 1, 1);
   if (!p.talking) {
     p.talking = true;
     StartCallTimer(p);
   }
   in.SetInputOptions(1, 1, 0, 0, 1);
-  in.SetInputKeys("E", "0123456789#*");
+  in.SetInputKeys(FormKeys({FormKey::kEsc}), "0123456789#*");
   std::string answer(1, static_cast<char>(p.call.keypadKey));
   int key = 0;
-  in.InputBox("", "U", 20, 7, 34, kColour, 112, answer, key, 0, 0);
+  in.InputBox("", BoxCode(BoxField::kUpper), 20, 7, 34, kColour, palette::kBlackOnGrey, answer, key,
+              0, border::kNone);
   in.CloseInputBox(0);
   if (answer.empty()) {
     CallWindow(p);
     return Results;
   }
-  if (key == key::kEsc) {
+  if (key == leave::kEsc) {
     SendHangUp(p);
     return ReloadAndShowList;
   }

@@ -16,12 +16,13 @@
 #include "screens/main_list.h"
 #include "screens/paint.h"
 #include "store/phone_list.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kDialWindow = 3;
-constexpr int kColour = 31;
+constexpr Slot kDialWindow = slot::kPanel;
+constexpr Colour kColour = palette::kWhiteOnBlue;
 constexpr int kResultWaitSeconds = 2;
 
 // Closes the dialing window: its rows and row 24 become background again.
@@ -91,11 +92,11 @@ void DialingWindow(Program& p) {
   const Kb::CursorState cursor = p.tk.kb.SaveCursor();
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
   p.tk.kb.RestoreCursor(cursor);
-  w.OpenWindow(kDialWindow, "", 9, 100, 77, 6, kColour, 12);
+  w.OpenWindow(kDialWindow, "", 9, kCentred, 77, 6, kColour, border::kDoubleShadowed);
   if (p.call.note.empty()) p.call.note = kNoDescription;
-  w.WindowPrint(p.call.name, 1, 100);
-  w.WindowPrint(DialingNoteText(p.call.note), 2, 100);
-  w.WindowPrint(DialingNumberText(p.call.dialText), 3, 100);
+  w.WindowPrint(p.call.name, 1, kCentred);
+  w.WindowPrint(DialingNoteText(p.call.note), 2, kCentred);
+  w.WindowPrint(DialingNumberText(p.call.dialText), 3, kCentred);
 }
 
 void WriteTryLine(Program& p) { p.tk.wind.PutText(13, 36, TryLineText(p.tryCounter), kColour); }
@@ -211,7 +212,7 @@ Step GiveUp(Program& p) {
 Step ModemProblemScreen(Program& p) {
   WindRez& w = p.tk.wind;
   p.machine.Beep();
-  w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), 127);
+  w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), palette::kWhiteOnGrey);
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
   w.PutText(25, 1,
             " Modem doesn't respond to any commands. Fix and press ENTER to restart program.",

@@ -7,12 +7,13 @@
 #include "platform/cp437.h"
 #include "screens/form_fields.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
 constexpr int kForm = 1;
-constexpr int kFieldColour = 112;
+constexpr Colour kFieldColour = palette::kBlackOnGrey;
 
 struct Question {
   int row;
@@ -34,30 +35,33 @@ constexpr Question kQuestions[] = {
     {20, "What numbers to ignore when dialing a number?"},
 };
 
+constexpr FieldCode kText{};
+constexpr FieldCode kUpper{.type = FieldType::kUpper};
 constexpr FieldDef kFields[12] = {
-    {7, 3, 59, 1, "12"},
-    {7, 4, 59, 4, "0123469"},
-    {17, 5, 59, 1, "TP"},
-    {7, 6, 59, 8, ""},
-    {7, 7, 59, 1, "123456789"},
-    {7, 8, 59, 1, "0123456789"},
-    {17, 11, 15, 50, "0123456789-()T"},
-    {7, 13, 15, 50, "0123456789-()"},
-    {7, 15, 15, 50, "0123456789-()W,~"},
-    {7, 18, 15, 50, ""},
-    {7, 20, 15, 50, ""},
-    {7, 22, 15, 50, "0123456789-()"},
+    {kText, 3, 59, 1, "12"},
+    {kText, 4, 59, 4, "0123469"},
+    {kUpper, 5, 59, 1, "TP"},
+    {kText, 6, 59, 8, ""},
+    {kText, 7, 59, 1, "123456789"},
+    {kText, 8, 59, 1, "0123456789"},
+    {kUpper, 11, 15, 50, "0123456789-()T"},
+    {kText, 13, 15, 50, "0123456789-()"},
+    {kText, 15, 15, 50, "0123456789-()W,~"},
+    {kText, 18, 15, 50, ""},
+    {kText, 20, 15, 50, ""},
+    {kText, 22, 15, 50, "0123456789-()"},
 };
 
 void DrawConfigWindow(Program& p) {
   WindRez& w = p.tk.wind;
   ClearScreen(p, 15);
-  w.DiscardWindow(1);
-  w.OpenWindow(1, "@ Configure Telorin ", 1, 13, 56, 24, 31, 2);
+  w.DiscardWindow(slot::kScreen);
+  w.OpenWindow(slot::kScreen, "@ Configure Telorin ", 1, 13, 56, 24, palette::kWhiteOnBlue,
+               border::kDouble);
   for (const Question& q : kQuestions) w.WindowPrint(Cp437(q.text), q.row, 2);
-  w.DrawDivider(8, 1);
-  w.DrawDivider(15, 1);
-  w.WindowPrint(" F1=Save      ESC=Abort ", 23, 100);
+  w.DrawDivider(8, line::kSingle);
+  w.DrawDivider(15, line::kSingle);
+  w.WindowPrint(" F1=Save      ESC=Abort ", 23, kCentred);
 }
 
 void ConfigForm(Program& p) {
@@ -107,7 +111,7 @@ Step ConfigScreen(Program& p) {
     int key = 0;
     int button = 0;
     p.tk.input.EditForm(kForm, field, "", refresh, key, p.formValues, button);
-    if (key == 27) return LeaveConfigScreen;
+    if (key == leave::kEsc) return LeaveConfigScreen;
     startField = ValidateSettings(p);
   }
   return ReloadAndShowList;

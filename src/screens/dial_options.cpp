@@ -1,6 +1,7 @@
 #include "screens/dial_options.h"
 
 #include "core/state.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 
@@ -18,19 +19,19 @@ void DialOptionsPanel(Program& p) {
       {"Credit Card:    No    F9 ", o.useCreditCard},
       {"Dial Prefix:    No    F10", o.useDialPrefix},
   };
-  w.DiscardWindow(3);
-  w.OpenWindow(3, "", 9, 49, 29, 9, 31, 11);
-  w.DrawDivider(2, 2);
-  w.SetWindowColour(30);
+  w.DiscardWindow(slot::kPanel);
+  w.OpenWindow(slot::kPanel, "", 9, 49, 29, 9, palette::kWhiteOnBlue, border::kSingleShadowed);
+  w.DrawDivider(2, line::kDouble);
+  w.SetWindowColour(palette::kYellowOnBlue);
   w.WindowPrint("Option         Use?   Key", 1, 2);
-  w.SetWindowColour(31);
+  w.SetWindowColour(palette::kWhiteOnBlue);
   int row = 3;
   for (const Row& r : rows) {
     w.WindowPrint(r.text, row, 2);
     if (r.value == 1) w.WindowPrint("Yes", row, 17);
     ++row;
   }
-  w.DiscardWindow(3);
+  w.DiscardWindow(slot::kPanel);
 }
 
 }  // namespace telorin

@@ -24,6 +24,7 @@
 #include "screens/paint.h"
 #include "screens/remove_entry.h"
 #include "screens/sort_list.h"
+#include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 
 namespace telorin {
@@ -44,9 +45,9 @@ const MenuItem kOptionsMenu[kOptionsMenuCount] = {
 
 namespace {
 
-constexpr int kListWindow = 2;
-constexpr int kPanelWindow = 3;
-constexpr int kListColour = 31;
+constexpr Slot kListWindow = slot::kList;
+constexpr Slot kPanelWindow = slot::kPanel;
+constexpr Colour kListColour = palette::kWhiteOnBlue;
 constexpr char kMarkChar = 16;  // ►
 
 bool IsFirstStart(const Program& p) {
@@ -86,7 +87,7 @@ constexpr LeaveKey kLeaveKeys[] = {
 // first start the list is only drawn, and the key counts as F1.
 int PickEntry(Program& p) {
   bool firstStart = IsFirstStart(p);
-  std::string modes = firstStart ? "V" : "M";
+  std::string modes = PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking});
   std::vector<std::string> names;
   std::vector<std::string> infos;
   names.reserve(p.phoneList.entries.size());
@@ -96,7 +97,7 @@ int PickEntry(Program& p) {
     infos.push_back(p.ListView == 0 ? e.infoText : e.number);
   }
   int key = p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, p.CurrentEntry,
-                                 p.cursorRow, p.hOffset, 14, 1, 0);
+                                 p.cursorRow, p.hOffset, palette::kYellowOnBlack, 1, 0);
   if (firstStart) {
     p.firstStartHandled = true;
     p.MarkString.clear();
@@ -126,17 +127,22 @@ Step MainListDirect(Program& p) {
   WindRez& w = p.tk.wind;
   Kb& kb = p.tk.kb;
   w.DiscardWindow(kListWindow);
-  w.OpenWindow(kListWindow, "@ENTER=dial  F1=options  F3=done", 9, 2, 40, 14, kListColour, 112);
+  w.OpenWindow(kListWindow, "@ENTER=dial  F1=options  F3=done", 9, 2, 40, 14, kListColour,
+               border::kDoubleTitledShadowed);
   w.OpenInfoLine(25, 1, 80, kListColour);
-  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, 100);
-  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), 15 + 1 * 16);
+  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
+  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), palette::kWhiteOnBlue);
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
 
   for (;;) {
     DialOptionsPanel(p);
     w.SelectWindow(kListWindow);
-    p.tk.scroll.SetPickOptions("R13567890MCT", p.MarkString, 0, 0);
+    p.tk.scroll.SetPickOptions(
+        PickKeys({PickKey::kEnter, PickKey::kF1, PickKey::kF3, PickKey::kF5, PickKey::kF6,
+                  PickKey::kF7, PickKey::kF8, PickKey::kF9, PickKey::kF10, PickKey::kMouse,
+                  PickKey::kDoubleClick, PickKey::kTab}),
+        p.MarkString, kNoColour, 0);
     kb.FlushKeyboard();
     kb.HideCursor();
     if (p.phoneList.count() < 1) return SeedList;
@@ -166,8 +172,11 @@ Step OptionsMenu(Program& p) {
   BackgroundFill(p, 25, 1, 25, kScreenCols);
   w.CloseInfoLine(1);
   w.DiscardWindow(kPanelWindow);
-  w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour, 112);
-  p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
+  w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour,
+               border::kDoubleTitledShadowed);
+  p.tk.scroll.SetPickOptions(
+      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
+      kNoColour, 0);
   std::vector<std::string> items;
   for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));
   std::string modes;
@@ -175,7 +184,7 @@ Step OptionsMenu(Program& p) {
   int row = 1;
   int offset = 1;
   int key = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount, modes, current, row, offset,
-                                 14, 1, 0);
+                                 palette::kYellowOnBlack, 1, 0);
   if (key == pick::kEsc || current < 1 || current > kOptionsMenuCount) return ReturnToMainList;
   return kOptionsMenu[current - 1].next;
 }
@@ -191,12 +200,13 @@ void NarrowSearch(Program& p) {
   WindRez& w = p.tk.wind;
   InputWind& in = p.tk.input;
   in.SetInputKeys("", "");
-  w.SetWindowColour(79);
+  w.SetWindowColour(palette::kWhiteOnRed);
   in.SetInputOptions(1, 1, 0, 0, 1);
   w.WindowPrint("  Type the letters to search for:   ", 9, 2);
   std::string answer;
   int key = 0;
-  in.InputBox("", "A", 21, 4, 36, 79, 79, answer, key, 0, 0);
+  in.InputBox("", BoxCode(BoxField::kAny), 21, 4, 36, palette::kWhiteOnRed, palette::kWhiteOnRed,
+              answer, key, 0, border::kNone);
   in.CloseInputBox(0);
   if (answer.empty()) {
     p.Interrupted = true;

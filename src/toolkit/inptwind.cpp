@@ -8,6 +8,7 @@
 
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "toolkit/codes.h"
 #include "toolkit/inptwind_line.h"
 #include "toolkit/inptwind_text.h"
 #include "toolkit/toolkit_error.h"
@@ -30,8 +31,8 @@ constexpr int kEndingToo = 0x2000;
 constexpr int kButton = 0x4000;
 
 // Leaving codes beyond the keys.
-constexpr int kLeaveFull = 20;
-constexpr int kLeaveOutside = 200;
+constexpr int kLeaveFull = leave::kFull;
+constexpr int kLeaveOutside = leave::kOutside;
 constexpr int kClicked = -1;  // the mouse chose a field
 constexpr int kChosen = -2;   // a button field was chosen
 
@@ -223,22 +224,22 @@ int InputWind::NextField(const Form& form, int current, int code, bool tabAsArro
     }
     return best;
   };
-  if (tabAsArrows && code == 15) code = 19;
-  if (tabAsArrows && code == 14) code = 16;
+  if (tabAsArrows && code == leave::kTab) code = leave::kDown;
+  if (tabAsArrows && code == leave::kBackTab) code = leave::kUp;
   switch (code) {
-    case 13:
-    case 19:
+    case leave::kEnter:
+    case leave::kDown:
     case kLeaveFull:
       return forward(current % count + 1);
-    case 16:
+    case leave::kUp:
       return backward(current == 1 ? count : current - 1);
-    case 17:
+    case leave::kHome:
       return forward(1);
-    case 18:
+    case leave::kEnd:
       return backward(count);
-    case 15:
+    case leave::kTab:
       return screenOrder(1);
-    case 14:
+    case leave::kBackTab:
       return screenOrder(-1);
     default:
       return current;
@@ -333,8 +334,8 @@ bool InputWind::TrackClick(const Form& form, Leave& leave, Held& held) {
 
 bool InputWind::ExitKey(const Form& form, int key, Leave& leave) const {
   int code = key::FunctionKeyNumber(key);
-  if (key == key::kPgUp) code = 11;
-  if (key == key::kPgDn) code = 12;
+  if (key == key::kPgUp) code = leave::kPgUp;
+  if (key == key::kPgDn) code = leave::kPgDn;
   if (code == 0 || (form.exitKeys & (1 << code)) == 0) return false;
   leave = Leave{code};
   return true;
@@ -382,11 +383,11 @@ bool InputWind::KeyLeaves(const Form& form, const Field& f, LineEdit& e, int k, 
       if (!e.Backspace()) Reject(false);
       return false;
     case key::kTab:
-      return leaveWith(15);
+      return leaveWith(leave::kTab);
     case key::kEnter:
-      return leaveWith(13);
+      return leaveWith(leave::kEnter);
     case key::kEsc:
-      if (form.exitKeys & (1 << kEscBit)) return leaveWith(27);
+      if (form.exitKeys & (1 << kEscBit)) return leaveWith(leave::kEsc);
       e.Restore();
       return false;
     case key::kIns:
@@ -408,7 +409,7 @@ bool InputWind::KeyLeaves(const Form& form, const Field& f, LineEdit& e, int k, 
         Reject(false);
         return false;
       }
-      return leaveWith(14);
+      return leaveWith(leave::kBackTab);
     case key::kRight:
       if (e.pos < e.length) {
         ++e.pos;
@@ -419,17 +420,19 @@ bool InputWind::KeyLeaves(const Form& form, const Field& f, LineEdit& e, int k, 
         Reject(false);
         return false;
       }
-      return leaveWith(15);
+      return leaveWith(leave::kTab);
     case key::kDel:
       e.Delete();
       return false;
     case key::kShiftTab:
-      return leaveWith(14);
+      return leaveWith(leave::kBackTab);
     default:
       break;
   }
-  static constexpr std::pair<int, int> kArrows[] = {
-      {key::kDown, 19}, {key::kUp, 16}, {key::kCtrlHome, 17}, {key::kCtrlEnd, 18}};
+  static constexpr std::pair<int, int> kArrows[] = {{key::kDown, leave::kDown},
+                                                    {key::kUp, leave::kUp},
+                                                    {key::kCtrlHome, leave::kHome},
+                                                    {key::kCtrlEnd, leave::kEnd}};
   for (auto [arrow, code] : kArrows) {
     if (k != arrow) continue;
     if (singleField_) {
@@ -482,15 +485,16 @@ InputWind::Leave InputWind::EditButton(const Form& form, int index) {
   Held held;
   WaitButtonUp(held);
   static constexpr std::pair<int, int> kMoves[] = {
-      {key::kTab, 15},  {key::kShiftTab, 14}, {key::kRight, 15},    {key::kLeft, 14},
-      {key::kDown, 19}, {key::kUp, 16},       {key::kCtrlHome, 17}, {key::kCtrlEnd, 18}};
+      {key::kTab, leave::kTab},       {key::kShiftTab, leave::kBackTab}, {key::kRight, leave::kTab},
+      {key::kLeft, leave::kBackTab},  {key::kDown, leave::kDown},        {key::kUp, leave::kUp},
+      {key::kCtrlHome, leave::kHome}, {key::kCtrlEnd, leave::kEnd}};
   Leave leave;
   for (;;) {
     kb_.PlaceCursor(f.row, f.col);
     int k = key::kNone;
     if (WaitInput(form, held, k, leave)) return leave;
     if (k == key::kEnter || k == ' ') return Leave{kChosen};
-    if (k == key::kEsc && (form.exitKeys & (1 << kEscBit))) return Leave{27};
+    if (k == key::kEsc && (form.exitKeys & (1 << kEscBit))) return Leave{leave::kEsc};
     bool moved = false;
     for (auto [move, code] : kMoves) {
       if (k != move) continue;
@@ -547,14 +551,16 @@ void InputWind::RunForm(int formNumber, int& field, const std::string& options, 
     const Leave leave = EditField(form, current, value(current), entry);
     entry = Entry{};
     const Field& f = fieldAt(current);
-    if (leave.code != 27 && !CheckValue(f, value(current))) continue;  // stays for correction
+    if (leave.code != leave::kEsc && !CheckValue(f, value(current)))
+      continue;  // stays for correction
     PaintField(f, value(current));
     if (leave.code == kChosen) {
       button = current;
-      key = 13;
+      key = leave::kEnter;
       break;
     }
-    if ((leave.code >= 1 && leave.code <= 12) || leave.code == 27 || leave.code == kLeaveOutside) {
+    if ((leave.code >= leave::kF1 && leave.code <= leave::kPgDn) || leave.code == leave::kEsc ||
+        leave.code == kLeaveOutside) {
       key = leave.code;
       break;
     }
@@ -562,7 +568,7 @@ void InputWind::RunForm(int formNumber, int& field, const std::string& options, 
       current = leave.field;
       if (fieldAt(current).flags & kButton) {
         button = current;
-        key = 13;
+        key = leave::kEnter;
         break;
       }
       entry = Entry{true, leave.column};
