@@ -8,6 +8,7 @@
 #include "dialer/end_call.h"
 #include "dialer/waits.h"
 #include "dialtext/call_log.h"
+#include "dialtext/date_time_text.h"
 #include "dialtext/modem_plan.h"
 #include "platform/keycodes.h"
 #include "screens/paint.h"
@@ -20,9 +21,21 @@ constexpr Slot kCallWindow = slot::kPanel;
 constexpr Colour kColour = palette::kWhiteOnBlue;
 constexpr Colour kTalkingColour = palette::kYellowOnBlue;
 
+// Every call's length starts at OO:OO:OO, whether or not a timer is shown
+// before the call ends.
 void StartCallTimer(Program& p) {
   p.call.start = p.machine.Now();
   p.call.startMs = p.machine.MonotonicMs();
+  p.call.callLength = CallLengthText(0);
+}
+
+// The hang-up that hands the line to the handset failed: the modem is gone.
+// Said on row 25 as a dial result is, then the list again.
+Step ModemGone(Program& p) {
+  BackgroundFill(p, 17, 1, 24, 47);
+  StatusMessage(p, kScreenCols, "The modem is gone.");
+  TimedWait(p, 2);
+  return ReloadAndShowList;
 }
 
 // The talk phase from the point where the port is closed (BeginCallTimer
@@ -32,7 +45,7 @@ Step TimedTalk(Program& p) {
   CloseEveryFile(p);
   if (p.Interrupted) return ReloadAndShowList;  // ESC in the hang-up's wait
   WindRez& w = p.tk.wind;
-  const bool notes = p.options().useNoteTaking == 1;
+  const bool notes = DialOptionOn(p.options().useNoteTaking);
   StatusMessage(p, 43, "Call timer: OO:OO:OO  ");
   BackgroundFill(p, 17, 1, 24, 48);
   w.DiscardWindow(kCallWindow);
@@ -63,7 +76,7 @@ void CallWindow(Program& p) {
   StatusMessage(p, 38, "Call timer: OO:OO:OO  ");
   BackgroundFill(p, 17, 1, 24, 47);
   w.DiscardWindow(kCallWindow);
-  const bool tones = o.useKeypadTones == 1;
+  const bool tones = DialOptionOn(o.useKeypadTones);
   if (tones) {
     w.OpenWindow(kCallWindow, "", 17, 2, 42, 6, kColour, border::kDoubleShadowed);
   } else {
@@ -71,7 +84,7 @@ void CallWindow(Program& p) {
   }
   if (p.talking) w.SetWindowColour(kTalkingColour);
   w.WindowPrint("- Lift phone and press ENTER to talk.", 1, 2);
-  const bool offerRedial = tones && !p.talking && o.useRedial == 1;
+  const bool offerRedial = tones && !p.talking && DialOptionOn(o.useRedial);
   w.WindowPrint(offerRedial ? "- Press R to redial, ESC to cancel." : "- Press ESC to cancel.", 2,
                 2);
   if (tones) {
@@ -115,7 +128,7 @@ Step KeypadTones(Program& p) {
 }
 
 Step TalkPhase(Program& p) {
-  p.Arm(ReloadAndShowList);
+  p.Arm(ModemGone);
   p.Interrupted = false;
   if (!p.NoHangUp) SendHangUp(p);
   return TimedTalk(p);
@@ -127,6 +140,7 @@ Step BeginCallTimer(Program& p) {
   p.call.dialText = kIncomingCall;
   p.call.logName = kIncomingCall;
   p.call.entryIndex = 0;
+  p.LastMarkDialed = 0;  // not a marked entry: its end leaves the marks alone
   p.Interrupted = false;
   DialingWindow(p);
   return TimedTalk(p);

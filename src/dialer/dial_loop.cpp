@@ -25,12 +25,15 @@ constexpr Slot kDialWindow = slot::kPanel;
 constexpr Colour kColour = palette::kWhiteOnBlue;
 constexpr int kResultWaitSeconds = 2;
 
-// Closes the dialing window: its rows and row 24 become background again.
+// Closes the dialing window: what it and the call window below it covered,
+// shadows included, becomes background again (rows 9 to 24).
 void CloseDialingWindow(Program& p) {
   p.tk.wind.DiscardWindow(kDialWindow);
-  BackgroundFill(p, 9, 1, 15, kScreenCols);
-  BackgroundFill(p, 24, 1, 24, kScreenCols);
+  BackgroundFill(p, 9, 1, 24, kScreenCols);
 }
+
+// The call window's area (rows 17 to 24, columns 1 to 47) as background.
+void ClearCallWindow(Program& p) { BackgroundFill(p, 17, 1, 24, 47); }
 
 // ESC while the initialisation string is sent: back to the list unreloaded.
 Step LeaveDuringInit(Program& p) {
@@ -49,12 +52,20 @@ Step ShowFailedAttempt(Program& p, const char* text) {
   return AfterFailedAttempt;
 }
 
+// Where a port failure goes once the modem has said something: the call
+// window again (a redial being prepared or the tone box may have taken its
+// place), then the next pass of Results.
+Step ResumeResults(Program& p) {
+  CallWindow(p);
+  return Results;
+}
+
 // Takes what waits on the port into lastChunk and modemText. True when
 // anything was taken.
 bool ReadModemText(Program& p) {
   if (!p.port || p.port->Waiting() == 0) return false;
-  // From the first read of modem text on, a port failure goes on here.
-  p.Arm(Results);
+  // From the first read of modem text on, a port failure goes on in Results.
+  p.Arm(ResumeResults);
   while (std::size_t n = p.port->Waiting()) {
     p.call.lastChunk = p.port->Take(n);
     AppendModemText(p.modemText, p.call.lastChunk);
@@ -62,14 +73,43 @@ bool ReadModemText(Program& p) {
   return true;
 }
 
-// "R": hang up and redial.
+// A redial of the same number, with Redial on; `pause`: after redialPause
+// seconds (an automatic redial). The call window goes first, so ENTER in the
+// waits before the next dial command is not taken for taking up the call.
+Step Redial(Program& p, bool pause) {
+  ++p.tryCounter;
+  ClearCallWindow(p);
+  const int seconds = pause ? RoundedValue(p.settings().redialPause) : 0;
+  if (seconds > 0) {
+    StatusMessage(p, 38, "Pausing before redialing...");
+    TimedWait(p, seconds);
+    if (p.Interrupted) return GiveUp;
+  }
+  return Prepare;
+}
+
+// The attempt failed or was ended by R: the next marked entry, a redial, or
+// back to the list.
+Step NextAttempt(Program& p, bool pause) {
+  if (p.Interrupted) return GiveUp;
+  if (p.LastMarkDialed != 0) {
+    ++p.tryCounter;
+    return DialChosenEntry;
+  }
+  if (DialOptionOn(p.options().useRedial)) return Redial(p, pause);
+  p.tk.wind.DiscardWindow(kDialWindow);
+  BackgroundFill(p, 9, 1, 25, kScreenCols);
+  return MainListDirect;
+}
+
+// "R": hang up and redial at once; the redial pause is for automatic redials.
 Step RedialByKey(Program& p) {
-  BackgroundFill(p, 17, 1, 24, 47);
+  ClearCallWindow(p);
   StatusMessage(p, 38, "Pausing before redialing...");
   p.modemText.clear();
   SendHangUp(p);
   TimedWait(p, kResultWaitSeconds);
-  return AfterFailedAttempt;
+  return NextAttempt(p, false);
 }
 
 // Once modem text has been read, a port failure goes on with the next pass
@@ -79,7 +119,7 @@ void HangUpIfPortWorks(Program& p) {
   try {
     SendHangUp(p);
   } catch (const Failure&) {
-    if (p.trap != Step(Results)) throw;
+    if (p.trap != Step(ResumeResults)) throw;
   }
 }
 
@@ -139,13 +179,14 @@ Step Results(Program& p) {
   const DialOptions& o = p.options();
   for (;;) {
     const int key = PollKeys(p);
-    if (o.useKeypadTones == 1 && IsKeypadKey(key)) {
+    if (DialOptionOn(o.useKeypadTones) && IsKeypadKey(key)) {
       p.call.keypadKey = key;
       return KeypadTones;
     }
     if (key == key::kEnter) return TalkPhase;
     if (key == key::kEsc) return GiveUp;
-    if ((key == 'R' || key == 'r') && o.useKeypadTones == 1 && !p.talking && o.useRedial == 1)
+    if ((key == 'R' || key == 'r') && DialOptionOn(o.useKeypadTones) && !p.talking &&
+        DialOptionOn(o.useRedial))
       return RedialByKey(p);
 
     StatusClock(p);
@@ -171,38 +212,14 @@ Step Results(Program& p) {
   }
 }
 
-Step AfterFailedAttempt(Program& p) {
-  if (p.Interrupted) return GiveUp;
-  if (p.LastMarkDialed != 0) {
-    ++p.tryCounter;
-    return DialChosenEntry;
-  }
-  return RedialDecision;
-}
-
-Step RedialDecision(Program& p) {
-  if (p.options().useRedial != 0) {
-    ++p.tryCounter;
-    // The configured pause before a redial of the same number (0: none).
-    const int pause = RoundedValue(p.settings().redialPause);
-    if (pause > 0) {
-      StatusMessage(p, 38, "Pausing before redialing...");
-      TimedWait(p, pause);
-      if (p.Interrupted) return GiveUp;
-    }
-    return Prepare;
-  }
-  p.tk.wind.DiscardWindow(kDialWindow);
-  BackgroundFill(p, 9, 1, 25, kScreenCols);
-  return MainListDirect;
-}
+Step AfterFailedAttempt(Program& p) { return NextAttempt(p, true); }
 
 Step GiveUp(Program& p) {
   if (p.talking) {
     if (!p.NoHangUp) HangUpIfPortWorks(p);
     return EndCall;
   }
-  BackgroundFill(p, 17, 1, 24, 47);
+  ClearCallWindow(p);
   StatusMessage(p, 38, "Returning to the menu...");
   HangUpIfPortWorks(p);
   BackgroundFill(p, 9, 1, 25, kScreenCols);

@@ -18,9 +18,9 @@ Step DialLoop(Program& p);
 Step Prepare(Program& p);
 // Results: passes over the keys and the modem's text until an exit.
 Step Results(Program& p);
-// After a failed attempt (busy, no answer, no dial tone, R).
+// After a failed attempt (busy, no answer, no dial tone): the next marked
+// entry, a redial of the same number after redialPause, or the list.
 Step AfterFailedAttempt(Program& p);
-Step RedialDecision(Program& p);
 Step GiveUp(Program& p);
 
 // Window 3 with the call's name, note and number.

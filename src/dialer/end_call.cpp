@@ -81,7 +81,7 @@ void WriteLogRecord(Program& p) {
 
 Step EndCall(Program& p) {
   CloseEveryFile(p);
-  if (p.options().useNoteTaking == 1) {
+  if (DialOptionOn(p.options().useNoteTaking)) {
     NotesEditor(
         p, "@Type any notes.  Press F1 to save/end call.  Call's length was: " + p.call.callLength);
   } else {
@@ -100,8 +100,11 @@ Step EndCall(Program& p) {
     e.infoText = InfoTextFor(e.note, e.calls);
   }
   SaveList(p);
+  // Only a call to a marked entry clears its mark and goes on with the marks;
+  // a manual or incoming call returns to the list.
   const auto last = static_cast<std::size_t>(p.LastMarkDialed);
-  if (last >= 1 && last <= p.MarkString.size()) p.MarkString[last - 1] = ' ';
+  if (last == 0) return ReloadAndShowList;
+  if (last <= p.MarkString.size()) p.MarkString[last - 1] = ' ';
   if (p.MarkString.find(kMark) != std::string::npos) return DialChosenEntry;
   return ReloadAndShowList;
 }

@@ -62,6 +62,7 @@ Step ManualDial(Program& p) {
   p.call.logName = answer;
   p.call.dialText = answer;
   p.call.entryIndex = 0;
+  p.LastMarkDialed = 0;  // not a marked entry: a redial dials this number again
   return DialLoop;
 }
 

@@ -29,8 +29,8 @@ std::string ExpandMacros(std::string text, const MacroTable& macros) {
 
 std::string BuildDialText(const std::string& number, const Settings& settings,
                           const MacroTable& macros, const DialOptions& options) {
-  std::string head = options.useDialPrefix == 1 ? settings.dialPrefix : std::string();
-  if (options.useCreditCard != 1) return ExpandMacros(head + number, macros);
+  std::string head = DialOptionOn(options.useDialPrefix) ? settings.dialPrefix : std::string();
+  if (!DialOptionOn(options.useCreditCard)) return ExpandMacros(head + number, macros);
   head += settings.creditCardPrefix + number;
   return ExpandMacros(head, macros) + "|" + ExpandMacros(settings.creditCardNumber, macros);
 }

@@ -27,15 +27,15 @@ constexpr std::size_t kMaxExpandedLength = 1000;
 std::string ExpandMacros(std::string text, const MacroTable& macros);
 
 // The dial text of a call from its number (trailing blanks already removed):
-//   useDialPrefix == 1  puts dialPrefix in front;
-//   useCreditCard == 1  puts creditCardPrefix before the number and
-//                       "|" + creditCardNumber after it;
-// then every macro letter is expanded, prefixes and card number included.
-// An option counts as on only when it holds 1. With the card on, the part
-// before the "|" and the card number are expanded each with its own bounds
-// (the result is the same as expanding the whole, since a letter's expansion
-// does not depend on its neighbours), so the card number never changes what
-// comes before the "|".
+//   useDialPrefix on  puts dialPrefix in front;
+//   useCreditCard on  puts creditCardPrefix before the number and
+//                     "|" + creditCardNumber after it;
+// then every macro letter is expanded, prefixes and card number included
+// (on as DialOptionOn says). With the card on, the part before the "|" and
+// the card number are expanded each with its own bounds (the result is the
+// same as expanding the whole, since a letter's expansion does not depend on
+// its neighbours), so the card number never changes what comes before the
+// "|".
 std::string BuildDialText(const std::string& number, const Settings& settings,
                           const MacroTable& macros, const DialOptions& options);
 

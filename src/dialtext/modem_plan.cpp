@@ -58,8 +58,8 @@ DialCommandPlan PlanDialCommand(const std::string& dialText, const Settings& set
         Send(out.actions, std::string_view(&c, 1));
     }
   }
-  Send(out.actions, options.useKeypadTones == 1 ? std::string(";") + kModemLineEnd
-                                                : std::string(1, kModemLineEnd));
+  Send(out.actions, DialOptionOn(options.useKeypadTones) ? std::string(";") + kModemLineEnd
+                                                         : std::string(1, kModemLineEnd));
   wait += 3;
   if (settings.dialMode == "P") wait += 7;
   out.dialWait = Clamp16(wait);
@@ -84,8 +84,8 @@ ModemPlan PlanHangUp(const std::string& hangUpCommand) {
 std::string RegistersLine(const Settings& settings, const DialOptions& options) {
   const std::string& delay = settings.tildeDelay;
   const std::size_t first = std::min(delay.find_first_not_of(' '), delay.size());
-  return "AT S8=" + delay.substr(first) + (options.useKeypadTones == 1 ? " S11=200" : " S11=100") +
-         kModemLineEnd;
+  return "AT S8=" + delay.substr(first) +
+         (DialOptionOn(options.useKeypadTones) ? " S11=200" : " S11=100") + kModemLineEnd;
 }
 
 ModemPlan PlanInitString(const Settings& settings) {

@@ -54,7 +54,7 @@ struct DialCommandPlan {
 // "ATD" + dialMode and the dial characters ("-", " ", "(", ")" dropped, "~" as
 // "," adding tildeDelay seconds to dialWait; each "|" sends ";" CR, pauses for
 // the card tone and goes on with "atdt"), ending ";" CR with useKeypadTones
-// == 1, else CR. dialWait then grows by 3, and by 7 more when dialMode is "P".
+// on, else CR. dialWait then grows by 3, and by 7 more when dialMode is "P".
 // dialWait stays within 16-bit range. Consecutive sends are joined into one
 // kSend action (the bytes and their order are what counts).
 DialCommandPlan PlanDialCommand(const std::string& dialText, const Settings& settings,
@@ -67,7 +67,7 @@ DialCommandPlan PlanDialCommand(const std::string& dialText, const Settings& set
 ModemPlan PlanHangUp(const std::string& hangUpCommand);
 
 // The registers line: "AT S8=" + tildeDelay without leading blanks + " S11=200"
-// (useKeypadTones == 1) or " S11=100", and a line end.
+// (useKeypadTones on) or " S11=100", and a line end.
 std::string RegistersLine(const Settings& settings, const DialOptions& options);
 
 // Step 4 of Prepare as a plan: initString with every "~" as ","; while its

@@ -28,7 +28,7 @@ void DialOptionsPanel(Program& p) {
   int row = 3;
   for (const Row& r : rows) {
     w.WindowPrint(r.text, row, 2);
-    if (r.value == 1) w.WindowPrint("Yes", row, 17);
+    if (DialOptionOn(r.value)) w.WindowPrint("Yes", row, 17);
     ++row;
   }
   w.DiscardWindow(slot::kPanel);

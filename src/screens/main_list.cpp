@@ -55,10 +55,10 @@ bool IsFirstStart(const Program& p) {
   return p.phoneList.entries[0].name.rfind(std::string(kSeedName).substr(0, 12), 0) == 0;
 }
 
-// Only 1 shows Yes, so anything else (a hand-edited file) counts as No.
+// A value that counts as off (a hand-edited 2 too) is switched on.
 void ToggleOption(Program& p, int DialOptions::*option) {
   int& o = p.options().*option;
-  o = o == 1 ? 0 : 1;
+  o = DialOptionOn(o) ? 0 : 1;
   SaveSettings(p);
 }
 
@@ -117,6 +117,9 @@ void ClearSearchBox(WindRez& w) {
 }  // namespace
 
 Step MainListScreen(Program& p) {
+  // Reached after a failure too: whatever window was open below the banner
+  // goes, so the list comes back on a clean background.
+  BackgroundFill(p, 9, 1, 24, kScreenCols);
   p.tk.kb.SetMousePosition(13, 41);
   p.tryCounter = 1;
   p.Arm(MainListScreen);

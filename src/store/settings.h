@@ -32,9 +32,13 @@ struct Settings {
 // Macro texts for the letters A to J (lines 9 to 18).
 using MacroTable = std::array<std::string, 10>;
 
-// Each option is 1 for Yes. The file's value is held as read (rounded), so a
-// hand-edited 2 stays 2 (the panel shows Yes only for 1) and is written back
-// as " 2 ".
+// A dial option is on only when it holds 1, as the panel shows it: any other
+// value a hand edit leaves (2, -1) is off on the panel, for the keys and in
+// the dialer. Every test of an option goes through here.
+constexpr bool DialOptionOn(int value) { return value == 1; }
+
+// The file's value is held as read (rounded), so a hand-edited 2 stays 2 (and
+// counts as off) and is written back as " 2 ".
 struct DialOptions {
   int useKeypadTones = 0;  // line 23
   int useCreditCard = 0;   // 24

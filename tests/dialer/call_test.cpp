@@ -31,19 +31,7 @@ std::string Record(const std::string& name, const std::string& startSeconds,
   return r;
 }
 
-std::vector<std::string> DialCommands(const std::string& bytes) {
-  std::vector<std::string> out;
-  for (std::size_t at = bytes.find("ATD"); at != std::string::npos; at = bytes.find("ATD", at + 1))
-    out.push_back(bytes.substr(at, bytes.find('\r', at) - at));
-  return out;
-}
-
 int DialCount(DialApp& app) { return static_cast<int>(DialCommands(app.Bytes()).size()); }
-
-int CallsOf(DialApp& app, int entry) {
-  ListRead read = ParseList(files::SplitLines(app.dir.Read("qd.lst")));
-  return read.list.entries.at(static_cast<std::size_t>(entry - 1)).calls;
-}
 
 TEST(TalkPhase, EnterHandsTheLineOverAndEscapeLogsTheCall) {
   DialApp app;

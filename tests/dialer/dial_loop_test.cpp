@@ -345,25 +345,6 @@ TEST(Escape, ReturningToTheMenuIsShownWhileHangingUp) {
   EXPECT_EQ(app.m.Char(19, 10), 176);  // the call window is gone
 }
 
-// Marks entries with "+" (which moves the highlight on), then goes back to
-// the first entry.
-void MarkEntries(FakeMachine& m, std::initializer_list<int> entries) {
-  int at = 1;
-  for (int e : entries) {
-    for (; at < e; ++at) m.Key(kDown);
-    m.Key('+');
-    ++at;
-  }
-  m.Key(kHome);
-}
-
-std::vector<std::string> DialCommands(const std::string& bytes) {
-  std::vector<std::string> out;
-  for (std::size_t at = bytes.find("ATD"); at != std::string::npos; at = bytes.find("ATD", at + 1))
-    out.push_back(bytes.substr(at, bytes.find('\r', at) - at));
-  return out;
-}
-
 const std::vector<std::string> kEight = {"Ann", "Ben", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal"};
 
 TEST(Marks, BusyMovesOnToTheNextMarkedEntryWhateverRedialSays) {

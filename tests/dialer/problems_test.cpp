@@ -78,19 +78,6 @@ TEST(ModemProblem, ARedialOnAGonePortGoesOnWithTheResultWait) {
             " Preparing the modem...              │   December 24, 2O26  │ Time:  9:3O:3O am "));
 }
 
-// Runs with the file size limit set to `limit` bytes.
-int RunWithFileLimit(DialApp& app, rlim_t limit) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit tight = old;
-  tight.rlim_cur = limit;
-  setrlimit(RLIMIT_FSIZE, &tight);
-  const int status = app.Start();
-  setrlimit(RLIMIT_FSIZE, &old);
-  return status;
-}
-
 TEST(CallLog, AFullDiskWhileAppendingLeavesTheLogAndTheCountsAlone) {
   DialApp app;
   const std::string log = "Name\r\nold record\r\n";
