@@ -75,7 +75,7 @@ TEST(ModemProblem, ARedialOnAGonePortGoesOnWithTheResultWait) {
   EXPECT_EQ(app.At(19, 4, 37), "- Lift phone and press ENTER to talk.") << app.Screen();
   EXPECT_TRUE(
       RowIs(app.m, 25,
-            " Preparing the modem...              │   December 24, 2O26  │ Time:  9:3O:3O am "));
+            " Call timer: OO:OO:OO                │   December 24, 2O26  │ Time:  9:3O:3O am "));
 }
 
 TEST(CallLog, AFullDiskWhileAppendingLeavesTheLogAndTheCountsAlone) {
