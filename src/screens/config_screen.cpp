@@ -1,5 +1,7 @@
 #include "screens/config_screen.h"
 
+#include <vector>
+
 #include "core/problem_screen.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -15,50 +17,13 @@ namespace {
 constexpr int kForm = 1;
 constexpr Colour kFieldColour = palette::kBlackOnGrey;
 
-struct Question {
-  int row;
-  const char* text;
-};
-
-constexpr Question kQuestions[] = {
-    {2, "What COM port does your modem use?"},
-    {3, "What baud rate do you want to use?"},
-    {4, "Do you prefer Pulse or Tone dialing?"},
-    {5, "What file viewer do you use?"},
-    {6, "How many seconds to delay for the ~ sign?"},
-    {7, "How many seconds to pause before redialing?"},
-    {9, "What is your telephone credit card number?"},
-    {11, "What prefix do you use for a credit card call?"},
-    {13, "What is your normal dialing prefix?"},
-    {16, "What is your modem's initialization string?"},
-    {18, "What is your modem's hang up command?"},
-    {20, "What numbers to ignore when dialing a number?"},
-};
-
-constexpr FieldCode kText{};
-constexpr FieldCode kUpper{.type = FieldType::kUpper};
-constexpr FieldDef kFields[12] = {
-    {kText, 3, 59, 1, "12"},
-    {kText, 4, 59, 4, "0123469"},
-    {kUpper, 5, 59, 1, "TP"},
-    {kText, 6, 59, 8, ""},
-    {kText, 7, 59, 1, "123456789"},
-    {kText, 8, 59, 1, "0123456789"},
-    {kUpper, 11, 15, 50, "0123456789-()T"},
-    {kText, 13, 15, 50, "0123456789-()"},
-    {kText, 15, 15, 50, "0123456789-()W,~"},
-    {kText, 18, 15, 50, ""},
-    {kText, 20, 15, 50, ""},
-    {kText, 22, 15, 50, "0123456789-()"},
-};
-
 void DrawConfigWindow(Program& p) {
   WindRez& w = p.tk.wind;
   ClearScreen(p, 15);
   w.DiscardWindow(slot::kScreen);
   w.OpenWindow(slot::kScreen, "@ Configure Telorin ", 1, 13, 56, 24, palette::kWhiteOnBlue,
                border::kDouble);
-  for (const Question& q : kQuestions) w.WindowPrint(Cp437(q.text), q.row, 2);
+  for (const SettingRow& r : kSettingRows) w.WindowPrint(Cp437(r.question), r.questionRow, 2);
   w.DrawDivider(8, line::kSingle);
   w.DrawDivider(15, line::kSingle);
   w.WindowPrint(" F1=Save      ESC=Abort ", 23, kCentred);
@@ -66,7 +31,12 @@ void DrawConfigWindow(Program& p) {
 
 void ConfigForm(Program& p) {
   p.Arm(MemoryScreen);
-  DefineForm(p.tk.input, kForm, kFields, kFieldColour, kFieldColour);
+  std::vector<FieldDef> fields;
+  for (const SettingRow& r : kSettingRows) {
+    const FieldCode code{.type = r.capitals ? FieldType::kUpper : FieldType::kText};
+    fields.push_back({code, r.row, r.col, r.width, r.allowed});
+  }
+  DefineForm(p.tk.input, kForm, fields, kFieldColour, kFieldColour);
 }
 
 // Back to the main list without saving: repaint, load the list again.

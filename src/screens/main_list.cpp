@@ -62,17 +62,6 @@ void ToggleOption(Program& p, int DialOptions::*option) {
   SaveSettings(p);
 }
 
-// The keys that switch a dial option and stay on the list.
-struct OptionKey {
-  int key;
-  int DialOptions::*option;
-};
-constexpr OptionKey kOptionKeys[] = {
-    {pick::kF6, &DialOptions::useRedial},      {pick::kF7, &DialOptions::useNoteTaking},
-    {pick::kF8, &DialOptions::useKeypadTones}, {pick::kF9, &DialOptions::useCreditCard},
-    {pick::kF10, &DialOptions::useDialPrefix},
-};
-
 // The keys that leave the list for another step.
 struct LeaveKey {
   int key;
@@ -138,14 +127,14 @@ Step MainListDirect(Program& p) {
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
 
+  // ENTER, F1, F3, F5, the option keys, the mouse and TAB end the list.
+  const std::string listKeys =
+      PickKeys({PickKey::kEnter, PickKey::kF1, PickKey::kF3, PickKey::kF5}) + DialOptionLetters() +
+      PickKeys({PickKey::kMouse, PickKey::kDoubleClick, PickKey::kTab});
   for (;;) {
     DialOptionsPanel(p);
     w.SelectWindow(kListWindow);
-    p.tk.scroll.SetPickOptions(
-        PickKeys({PickKey::kEnter, PickKey::kF1, PickKey::kF3, PickKey::kF5, PickKey::kF6,
-                  PickKey::kF7, PickKey::kF8, PickKey::kF9, PickKey::kF10, PickKey::kMouse,
-                  PickKey::kDoubleClick, PickKey::kTab}),
-        p.MarkString, kNoColour, 0);
+    p.tk.scroll.SetPickOptions(listKeys, p.MarkString, kNoColour, 0);
     kb.FlushKeyboard();
     kb.HideCursor();
     if (p.phoneList.count() < 1) return SeedList;
@@ -155,9 +144,9 @@ Step MainListDirect(Program& p) {
         k != std::end(kLeaveKeys)) {
       return k->next;
     }
-    if (const OptionKey* k = std::ranges::find(kOptionKeys, key, &OptionKey::key);
-        k != std::end(kOptionKeys)) {
-      ToggleOption(p, k->option);
+    if (const DialOptionRow* k = std::ranges::find(kDialOptionRows, key, &DialOptionRow::key);
+        k != std::end(kDialOptionRows)) {
+      ToggleOption(p, k->member);
     } else if (key == pick::kForward) {  // TAB
       p.ListView = 1 - p.ListView;
     } else if (key == pick::kF5) {
