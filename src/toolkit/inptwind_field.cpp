@@ -6,12 +6,10 @@ namespace telorin {
 
 std::optional<FieldKind> DecodeFieldCode(int code) {
   constexpr int kEndUnit = 10000, kAutoLeaveUnit = 1000, kProtectedUnit = 100;
-  constexpr int kHighestRest = 1140;  // auto-leave, protected, type 40
   if (code < 0 || code / kEndUnit > static_cast<int>(FieldEnd::kButton)) return std::nullopt;
   FieldKind kind;
   kind.end = static_cast<FieldEnd>(code / kEndUnit);
   int rest = code % kEndUnit;
-  if (rest > kHighestRest) return std::nullopt;
   kind.autoLeave = rest >= kAutoLeaveUnit;
   if (kind.autoLeave) rest -= kAutoLeaveUnit;
   kind.protectedField = rest >= kProtectedUnit;
