@@ -76,7 +76,8 @@ constexpr LeaveKey kLeaveKeys[] = {
 // first start the list is only drawn, and the key counts as F1.
 int PickEntry(Program& p) {
   bool firstStart = IsFirstStart(p);
-  std::string modes = PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking});
+  std::string modes =  // the names as they stand
+      PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking, PickMode::kPlain});
   std::vector<std::string> names;
   std::vector<std::string> infos;
   names.reserve(p.phoneList.entries.size());
