@@ -84,7 +84,6 @@ Step RemoveEntry(Program& p) {
     int key = PickToRemove(p, current);
     while (key == pick::kF5) {  // narrow search
       NarrowSearch(p);
-      p.Interrupted = false;
       current = p.CurrentEntry;
       key = PickToRemove(p, current);
     }
