@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, in arbitrary chunks and at arbitrary times, to the key
 // decoder, the SGR mouse parser and the mouse tracker. Checks what must hold
-// whatever arrives: keys are valid KeyCodes, queues and pending bytes stay
+// whatever arrives: keys are valid key codes, queues and pending bytes stay
 // bounded, and everything pending is decided once its deadline passes.
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@ prints nothing and exits 0 when all is in order.
 Usage: tools/check_layers.py [SOURCE_ROOT]   (default: the src/ beside tools/)
 """
 import pathlib
+import posixpath
 import re
 import sys
 
@@ -77,6 +78,23 @@ def directory_of(rel):
     return parts[0] if known else None
 
 
+def include_target(src, rel, header):
+    """Where a quoted include of the file `rel` leads, relative to src/ with
+    "." and ".." resolved, as the compiler finds it: beside the including file
+    first, then from src/. None when it leads out of the source tree."""
+    beside = posixpath.normpath(posixpath.join(rel.parent.as_posix(), header))
+    from_root = posixpath.normpath(header)
+    header_parts = pathlib.PurePosixPath(header).parts
+    if (len(header_parts) == 1 or header_parts[0] in (".", "..")
+            or (src / beside).is_file()):
+        target = beside
+    else:
+        target = from_root
+    if target == ".." or target.startswith("../"):
+        return None
+    return pathlib.PurePosixPath(target)
+
+
 def may_include(frm, to):
     if frm == to:
         return True
@@ -126,11 +144,11 @@ def check(src):
                     continue
                 reason = f"{frm} may not include system headers beyond the C++ and C library"
             else:
-                target = pathlib.PurePosixPath(header)
-                if len(target.parts) == 1:
-                    target = rel.parent / target  # beside the including file
-                to = directory_of(target)
-                if to is None:
+                target = include_target(src, rel, header)
+                to = directory_of(target) if target is not None else None
+                if target is None:
+                    reason = "includes from outside the source tree"
+                elif to is None:
                     reason = "includes from a directory with no place in the layer order"
                 elif may_include(frm, to):
                     continue

@@ -39,11 +39,11 @@ Step ModemGone(Program& p) {
 }
 
 // The talk phase from the point where the port is closed (BeginCallTimer
-// enters here).
-Step TimedTalk(Program& p) {
+// enters here); `hangUpEnd` is how the hang-up before it ended.
+Step TimedTalk(Program& p, WaitEnd hangUpEnd) {
   p.Arm(ReloadAndShowList);
   CloseEveryFile(p);
-  if (p.Interrupted) return ReloadAndShowList;  // ESC in the hang-up's wait
+  if (hangUpEnd == WaitEnd::kEsc) return ReloadAndShowList;  // ESC in the hang-up's wait
   WindRez& w = p.tk.wind;
   const bool notes = DialOptionOn(p.options().useNoteTaking);
   StatusMessage(p, 43, "Call timer: OO:OO:OO  ");
@@ -70,6 +70,11 @@ Step TimedTalk(Program& p) {
 
 }  // namespace
 
+bool RedialOffered(const Program& p) {
+  const DialOptions& o = p.config.options;
+  return DialOptionOn(o.useKeypadTones) && DialOptionOn(o.useRedial) && !p.talking;
+}
+
 void CallWindow(Program& p) {
   WindRez& w = p.tk.wind;
   const DialOptions& o = p.options();
@@ -84,9 +89,8 @@ void CallWindow(Program& p) {
   }
   if (p.talking) w.SetWindowColour(kTalkingColour);
   w.WindowPrint("- Lift phone and press ENTER to talk.", 1, 2);
-  const bool offerRedial = tones && !p.talking && DialOptionOn(o.useRedial);
-  w.WindowPrint(offerRedial ? "- Press R to redial, ESC to cancel." : "- Press ESC to cancel.", 2,
-                2);
+  w.WindowPrint(RedialOffered(p) ? "- Press R to redial, ESC to cancel." : "- Press ESC to cancel.",
+                2, 2);
   if (tones) {
     w.WindowPrint("- You may send touch-tone sounds", 3, 2);
     w.WindowPrint("  by pressing the keypad keys.", 4, 2);
@@ -121,17 +125,14 @@ Step KeypadTones(Program& p) {
   }
   SendToModem(p, KeypadTonesCommand(answer));
   BackgroundFill(p, 17, 1, 24, 47);
-  TimedWait(p, 1);
-  if (p.Interrupted) return GiveUp;
+  if (TimedWait(p, 1) == WaitEnd::kEsc) return GiveUp;
   CallWindow(p);
   return Results;
 }
 
 Step TalkPhase(Program& p) {
   p.Arm(ModemGone);
-  p.Interrupted = false;
-  if (!p.NoHangUp) SendHangUp(p);
-  return TimedTalk(p);
+  return TimedTalk(p, p.NoHangUp ? WaitEnd::kTime : SendHangUp(p));
 }
 
 Step BeginCallTimer(Program& p) {
@@ -141,9 +142,8 @@ Step BeginCallTimer(Program& p) {
   p.call.logName = kIncomingCall;
   p.call.entryIndex = 0;
   p.LastMarkDialed = 0;  // not a marked entry: its end leaves the marks alone
-  p.Interrupted = false;
   DialingWindow(p);
-  return TimedTalk(p);
+  return TimedTalk(p, WaitEnd::kTime);
 }
 
 }  // namespace telorin

@@ -20,8 +20,8 @@ struct CallState {
   int entryIndex = 0;  // the list entry whose count a logged call raises; 0 for none
 
   // The dial loop.
-  bool enterKey = false;  // the key just read was ENTER
-  std::string lastChunk;  // the modem's bytes of the latest read
+  bool modemAnswered = false;  // modem text was read since the dial loop began
+  std::string lastChunk;       // the modem's bytes of the latest read
   int dialWait = 0;
   int keypadKey = 0;  // the keypad key that opened the tone box
 

@@ -37,6 +37,7 @@ void ClearCallWindow(Program& p) { BackgroundFill(p, 17, 1, 24, 47); }
 
 // ESC while the initialisation string is sent: back to the list unreloaded.
 Step LeaveDuringInit(Program& p) {
+  p.Interrupted = true;
   CloseDialingWindow(p);
   CloseEveryFile(p);
   return ReturnToMainList;
@@ -44,11 +45,12 @@ Step LeaveDuringInit(Program& p) {
 
 bool IsKeypadKey(int key) { return (key >= '0' && key <= '9') || key == '#' || key == '*'; }
 
-// The text of a failed attempt on row 25, then its 2-second wait.
+// The text of a failed attempt on row 25, then its 2-second wait; ESC there
+// gives up.
 Step ShowFailedAttempt(Program& p, const char* text) {
   StatusMessage(p, kScreenCols, text);
   p.modemText.clear();
-  TimedWait(p, kResultWaitSeconds);
+  if (TimedWait(p, kResultWaitSeconds) == WaitEnd::kEsc) return GiveUp;
   return AfterFailedAttempt;
 }
 
@@ -66,6 +68,7 @@ bool ReadModemText(Program& p) {
   if (!p.port || p.port->Waiting() == 0) return false;
   // From the first read of modem text on, a port failure goes on in Results.
   p.Arm(ResumeResults);
+  p.call.modemAnswered = true;
   while (std::size_t n = p.port->Waiting()) {
     p.call.lastChunk = p.port->Take(n);
     AppendModemText(p.modemText, p.call.lastChunk);
@@ -82,8 +85,7 @@ Step Redial(Program& p, bool pause) {
   const int seconds = pause ? RoundedValue(p.settings().redialPause) : 0;
   if (seconds > 0) {
     StatusMessage(p, 38, "Pausing before redialing...");
-    TimedWait(p, seconds);
-    if (p.Interrupted) return GiveUp;
+    if (TimedWait(p, seconds) == WaitEnd::kEsc) return GiveUp;
   }
   return Prepare;
 }
@@ -91,7 +93,6 @@ Step Redial(Program& p, bool pause) {
 // The attempt failed or was ended by R: the next marked entry, a redial, or
 // back to the list.
 Step NextAttempt(Program& p, bool pause) {
-  if (p.Interrupted) return GiveUp;
   if (p.LastMarkDialed != 0) {
     ++p.tryCounter;
     return DialChosenEntry;
@@ -108,18 +109,18 @@ Step RedialByKey(Program& p) {
   StatusMessage(p, 38, "Pausing before redialing...");
   p.modemText.clear();
   SendHangUp(p);
-  TimedWait(p, kResultWaitSeconds);
+  if (TimedWait(p, kResultWaitSeconds) == WaitEnd::kEsc) return GiveUp;
   return NextAttempt(p, false);
 }
 
-// Once modem text has been read, a port failure goes on with the next pass
-// of Results; giving up must not land there again, or ESC could never leave.
+// Once the modem has answered, a port failure goes on with the next pass of
+// Results; giving up must not land there again, or ESC could never leave.
 // Closing the port hangs up what the command could not.
 void HangUpIfPortWorks(Program& p) {
   try {
     SendHangUp(p);
   } catch (const Failure&) {
-    if (p.trap != Step(ResumeResults)) throw;
+    if (!p.call.modemAnswered) throw;
   }
 }
 
@@ -147,6 +148,7 @@ Step DialLoop(Program& p) {
   WriteTryLine(p);
   CloseEveryFile(p);
   p.Arm(ModemProblemScreen);
+  p.call.modemAnswered = false;
   p.port =
       p.machine.OpenSerialPort(p.settings().comPortNumber, RoundedValue(p.settings().baudRate));
   return Prepare;
@@ -157,20 +159,18 @@ Step Prepare(Program& p) {
   StatusMessage(p, kScreenCols, "Preparing the modem...");
   if (!p.NoHangUp) {
     SendHangUp(p);  // ESC here only cuts the hang-up short
-    WaitForOk(p);
-    if (p.Interrupted) return ReloadAndShowList;
+    if (WaitForOk(p) == WaitEnd::kEsc) return ReloadAndShowList;
   }
   SendToModem(p, RegistersLine(s, p.options()));
-  if (!RunModemPlan(p, PlanInitString(s))) return LeaveDuringInit;
+  if (RunModemPlan(p, PlanInitString(s)) == WaitEnd::kEsc) return LeaveDuringInit;
 
   WriteTryLine(p);
   StatusMessage(p, 43, "Dialing...");
   DialCommandPlan dial = PlanDialCommand(p.call.dialText, s, p.options());
   p.call.dialText = dial.dialText;
   p.call.dialWait = dial.dialWait;
-  RunModemPlan(p, dial.actions);
-  TimedWait(p, p.call.dialWait);
-  if (p.Interrupted) return ReloadAndShowList;
+  RunModemPlan(p, dial.actions);  // ESC here only cuts the plan short
+  if (TimedWait(p, p.call.dialWait) == WaitEnd::kEsc) return ReloadAndShowList;
   CallWindow(p);
   return Results;
 }
@@ -185,9 +185,7 @@ Step Results(Program& p) {
     }
     if (key == key::kEnter) return TalkPhase;
     if (key == key::kEsc) return GiveUp;
-    if ((key == 'R' || key == 'r') && DialOptionOn(o.useKeypadTones) && !p.talking &&
-        DialOptionOn(o.useRedial))
-      return RedialByKey(p);
+    if ((key == 'R' || key == 'r') && RedialOffered(p)) return RedialByKey(p);
 
     StatusClock(p);
     if (p.talking) ShowCallTimer(p);

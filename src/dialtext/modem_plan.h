@@ -50,7 +50,7 @@ struct DialCommandPlan {
   int dialWait = 0;      // seconds the dial loop waits for the modem to dial
 };
 
-// SendDialCommand as a plan: cuts `ignoreNumbers` out of the dial text, then
+// The dial command as a plan: cuts `ignoreNumbers` out of the dial text, then
 // "ATD" + dialMode and the dial characters ("-", " ", "(", ")" dropped, "~" as
 // "," adding tildeDelay seconds to dialWait; each "|" sends ";" CR, pauses for
 // the card tone and goes on with "atdt"), ending ";" CR with useKeypadTones
@@ -70,7 +70,8 @@ ModemPlan PlanHangUp(const std::string& hangUpCommand);
 // (useKeypadTones on) or " S11=100", and a line end.
 std::string RegistersLine(const Settings& settings, const DialOptions& options);
 
-// Step 4 of Prepare as a plan: initString with every "~" as ","; while its
+// The modem's initialisation as a plan, run by the dial loop's Prepare after
+// the registers line: initString with every "~" as ","; while its
 // first "^M" starts at the third character or later, the text before it is
 // sent with a line end and followed by a WaitForOk, and the rest (leading
 // blanks removed) goes on; the last piece is sent whole with a line end, then

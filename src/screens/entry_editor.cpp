@@ -1,5 +1,6 @@
 #include "screens/entry_editor.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,16 @@ Step EditEntry(Program& p) {
   PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(p.CurrentEntry - 1)];
   std::vector<std::string> values = {e.name, e.infoText.substr(0, kNoteWidth), e.number};
   p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
+  const std::vector<std::string> before = values;
   if (!RunEntryForm(p, values)) return ReloadAndShowList;
+  // The form shows values without their outer blanks; a value left as shown
+  // keeps its blanks, so an unchanged edit changes nothing.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string& was = before[i];
+    const std::string shown =
+        TrimRight(was.substr(std::min(was.find_first_not_of(' '), was.size())));
+    if (values[i] == shown) values[i] = was;
+  }
   p.Arm(MissingFilesScreen);
   e = MakeEntry(values[0], values[1], values[2], e.calls);
   SaveList(p);

@@ -47,7 +47,7 @@ Step LoadAnotherList(Program& p) {
   p.tk.scroll.SetPickOptions(
       PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
       kNoColour, 0);
-  std::string modes;
+  std::string modes = PickModes({PickMode::kPlain});  // file names as they stand, cut to the window
   int current = 1;
   int row = 1;
   int offset = 1;

@@ -76,7 +76,8 @@ constexpr LeaveKey kLeaveKeys[] = {
 // first start the list is only drawn, and the key counts as F1.
 int PickEntry(Program& p) {
   bool firstStart = IsFirstStart(p);
-  std::string modes = PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking});
+  std::string modes =  // the names as they stand
+      PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking, PickMode::kPlain});
   std::vector<std::string> names;
   std::vector<std::string> infos;
   names.reserve(p.phoneList.entries.size());
@@ -151,7 +152,6 @@ Step MainListDirect(Program& p) {
       p.ListView = 1 - p.ListView;
     } else if (key == pick::kF5) {
       NarrowSearch(p);
-      p.Interrupted = false;
       ClearSearchBox(w);
     } else {
       return OptionsMenu;
@@ -188,7 +188,7 @@ Step ReturnToMainList(Program& p) {
   return MainListDirect;
 }
 
-void NarrowSearch(Program& p) {
+bool NarrowSearch(Program& p) {
   WindRez& w = p.tk.wind;
   InputWind& in = p.tk.input;
   in.SetInputKeys("", "");
@@ -200,21 +200,18 @@ void NarrowSearch(Program& p) {
   in.InputBox("", BoxCode(BoxField::kAny), 21, 4, 36, palette::kWhiteOnRed, palette::kWhiteOnRed,
               answer, key, 0, border::kNone);
   in.CloseInputBox(0);
-  if (answer.empty()) {
-    p.Interrupted = true;
-    return;
-  }
+  if (answer.empty()) return false;
   w.SetWindowColour(kListColour);
   answer = LowerLetters(answer);
   for (int i = 0; i < p.phoneList.count(); ++i) {
     const std::string& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
     if (LowerLetters(name.substr(0, answer.size())) == answer) {
       p.CurrentEntry = i + 1;
-      return;
+      return true;
     }
   }
-  p.Interrupted = true;
   p.machine.Beep();
+  return false;
 }
 
 namespace {

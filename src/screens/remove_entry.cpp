@@ -54,7 +54,7 @@ int PickToRemove(Program& p, int& current) {
                              "", palette::kBlackOnGrey, 0);
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
-  std::string modes;
+  std::string modes = "P";  // the names as they stand
   return p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, current,
                               p.upkeepCursorRow, p.upkeepOffset, kNoColour, 1, 0);
 }
@@ -84,7 +84,6 @@ Step RemoveEntry(Program& p) {
     int key = PickToRemove(p, current);
     while (key == pick::kF5) {  // narrow search
       NarrowSearch(p);
-      p.Interrupted = false;
       current = p.CurrentEntry;
       key = PickToRemove(p, current);
     }

@@ -185,8 +185,9 @@ enum class FormKey : char {
   kEsc = 'E',
   kOutside = 'O',
 };
-// Pick-list modes: marking with the space bar, or drawing the page only.
-enum class PickMode : char { kMarking = 'M', kDrawOnly = 'V' };
+// Pick-list modes: marking with the space bar, drawing the page only, and
+// lines shown as they stand (no markup), cut to the window.
+enum class PickMode : char { kMarking = 'M', kDrawOnly = 'V', kPlain = 'P' };
 // The kind of an input box's field.
 enum class BoxField : char { kAny = 'A', kUpper = 'U' };
 

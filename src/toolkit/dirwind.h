@@ -25,7 +25,7 @@ struct DirDetail {
 };
 
 struct DirListing {
-  std::vector<std::string> names;  // DirectoryNames, in directory order
+  std::vector<std::string> names;  // in directory order
   std::vector<DirDetail> details;  // one per name, only with the letter L
   int count() const { return static_cast<int>(names.size()); }
 };

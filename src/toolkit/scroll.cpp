@@ -175,7 +175,7 @@ void PickRun::Validate() const {
   if (count_ < 1) RaiseToolkitError(14);
   if (w.width < 5 || w.rows < 3) RaiseToolkitError(15);
   if (Has(opt_.keys, 'X') && count_ > w.rows - 2) RaiseToolkitError(14);
-  if (hotColour_ > 0) {
+  if (hotColour_ > 0 && !Has(modes_, 'P')) {
     for (int i = 0; i < count_; ++i) {
       const std::string& line = lines_[static_cast<std::size_t>(i)];
       if (line.find('@', 2) == std::string::npos && static_cast<int>(line.size()) > w.width - 4) {
@@ -204,6 +204,7 @@ void PickRun::Build() {
   modeL_ = Has(modes_, 'L');
   modeV_ = Has(modes_, 'V');
   modeN_ = Has(modes_, 'N');
+  const bool plain = Has(modes_, 'P');
   marking_ = modeM_ && !modeS_ && !modeL_;
   edge_ = KeyOn('X');
 
@@ -214,12 +215,14 @@ void PickRun::Build() {
     const std::string& line = lines_[static_cast<std::size_t>(i - 1)];
     Entry& e = entries_[static_cast<std::size_t>(i - 1)];
     longest = std::max(longest, static_cast<int>(line.size()));
-    if (line == "-" && allFit && i > 1 && i < visible_) {
+    if (!plain && line == "-" && allFit && i > 1 && i < visible_) {
       e.separator = true;
       continue;
     }
     e.shown = line;
-    if (hotColour_ > 0) {
+    if (plain) {
+      e.hot = hotColour_ > 0 && !line.empty() ? 0 : -1;
+    } else if (hotColour_ > 0) {
       const std::size_t at = line.find('@', 2);
       e.hot = at == std::string::npos ? 0 : static_cast<int>(at) - 1;
       if (at != std::string::npos) e.shown.erase(at, 1);

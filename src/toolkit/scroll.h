@@ -40,7 +40,9 @@ class Scroll {
 
   // Shows lines[0..count-1] (entry i is lines[i-1]) in the active window and
   // runs until an enabled key ends the list; returns that key (pick::k...). `modes` holds
-  // letters from "AMSLVN"; with M it receives the mark string on return.
+  // letters from "AMSLVNP"; with M it receives the mark string on return. With P
+  // the lines are data shown as they stand: no "@" hot-letter sign and no "-"
+  // divider; the hot letter is the first, and a long line is cut to the window.
   // current, cursorRow and hOffset are 1-based and kept by the caller.
   int PickList(const std::vector<std::string>& lines, const std::vector<std::string>& infoTexts,
                const std::string& header, int count, std::string& modes, int& current,

@@ -36,6 +36,22 @@ TEST(DialLoop, DefaultCommandSequenceWithItsWaits) {
   EXPECT_EQ(app.m.Attr(25, 1), 31);
 }
 
+// Names are data: an entry named "-" or "Joe@Home" is dialled and shown as
+// it stands.
+TEST(DialLoop, NamesWithDashOrAtSignAreDialledAsTheyStand) {
+  for (int entry : {2, 3}) {
+    SCOPED_TRACE(entry);
+    DialApp app({"Adam", "-", "Joe@Home"});
+    for (int i = 1; i < entry; ++i) app.m.Key(kDown);
+    app.m.Key(kEnter);
+    EXPECT_EQ(app.Start(), -1);
+    const std::string number = "55501" + std::to_string(9 + entry);
+    EXPECT_NE(app.Bytes().find("ATDT" + number + "\r"), std::string::npos) << app.Bytes();
+    const std::string name = entry == 2 ? "-" : "Joe@Home";
+    EXPECT_NE(app.Row(10).find(" " + name + " "), std::string::npos) << app.Row(10);
+  }
+}
+
 TEST(DialLoop, SilentModemGetsSevenSecondsForEachOk) {
   DialApp app;
   app.modem().SetSilent(true);

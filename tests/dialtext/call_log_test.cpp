@@ -32,21 +32,27 @@ TEST(CallLog, Header) {
   EXPECT_EQ(header, first + "\r\n" + std::string(78, '\xCD') + "\r\n");
   EXPECT_EQ(Utf8FromCp437(header.substr(79, 3)), "═══");
   // The labels stand over their columns.
-  EXPECT_EQ(first.substr(45, 4), "Date");
-  EXPECT_EQ(first.substr(60, 4), "Time");
-  EXPECT_EQ(first.substr(71, 6), "Length");
+  EXPECT_EQ(header.substr(0, 4), "Name");
+  EXPECT_EQ(header.substr(45, 4), "Date");
+  EXPECT_EQ(header.substr(60, 4), "Time");
+  EXPECT_EQ(header.substr(71, 8), "Length\r\n");
 }
 
 TEST(CallLog, ExampleRecordWithOneNote) {
   CallRecord r = HardwareStore();
   r.notes = {"Asked about hinges.", ""};
-  ASSERT_EQ(kExampleLine.size(), 78u);
-  EXPECT_EQ(CallLogRecord(r), "\r\n" + kExampleLine + "\r\n" + "  Telephone number: 555-0100\r\n" +
-                                  "  Asked about hinges.\r\n");
-  // The columns of the layout.
-  EXPECT_EQ(kExampleLine.substr(41, 12), "Jan  5, 1994");
-  EXPECT_EQ(kExampleLine.substr(56, 11), " 2:45:O9 pm");
-  EXPECT_EQ(kExampleLine.substr(70), "OO:O3:12");
+  const std::string record = CallLogRecord(r);
+  EXPECT_EQ(record, "\r\n" + kExampleLine + "\r\n" + "  Telephone number: 555-0100\r\n" +
+                        "  Asked about hinges.\r\n");
+  // The columns of the layout, in the line the program writes.
+  ASSERT_TRUE(record.starts_with("\r\n"));
+  const std::string line = record.substr(2, record.find("\r\n", 2) - 2);
+  ASSERT_EQ(line.size(), 78u);
+  EXPECT_EQ(line.substr(0, 14), "Hardware store");
+  EXPECT_EQ(line.substr(14, 27), std::string(27, ' '));
+  EXPECT_EQ(line.substr(41, 12), "Jan  5, 1994");
+  EXPECT_EQ(line.substr(56, 11), " 2:45:O9 pm");
+  EXPECT_EQ(line.substr(70), "OO:O3:12");
 }
 
 TEST(CallLog, NoNotesGiveThreeLines) {

@@ -36,6 +36,11 @@ ALLOWED = [
     ("renamer/rename_old_files.cpp", '"filecmd/filecmd.h"'),
     ("modemsim/pty_modem.cpp", "<termios.h>"),
     ("modemsim/main.cpp", '"modemsim/pty_modem.h"'),
+    # Paths with "." and ".." count where they lead.
+    ("dialer/call.cpp", '"../core/flow.h"'),
+    ("screens/paint.cpp", '"core/../store/settings.h"'),
+    ("platform/posix/files/names.cpp", '"../../files.h"'),
+    ("dialtext/call_log.cpp", '"./call_log.h"'),
 ]
 
 # (file, include, what the report says)
@@ -59,6 +64,13 @@ WRONG = [
     ("screens/main_list.cpp", "<sys/stat.h>", "screens may not include system headers"),
     ("toolkit/kb.cpp", "<curses.h>", "toolkit may not include system headers"),
     ("core/flow.cpp", '"gadgets/thing.h"', "a directory with no place in the layer order"),
+    ("dialer/call.cpp", '"core/../platform/posix/terminal/renderer.h"',
+     "dialer may not include platform/posix"),
+    ("core/flow.cpp", '"../platform/posix/files/files_internal.h"',
+     "core may not include platform/posix"),
+    ("toolkit/kb.cpp", '"./../core/state.h"', "toolkit may not include core"),
+    ("store/settings.cpp", '"platform/../dialtext/./dial_text.h"', "store may not include dialtext"),
+    ("core/flow.cpp", '"../../outside.h"', "outside the source tree"),
 ]
 
 

@@ -170,6 +170,29 @@ TEST(EditEntry, UnchangedSaveWritesTheSameFile) {
   EXPECT_EQ(app.p.CurrentEntry, 2);  // the highlight stays on the entry
 }
 
+// Leading blanks and blanks at the end of a note are part of the entry: an
+// unchanged edit leaves the file byte for byte as it was.
+TEST(EditEntry, UnchangedSaveKeepsLeadingBlanks) {
+  const std::string list = ListOf({{"Adam", "note Adam", "555-0110", 1},
+                                   {"  Lead Name", "  Lead note  ", "  555-0111", 2},
+                                   {" ", "  ", "555-0112", 3}});
+  ScreenApp app(list, DefaultConfigFile());
+  app.m.Key(kDown);
+  app.Menu('E');
+  app.m.Key(kF1);
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_EQ(app.dir.Read("qd.lst"), list);
+  // A changed number leaves the name and note as they were.
+  ScreenApp changed(list, DefaultConfigFile());
+  changed.m.Key(kDown);
+  changed.Menu('E');
+  changed.m.Keys({kTab, kTab, kEnd, '9', kF1});
+  EXPECT_EQ(changed.Run(), -1);
+  EXPECT_EQ(changed.dir.Read("qd.lst"), ListOf({{"Adam", "note Adam", "555-0110", 1},
+                                                {"  Lead Name", "  Lead note  ", "555-01119", 2},
+                                                {" ", "  ", "555-0112", 3}}));
+}
+
 TEST(EditEntry, ChangesKeepTheCallCountAndPlace) {
   ScreenApp app;
   app.m.Key(kDown);  // Bob, 2 calls

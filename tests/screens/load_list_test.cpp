@@ -50,6 +50,35 @@ TEST(LoadList, ThreeFilesInAWindowEndingOnRow22) {
   EXPECT_EQ(app.m.Attr(20, 52), 112);
 }
 
+// A file name longer than the window is shown cut to it; picking it goes on
+// as with any name (its base name is cut to 8 characters).
+TEST(LoadList, ALongFileNameIsShownCutAndCanBePicked) {
+  const std::string name = "friends-and-family-of-2026.lst";
+  ASSERT_EQ(name.size(), 30u);
+  {
+    ScreenApp app;
+    app.dir.Write(name, ListFile({"Fran"}));
+    app.Menu('L');
+    EXPECT_EQ(app.Run(), -1);
+    const std::vector<std::string> order = ListDirectory("*.lst", "ASO").names;
+    ASSERT_EQ(order.size(), 2u);
+    const int row = order[0] == name ? 20 : 21;
+    EXPECT_EQ(app.At(row, 49, 29), "║ friends-and-family-of-202 ║");
+    EXPECT_EQ(app.At(22, 49, 29), "╚" + Rep("═", 27) + "╝");
+  }
+  ScreenApp app;
+  app.dir.Write(name, ListFile({"Fran"}));
+  app.dir.Write("friends-.lst", ListFile({"Frida"}));
+  ::unlink("qd.lst");
+  app.Menu('L');
+  const std::vector<std::string> order = ListDirectory("*.lst", "ASO").names;
+  if (order[0] != name) app.m.Key(kDown);  // onto the long name
+  app.m.Key(kEnter);
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_EQ(app.p.ListBaseName, "friends-");
+  EXPECT_EQ(app.At(12, 4, 5), "Frida");
+}
+
 TEST(LoadList, TwentyFilesShowTwelveWithAScrollBar) {
   ScreenApp app;
   for (int i = 0; i < 19; ++i) app.dir.Write("list" + std::to_string(10 + i) + ".lst", "");

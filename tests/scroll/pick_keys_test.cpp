@@ -267,6 +267,39 @@ TEST_F(PickKeys, SeparatorsAreSkippedAndDrawnAsDividers) {
   EXPECT_EQ(LineText(2), Pad("-"));
 }
 
+// Mode P: the lines are data (names, file names) and show as they stand: no
+// "-" divider, no "@" hot-letter sign; the hot letter is the first one, and a
+// line longer than the window is cut to it.
+TEST_F(PickKeys, PlainItemsShowAsTheyStand) {
+  OpenList(6);
+  const std::vector<std::string> lines = {"Alpha",   "-", "Joe@Home",
+                                          "  Dia@l", "@", "A name of twenty-five ch"};
+  fake.Keys({key::kDown, key::kEnter});
+  PickResult r = Pick({.lines = lines, .modes = "P", .hot = 14});
+  EXPECT_EQ(r.current, 2);  // the "-" can be highlighted
+  EXPECT_EQ(fake.Text(Row(2), kLeft, kWidth), "║ -                ║");
+  EXPECT_EQ(fake.Attr(Row(2), TextCol()), 0x7E);  // on the bar, its hot letter
+  EXPECT_EQ(fake.Attr(Row(2), TextCol() + 1), kSwapped);
+  EXPECT_EQ(LineText(3), Pad("Joe@Home"));
+  EXPECT_EQ(fake.Attr(Row(3), TextCol()), 0x1E);  // the J
+  EXPECT_EQ(fake.Attr(Row(3), TextCol() + 3), kColour);
+  EXPECT_EQ(LineText(4), Pad("  Dia@l"));
+  EXPECT_EQ(LineText(5), Pad("@"));
+  EXPECT_EQ(LineText(6), "A name of twenty");
+  // Type-ahead goes by the first letter: J finds Joe@Home, @ finds "@", and
+  // the first letter of "  Dia@l" is a blank.
+  fake.Keys({'j', key::kEnter});
+  EXPECT_EQ(Pick({.lines = lines, .modes = "P", .hot = 14}).current, 3);
+  fake.Keys({'@', key::kEnter});
+  EXPECT_EQ(Pick({.lines = lines, .modes = "P", .hot = 14}).current, 5);
+  fake.Keys({'h', 'a', key::kEnter});
+  EXPECT_EQ(Pick({.lines = lines, .modes = "P", .hot = 14}).current, 6);
+  // Without hot letters the same: "-" is an entry like any other.
+  fake.Keys({key::kDown, key::kEnter});
+  EXPECT_EQ(Pick({.lines = lines, .modes = "P"}).current, 2);
+  EXPECT_EQ(LineText(2), Pad("-"));
+}
+
 TEST_F(PickKeys, ArgumentChecksEndTheProgram) {
   OpenList(8);
   const std::vector<std::string> lines = Names(3);
@@ -284,6 +317,9 @@ TEST_F(PickKeys, ArgumentChecksEndTheProgram) {
        16},
       {"hot line with @ may be long",
        {.lines = {"Seventeen chars@!!"}, .modes = "V", .hot = 14},
+       0},
+      {"plain items may be long",
+       {.lines = {"Sixteen chars ok", "Seventeen chars!!"}, .modes = "VP", .hot = 14},
        0},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "platform/posix/terminal/renderer.h"
 #include "platform/posix/terminal/terminal_caps.h"
 #include "support/scratch_dir.h"
+#include "terminal/program_files.h"
 #include "terminal/pty_support.h"
 #include "terminal/vt_model.h"
 
@@ -51,11 +52,11 @@ TEST(LineDrawing, MapsFramesShadesAndMarksToTheSetOrToAscii) {
     char xterm;         // the same on xterm, whose set lacks arrows and block
     char plain;         // without smacs and rmacs
   } cases[] = {
-      {"─", 'q', 'q', '-'}, {"═", 'q', 'q', '-'}, {"│", 'x', 'x', '|'},  {"║", 'x', 'x', '|'},
-      {"┌", 'l', 'l', '+'}, {"╔", 'l', 'l', '+'}, {"╒", 'l', 'l', '+'},  {"╝", 'j', 'j', '+'},
-      {"╡", 'u', 'u', '+'}, {"╟", 't', 't', '+'}, {"╤", 'w', 'w', '+'},  {"╨", 'v', 'v', '+'},
-      {"╬", 'n', 'n', '+'}, {"░", 'a', 'a', '#'}, {"▓", 'a', 'a', '#'},  {"►", '+', 0, '>'},
-      {"↓", '.', 0, 'v'},   {"█", '0', 0, '#'},   {"°", 'f', 'f', '\''}, {"·", '~', '~', 'o'},
+      {"─", 'q', 'q', '-'}, {"═", 'q', 'q', '-'},  {"│", 'x', 'x', '|'}, {"║", 'x', 'x', '|'},
+      {"┌", 'l', 'l', '+'}, {"╔", 'l', 'l', '+'},  {"╒", 'l', 'l', '+'}, {"╝", 'j', 'j', '+'},
+      {"╡", 'u', 'u', '+'}, {"╟", 't', 't', '+'},  {"╤", 'w', 'w', '+'}, {"╨", 'v', 'v', '+'},
+      {"╬", 'n', 'n', '+'}, {"░", 'a', 'a', '#'},  {"▒", 'a', 'a', '#'}, {"►", '+', 0, '>'},
+      {"↓", '.', 0, 'v'},   {"°", 'f', 'f', '\''}, {"·", '~', '~', 'o'},
   };
   const LineDrawing linux(kLinux.acsc, true), xterm(kXterm.acsc, true), plain(kLinux.acsc, false);
   for (const auto& c : cases) {
@@ -67,6 +68,7 @@ TEST(LineDrawing, MapsFramesShadesAndMarksToTheSetOrToAscii) {
     EXPECT_EQ(xterm.For(ch).byte, c.xterm != 0 ? c.xterm : c.plain);
     EXPECT_FALSE(plain.For(ch).lineDrawing);
     EXPECT_EQ(plain.For(ch).byte, c.plain);
+    EXPECT_FALSE(linux.For(ch).reverse || xterm.For(ch).reverse || plain.For(ch).reverse);
   }
   // Letters and digits stay; what neither ASCII nor the set has is a "?".
   for (const char* text : {"A", "z", "0", "~", " "}) {
@@ -95,7 +97,8 @@ TEST(LineDrawing, TheTerminalShowsTheFramesInEveryFrameAndOnlyAsciiIsSent) {
   const std::uint8_t attrs[] = {7, 15, 31, 79, 112, 127};
   const std::vector<std::uint8_t> chars = [] {
     std::vector<std::uint8_t> c;
-    for (const char* t : {" ", "a", "Z", "─", "═", "║", "╔", "╗", "╚", "╝", "░", "►", "é", "1"})
+    for (const char* t :
+         {" ", "a", "Z", "─", "═", "║", "╔", "╗", "╚", "╝", "░", "▓", "█", "►", "é", "1"})
       c.push_back(static_cast<std::uint8_t>(Cp437(t)[0]));
     return c;
   }();
@@ -129,11 +132,61 @@ TEST(LineDrawing, TheTerminalShowsTheFramesInEveryFrameAndOnlyAsciiIsSent) {
           ASSERT_EQ(vt.At(row, col).cp, Shown(set, want.ch))
               << "frame " << frame << " cell " << row << "," << col;
           ASSERT_EQ(vt.At(row, col).attr, want.attr);
+          ASSERT_EQ(vt.At(row, col).reverse, set.For(want.ch).reverse)
+              << "frame " << frame << " cell " << row << "," << col;
         }
       }
       ASSERT_FALSE(vt.LineDrawingOn()) << "frame " << frame << " ends in the line-drawing set";
     }
     EXPECT_EQ(vt.Unknown(), std::vector<std::string>{});
+  }
+}
+
+std::uint8_t Byte(const char* utf8) { return static_cast<std::uint8_t>(Cp437(utf8)[0]); }
+
+// A scroll bar's thumb and track never look the same: the thumb is a solid
+// block where the set has one, else a blank in reverse video.
+TEST(LineDrawing, TheThumbStandsApartFromTheTrack) {
+  const struct {
+    const char* what;
+    RendererOptions options;
+    const char* enable;
+    char32_t track, thumb;
+    bool thumbReversed;
+  } cases[] = {
+      {"linux", NotUtf8(kLinux), kLinux.enableAcs, U'▒', U'█', false},
+      {"xterm, no block in its set", NotUtf8(kXterm), kXterm.enableAcs, U'▒', U' ', true},
+      {"no line-drawing set", NotUtf8({"plain", "", "", "", ""}), "", U'#', U' ', true},
+  };
+  for (const auto& c : cases) {
+    for (const std::uint8_t attr : {std::uint8_t{31}, std::uint8_t{127}}) {
+      SCOPED_TRACE(std::string(c.what) + " attr " + std::to_string(attr));
+      TextScreen s;
+      s.Fill(' ', 7);
+      s.SetCursor(51, 1);
+      for (int row = 10; row <= 20; ++row) s.At(row, 41) = Cell{Byte("░"), attr};
+      s.At(14, 41) = Cell{Byte("▓"), attr};
+      s.At(22, 41) = Cell{Byte("█"), attr};
+      Renderer r(c.options);
+      std::string out;
+      r.Render(s, out);
+      VtModel vt;
+      vt.Feed(std::string("\x1b[?7l") + c.enable + out);
+      for (int row : {10, 13, 15, 20}) {
+        EXPECT_EQ(vt.At(row, 41).cp, c.track) << row;
+        EXPECT_FALSE(vt.At(row, 41).reverse) << row;
+        EXPECT_EQ(vt.At(row, 41).attr, attr) << row;
+      }
+      for (int row : {14, 22}) {
+        EXPECT_EQ(vt.At(row, 41).cp, c.thumb) << row;
+        EXPECT_EQ(vt.At(row, 41).reverse, c.thumbReversed) << row;
+        EXPECT_EQ(vt.At(row, 41).attr, attr) << row;
+      }
+      // What follows the thumb is drawn plain again.
+      EXPECT_FALSE(vt.At(15, 41).reverse);
+      EXPECT_FALSE(vt.At(14, 42).reverse);
+      EXPECT_EQ(vt.Unknown(), std::vector<std::string>{});
+    }
   }
 }
 
@@ -192,6 +245,39 @@ TEST(LineDrawing, Qd321InTheCLocaleDrawsItsFramesWithTheSet) {
   }
   EXPECT_EQ(corners, 1);  // the window's top left
   EXPECT_GE(lines, 40);   // its top and bottom frame lines
+}
+
+// The main list's scroll bar on a Linux console in the C locale: the thumb is
+// the console's solid block over the checkered track.
+TEST(LineDrawing, Qd321OnALinuxConsoleInTheCLocaleShowsItsThumb) {
+  const char* build = std::getenv("TELORIN_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR not set";
+  const std::string program = std::string(build) + "/qd321";
+  testing::ScratchDir dir;
+  testing::WriteProgramFiles(dir, {"Ada", "Bob", "Cy"});
+  testing::PtyChild c;
+  testing::SpawnOnPty(c, 25, 80, "linux", [&program](int) {
+    setenv("LC_ALL", "C", 1);
+    setenv("LANG", "C", 1);
+    execl(program.c_str(), "qd321", static_cast<char*>(nullptr));
+    return 127;
+  });
+  auto shows = [](const std::string& out) {
+    VtModel vt;
+    vt.Feed(out);
+    return vt.RowText(14).find("Cy") != std::string::npos &&
+           vt.RowText(22).find("Total entries: 3") != std::string::npos;
+  };
+  ASSERT_TRUE(c.ReadUntil(shows));
+  c.ReadUntil([](const std::string&) { return false; }, 300);  // the rest of the frame
+  for (char b : c.output) ASSERT_LT(static_cast<unsigned char>(b), 0x80);
+  VtModel vt;
+  vt.Feed(c.output);
+  EXPECT_EQ(vt.At(12, 41).cp, U'↑');
+  EXPECT_EQ(vt.At(13, 41).cp, U'█');  // the thumb, on the first entry
+  for (int row = 14; row <= 20; ++row) EXPECT_EQ(vt.At(row, 41).cp, U'▒') << row;
+  EXPECT_EQ(vt.At(21, 41).cp, U'↓');
+  EXPECT_EQ(vt.At(13, 41).attr, vt.At(14, 41).attr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "terminal/vt_model.h"
 
 namespace telorin::terminal {
@@ -173,6 +174,63 @@ TEST(Renderer, CursorIsShownWhereItIsAndHiddenWhenParked) {
   plain.Render(s, out);
   EXPECT_EQ(out.find(" q"), std::string::npos);
   EXPECT_FALSE(plain.CursorShapeSent());
+}
+
+// A terminal without colours: the attribute's light background shows as
+// reverse video, its bright foreground as bold, and no colour is sent. A list
+// in 31 with its highlight bar in 0x71, on the 127 background, stays readable.
+TEST(Renderer, WithoutColoursAttributesBecomeRenditions) {
+  struct Look {
+    bool bold, blink, reverse;
+    bool operator==(const Look&) const = default;
+  };
+  const struct {
+    std::uint8_t attr;
+    Look look;
+  } cases[] = {
+      {7, {false, false, false}},   {15, {true, false, false}},   {31, {true, false, false}},
+      {0x71, {false, false, true}}, {112, {false, false, true}},  {127, {true, false, true}},
+      {79, {true, false, false}},   {0x74, {false, false, true}}, {240, {false, true, true}},
+      {0x1E, {true, false, false}}, {0x7E, {true, false, true}},  {0x20, {false, false, true}},
+      {0x30, {false, false, true}}, {0x60, {false, false, true}}, {0x50, {false, false, false}},
+  };
+  RendererOptions o;
+  o.colours = false;
+  o.sixteenColours = false;
+  std::mt19937 rng(77);
+  auto num = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Renderer r(o);
+  VtModel vt(kScreenRows, kScreenCols, false);
+  vt.Feed("\x1b[?7l");
+  TextScreen s = Parked(176, 127);
+  // Random runs of the attributes over many frames: every cell keeps the look
+  // of its attribute, whatever it was drawn after.
+  for (int frame = 0; frame < 200; ++frame) {
+    for (int i = num(0, 12); i > 0; --i) {
+      const int row = num(1, kScreenRows), col = num(1, kScreenCols);
+      const std::uint8_t attr = cases[num(0, static_cast<int>(std::size(cases)) - 1)].attr;
+      for (int c = col; c < col + num(1, 20) && c <= kScreenCols; ++c)
+        s.At(row, c) = Cell{static_cast<std::uint8_t>("ab 1"[num(0, 3)]), attr};
+    }
+    std::string out;
+    r.Render(s, out);
+    vt.Feed(out);
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int col = 1; col <= kScreenCols; ++col) {
+        const Cell& want = s.At(row, col);
+        const VtModel::ModelCell& got = vt.At(row, col);
+        Look expected{};
+        for (const auto& c : cases) {
+          if (c.attr == want.attr) expected = c.look;
+        }
+        ASSERT_EQ(got.cp, CodepointFromCp437(want.ch)) << frame << " " << row << "," << col;
+        ASSERT_EQ(got.attr, -1) << "a colour was sent; frame " << frame;
+        ASSERT_EQ((Look{got.bold, got.blink, got.reverse}), expected)
+            << "attr " << int{want.attr} << " frame " << frame << " cell " << row << "," << col;
+      }
+    }
+  }
+  EXPECT_EQ(vt.Unknown(), std::vector<std::string>{});
 }
 
 // Random frames on terminals of several kinds: after every frame the terminal

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "support/scratch_dir.h"
+#include "terminal/program_files.h"
 #include "terminal/pty_support.h"
 #include "terminal/vt_model.h"
 
@@ -464,13 +465,49 @@ TEST(TerminalMachineOnPty, RunOnASmallTerminalEnds) {
   ASSERT_NE(status, -1) << "still running";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(c.output.find("Telorin needs a terminal of at least 80 x 25; this one is 70 x 20."),
-            std::string::npos);
+  // The notice stays; the shell's prompt comes on the line below it.
   VtModel vt(20, 70);
   vt.Feed(c.output);
+  EXPECT_EQ(vt.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 70 x 20.");
+  EXPECT_EQ(vt.RowText(4), "Press Ctrl-C to leave Telorin.");
+  EXPECT_EQ(vt.CursorRow(), 5);
+  EXPECT_EQ(vt.Unknown(), std::vector<std::string>{});  // nothing scrolled
   ExpectModesRestored(c, vt);
   EXPECT_EQ(vt.CursorCol(), 1);  // the shell's prompt starts a line of its own
   EXPECT_TRUE(c.output.ends_with("\r\n"));
+}
+
+TEST(TerminalMachineOnPty, CtrlCAtTheSizeNoticeLeavesAsItSays) {
+  // An 80 x 24 terminal with the program's files: the notice stands until
+  // Ctrl-C, which ends the program with the terminal put back.
+  const char* build = std::getenv("TELORIN_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "TELORIN_BUILD_DIR not set";
+  const std::string program = std::string(build) + "/qd321";
+  testing::ScratchDir dir;
+  testing::WriteProgramFiles(dir, {"Ada"});
+  PtyChild c;
+  testing::SpawnOnPty(c, 24, 80, "xterm-256color", [&program](int) {
+    execl(program.c_str(), "qd321", static_cast<char*>(nullptr));
+    return 127;
+  });
+  auto notice = [](const std::string& out) {
+    VtModel vt(24, 80);
+    vt.Feed(out);
+    return vt.RowText(4) == "Press Ctrl-C to leave Telorin.";
+  };
+  ASSERT_TRUE(c.ReadUntil(notice));
+  EXPECT_EQ(c.WaitFor(300), -1);  // it waits for a larger terminal
+  ASSERT_EQ(write(c.master, "\x03", 1), 1);
+  c.ReadToEnd(5000);
+  const int status = c.WaitFor(5000);
+  ASSERT_NE(status, -1) << "still running";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  VtModel vt(24, 80);
+  vt.Feed(c.output);
+  ExpectModesRestored(c, vt);
+  EXPECT_EQ(vt.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 80 x 24.");
+  EXPECT_EQ(vt.CursorRow(), 5);
+  EXPECT_EQ(vt.CursorCol(), 1);
 }
 
 TEST(TerminalMachine, OpenTerminalNeedsTerminalsAndAKnownType) {
@@ -701,9 +738,16 @@ TEST_F(TerminalMachineTest, SmallTerminalShowsANoticeAndTheProgramGoesOn) {
   DrawFrame(m_->Screen());
   m_->Present();  // shows the notice and returns
   Drain();
-  EXPECT_NE(sent_.find("Telorin needs a terminal of at least 80 x 25; this one is 60 x 20."),
-            std::string::npos);
-  EXPECT_FALSE(IdleEndsEarly(100));  // deadlines go on behind the notice
+  // What is wrong, how to mend it and how to leave, wrapped to the 60 columns.
+  const char* notice[] = {"Telorin needs a terminal of at least 80 x 25; this one is",
+                          "60 x 20.",
+                          "Make it at least 80 columns wide and 25 rows high (a larger",
+                          "window or a smaller font) and Telorin goes on where it was.",
+                          "Press Ctrl-C to leave Telorin.",
+                          ""};
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(vt_.RowText(row), notice[row - 1]) << row;
+  EXPECT_EQ(vt_.Unknown(), std::vector<std::string>{});  // nothing scrolled
+  EXPECT_FALSE(IdleEndsEarly(100));                      // deadlines go on behind the notice
 
   // Keys and clicks at the notice are not acted on, now or after the resize.
   Type("\x1b[13~\x1b[<0;10;5M\x1b[<0;10;5mq");
@@ -718,7 +762,11 @@ TEST_F(TerminalMachineTest, SmallTerminalShowsANoticeAndTheProgramGoesOn) {
   Resize(24, 80);
   m_->Present();
   Drain();
-  EXPECT_NE(sent_.find("this one is 80 x 24."), std::string::npos);
+  EXPECT_EQ(vt_.RowText(1), "Telorin needs a terminal of at least 80 x 25; this one is 80 x 24.");
+  EXPECT_EQ(vt_.RowText(2),
+            "Make it at least 25 rows high (a taller window or a smaller font) and Telorin");
+  EXPECT_EQ(vt_.RowText(3), "goes on where it was.");
+  EXPECT_EQ(vt_.RowText(4), "Press Ctrl-C to leave Telorin.");
 
   // F6 typed at the notice, then the terminal grows: the picture comes back
   // and F6 is gone.

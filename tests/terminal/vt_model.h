@@ -21,6 +21,7 @@ class VtModel {
   struct ModelCell {
     char32_t cp = ' ';
     int attr = -1;  // PC attribute the cell was written with; -1 = default colours
+    bool bold = false, blink = false, reverse = false;  // the renditions it was written with
   };
 
   VtModel(int rows = kScreenRows, int cols = kScreenCols, bool sixteenColours = true)
@@ -34,12 +35,18 @@ class VtModel {
   }
 
   const ModelCell& At(int row, int col) const { return grid_[Index(row, col)]; }
+  // A row's characters as UTF-8, without the blanks at its end.
+  std::string RowText(int row) const {
+    std::string out;
+    for (int c = 1; c <= cols_; ++c) AppendUtf8(out, At(row, c).cp);
+    return out.substr(0, out.find_last_not_of(' ') + 1);
+  }
   int CursorRow() const { return row_; }
   int CursorCol() const { return col_; }
   bool CursorVisible() const { return cursorVisible_; }
   int CursorStyle() const { return cursorStyle_; }  // last DECSCUSR value, -1 none
   bool AutoWrap() const { return wrap_; }
-  bool DefaultColours() const { return fg_ < 0 && bg_ < 0 && !bold_ && !blink_; }
+  bool DefaultColours() const { return fg_ < 0 && bg_ < 0 && !bold_ && !blink_ && !reverse_; }
   bool AlternateScreen() const { return alternate_; }
   const std::set<int>& PrivateModesOn() const { return modes_; }
   const std::vector<std::string>& Unknown() const { return unknown_; }
@@ -58,11 +65,11 @@ class VtModel {
       for (int c = 1; c <= kScreenCols; ++c) {
         const Cell& want = screen.At(r, c);
         const ModelCell& got = At(r, c);
-        if (got.cp != CodepointFromCp437(want.ch) || got.attr != want.attr) {
+        if (got.cp != CodepointFromCp437(want.ch) || got.attr != want.attr || got.reverse) {
           return "cell " + std::to_string(r) + "," + std::to_string(c) + ": shows U+" +
                  std::to_string(static_cast<unsigned>(got.cp)) + " attr " +
-                 std::to_string(got.attr) + ", want byte " + std::to_string(want.ch) + " attr " +
-                 std::to_string(want.attr);
+                 std::to_string(got.attr) + (got.reverse ? " reversed" : "") + ", want byte " +
+                 std::to_string(want.ch) + " attr " + std::to_string(want.attr);
         }
       }
     }
@@ -277,7 +284,7 @@ class VtModel {
       if (v <= 0) {
         fg_ = -1;
         bg_ = -1;
-        bold_ = blink_ = false;
+        bold_ = blink_ = reverse_ = false;
       } else if (v == 1) {
         bold_ = true;
       } else if (v == 22) {
@@ -286,6 +293,10 @@ class VtModel {
         blink_ = true;
       } else if (v == 25) {
         blink_ = false;
+      } else if (v == 7) {
+        reverse_ = true;
+      } else if (v == 27) {
+        reverse_ = false;
       } else if (v >= 30 && v <= 37) {
         fg_ = kPc[v - 30];
       } else if (v >= 90 && v <= 97) {
@@ -311,7 +322,7 @@ class VtModel {
       col_ = 1;
       LineFeed();
     }
-    grid_[Index(row_, col_)] = ModelCell{cp, CurrentAttr()};
+    grid_[Index(row_, col_)] = ModelCell{cp, CurrentAttr(), bold_, blink_, reverse_};
     touched_.insert({row_, col_});
     if (col_ < cols_) {
       ++col_;
@@ -352,7 +363,7 @@ class VtModel {
   int cursorStyle_ = -1;
   bool alternate_ = false;
   int fg_ = -1, bg_ = -1;
-  bool bold_ = false, blink_ = false;
+  bool bold_ = false, blink_ = false, reverse_ = false;
   std::set<int> modes_;
   std::vector<std::string> unknown_;
   std::vector<std::string> windowOps_;

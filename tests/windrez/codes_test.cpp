@@ -96,7 +96,7 @@ TEST(ToolkitCodes, EachLetterHasItsMeaning) {
                       FormKey::kF6, FormKey::kF7, FormKey::kF8, FormKey::kF9, FormKey::kF10}),
             "1234567890");
   EXPECT_EQ(FormKeys({FormKey::kPgUp, FormKey::kPgDn, FormKey::kEsc, FormKey::kOutside}), "UDEO");
-  EXPECT_EQ(PickModes({PickMode::kMarking, PickMode::kDrawOnly}), "MV");
+  EXPECT_EQ(PickModes({PickMode::kMarking, PickMode::kDrawOnly, PickMode::kPlain}), "MVP");
   EXPECT_EQ(BoxCode(BoxField::kAny), "A");
   EXPECT_EQ(BoxCode(BoxField::kUpper), "U");
   EXPECT_EQ(PickKeys({}), "");

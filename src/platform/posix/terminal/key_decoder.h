@@ -1,4 +1,4 @@
-// Turns the bytes a terminal sends into KeyCodes and mouse reports. Pure: the
+// Turns the bytes a terminal sends into key codes and mouse reports. Pure: the
 // caller feeds bytes with the time they were read and asks for the deadline at
 // which a lone ESC (or a half-arrived sequence) is decided.
 #pragma once

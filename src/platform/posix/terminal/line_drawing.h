@@ -1,6 +1,8 @@
 // How the screen's CP437 characters reach a terminal whose locale is not
 // UTF-8: ASCII as it is, frames, shades and arrows in the terminal's own
-// line-drawing set (terminfo acsc), the rest as the nearest ASCII.
+// line-drawing set (terminfo acsc), the rest as the nearest ASCII. The dark
+// shade and the full block (a scroll bar's thumb) take the set's block, else a
+// reverse-video blank, so they never look like the lighter shades (its track).
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@ namespace telorin::terminal {
 struct Glyph {
   char byte = ' ';
   bool lineDrawing = false;  // sent between smacs and rmacs
+  bool reverse = false;      // shown in reverse video (a solid block the set lacks)
 };
 
 class LineDrawing {

@@ -22,6 +22,38 @@ int Background(int attr) { return 40 + kAnsi[(attr >> 4) & 7]; }
 bool Bright(int attr) { return (attr & 8) != 0; }
 bool Blink(int attr) { return (attr & 128) != 0; }
 
+// A look: an attribute, and this bit for a cell drawn in reverse video.
+constexpr int kReversed = 0x100;
+
+// Green, cyan, brown and light grey: backgrounds lighter than the text a
+// terminal without colours shows, so such cells are shown reversed.
+bool LightBackground(int attr) {
+  const int bg = (attr >> 4) & 7;
+  return bg == 2 || bg == 3 || bg == 6 || bg == 7;
+}
+
+// The renditions and colours of a look on a terminal; colours -1 = none.
+struct Rendition {
+  bool bold = false, blink = false, reverse = false;
+  int fg = -1, bg = -1;
+};
+
+Rendition RenditionOf(int look, bool colours, bool sixteen) {
+  const int attr = look & 0xFF;
+  Rendition r;
+  r.blink = Blink(attr);
+  r.reverse = (look & kReversed) != 0;
+  if (colours) {
+    r.bold = !sixteen && Bright(attr);
+    r.fg = Foreground(attr, sixteen);
+    r.bg = Background(attr);
+  } else {
+    r.bold = Bright(attr);
+    r.reverse = r.reverse != LightBackground(attr);
+  }
+  return r;
+}
+
 std::string Csi(int n, char final) {
   return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
 }
@@ -46,15 +78,21 @@ void Consider(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
+// The SGR sequence that sets `r` from any state.
+std::string FullSgr(const Rendition& r) {
+  std::vector<int> parts = {0};
+  if (r.bold) parts.push_back(1);
+  if (r.blink) parts.push_back(5);
+  if (r.reverse) parts.push_back(7);
+  if (r.fg >= 0) parts.push_back(r.fg);
+  if (r.bg >= 0) parts.push_back(r.bg);
+  return Sgr(parts);
+}
+
 }  // namespace
 
 std::string SgrFor(int attr, bool sixteenColours) {
-  std::vector<int> parts = {0};
-  if (!sixteenColours && Bright(attr)) parts.push_back(1);
-  if (Blink(attr)) parts.push_back(5);
-  parts.push_back(Foreground(attr, sixteenColours));
-  parts.push_back(Background(attr));
-  return Sgr(parts);
+  return FullSgr(RenditionOf(attr, true, sixteenColours));
 }
 
 Renderer::Renderer(RendererOptions options)
@@ -67,26 +105,34 @@ void Renderer::SetLineDrawing(bool on, std::string& out) {
   acs_ = on ? 1 : 0;
 }
 
-void Renderer::SetAttr(int attr, std::string& out) {
-  if (attr == attr_) return;
-  const bool sixteen = options_.sixteenColours;
-  std::string full = SgrFor(attr, sixteen);
-  if (attr_ >= 0) {
+int Renderer::LookOf(const Cell& cell) const {
+  if (options_.utf8 || !lineDrawing_.For(cell.ch).reverse) return cell.attr;
+  return cell.attr | kReversed;
+}
+
+void Renderer::SetLook(int look, std::string& out) {
+  if (look == look_) return;
+  const bool colours = options_.colours;
+  const Rendition now = RenditionOf(look, colours, options_.sixteenColours);
+  std::string full = FullSgr(now);
+  // Changes alone where the terminal has colours; a terminal without them may
+  // know no more than SGR 0, 1, 5 and 7.
+  if (look_ >= 0 && colours) {
+    const Rendition was = RenditionOf(look_, colours, options_.sixteenColours);
     std::vector<int> parts;
-    if (!sixteen && Bright(attr) != Bright(attr_)) parts.push_back(Bright(attr) ? 1 : 22);
-    if (Blink(attr) != Blink(attr_)) parts.push_back(Blink(attr) ? 5 : 25);
-    if (Foreground(attr, sixteen) != Foreground(attr_, sixteen)) {
-      parts.push_back(Foreground(attr, sixteen));
-    }
-    if (Background(attr) != Background(attr_)) parts.push_back(Background(attr));
+    if (now.bold != was.bold) parts.push_back(now.bold ? 1 : 22);
+    if (now.blink != was.blink) parts.push_back(now.blink ? 5 : 25);
+    if (now.reverse != was.reverse) parts.push_back(now.reverse ? 7 : 27);
+    if (now.fg != was.fg) parts.push_back(now.fg);
+    if (now.bg != was.bg) parts.push_back(now.bg);
     Consider(full, Sgr(parts));
   }
   out += full;
-  attr_ = attr;
+  look_ = look;
 }
 
 void Renderer::PutCell(const Cell& cell, std::string& out) {
-  SetAttr(cell.attr, out);
+  SetLook(LookOf(cell), out);
   if (options_.utf8) {
     AppendGlyph(out, cell.ch);
   } else {
@@ -110,11 +156,11 @@ std::string Renderer::Horizontal(const TextScreen& screen, int row, int from, in
     return best;
   }
   std::string best = Csi(n, 'C');
-  if (n <= kMaxRewrite && attr_ >= 0) {
+  if (n <= kMaxRewrite && look_ >= 0) {
     std::string cells;
     for (int c = from; c < to; ++c) {
       const Cell& cell = screen.At(row, c);
-      if (cell.attr != attr_) return best;
+      if (LookOf(cell) != look_) return best;
       if (options_.utf8) {
         AppendGlyph(cells, cell.ch);
       } else {
@@ -155,7 +201,7 @@ void Renderer::Render(const TextScreen& screen, std::string& out) {
   if (full) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     row_ = col_ = 1;
-    attr_ = -1;
+    look_ = -1;
     cursorShown_ = -1;
     shape_ = -1;
     acs_ = -1;

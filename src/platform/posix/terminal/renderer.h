@@ -24,6 +24,10 @@ struct RendererOptions {
   std::string acsc;
   std::string enterAcs;
   std::string exitAcs;
+  // The terminal shows colours; without them attributes become renditions: a
+  // light background reverse video (the highlight bar and selected items),
+  // a bright foreground bold, blinking blink.
+  bool colours = true;
 };
 
 // The SGR sequence that sets attribute `attr` (bg*16+fg, bit 7 blink) from any
@@ -47,7 +51,10 @@ class Renderer {
  private:
   void MoveTo(const TextScreen& screen, int row, int col, std::string& out);
   std::string Horizontal(const TextScreen& screen, int row, int from, int to) const;
-  void SetAttr(int attr, std::string& out);
+  // What a cell is drawn with: its attribute, and kReversed where its glyph
+  // is a reverse-video blank.
+  int LookOf(const Cell& cell) const;
+  void SetLook(int look, std::string& out);
   void PutCell(const Cell& cell, std::string& out);
   void SetLineDrawing(bool on, std::string& out);
 
@@ -57,7 +64,7 @@ class Renderer {
   std::array<Cell, kScreenCols * kScreenRows> shown_{};
   int row_ = 0;           // terminal cursor; 0 = unknown
   int col_ = 0;           // 0 = unknown (after the last column was written)
-  int attr_ = -1;         // -1 = unknown
+  int look_ = -1;         // -1 = unknown
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int shape_ = -1;        // last CursorShape sent, -1 none
   int acs_ = -1;          // line-drawing set: -1 unknown, 0 off, 1 on

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/posix/terminal/size_notice.h"
 
 namespace telorin {
 namespace {
@@ -70,6 +71,7 @@ struct HandlerState {
   std::atomic<bool> resized{false};
   std::atomic<bool> continued{false};
   std::atomic<bool> midOutput{false};  // a frame is partly written
+  std::atomic<int> noticeRows{0};      // rows the size notice fills; 0 = no notice shown
   int inFd = -1;
   int outFd = -1;         // written without blocking
   bool outOwned = false;  // outFd was opened by the machine
@@ -130,7 +132,21 @@ void RestoreTerminal(bool wayOut) {
   if (g.midOutput.load()) WriteRaw(kCancel, sizeof kCancel - 1, until);
   WriteRaw(g.restore, g.restoreLen, until);
   if (g.shapeSent.load()) WriteRaw(kDefaultShape, sizeof kDefaultShape - 1, until);
-  if (wayOut) WriteRaw(kFreshLine, sizeof kFreshLine - 1, until);
+  if (wayOut) {
+    // Below the size notice, so it stays readable; else below the picture.
+    const int rows = g.noticeRows.load();
+    if (rows > 0 && rows < 1000) {
+      char below[16] = "\x1b[";
+      std::size_t n = 2;
+      if (rows >= 100) below[n++] = static_cast<char>('0' + rows / 100);
+      if (rows >= 10) below[n++] = static_cast<char>('0' + rows / 10 % 10);
+      below[n++] = static_cast<char>('0' + rows % 10);
+      for (char ch : {'H', '\r', '\n'}) below[n++] = ch;
+      WriteRaw(below, n, until);
+    } else {
+      WriteRaw(kFreshLine, sizeof kFreshLine - 1, until);
+    }
+  }
   tcsetattr(g.inFd, TCSANOW, &g.original);
   if (g.outFlags != -1) fcntl(g.outFd, F_SETFL, g.outFlags);
 }
@@ -451,7 +467,7 @@ TerminalMachine::TerminalMachine(int inFd, int outFd, int wakeFd,
       wakeFd_(wakeFd),
       renderer_(terminal::RendererOptions{caps.colours >= 16, caps.cursorShapes, caps.columnAddress,
                                           caps.hideCursor, caps.showCursor, caps.utf8, caps.acsc,
-                                          caps.enterAcs, caps.exitAcs}),
+                                          caps.enterAcs, caps.exitAcs, caps.colours >= 8}),
       decoder_([&] {
         std::vector<terminal::KeySequence> keys = caps.keys;
         const auto& builtin = terminal::BuiltinKeySequences();
@@ -683,6 +699,7 @@ bool TerminalMachine::Draw() {
   }
   std::string out;
   renderer_.Render(screen_, out);
+  g.noticeRows.store(0);
   if (renderer_.CursorShapeSent()) g.shapeSent.store(true);
   Write(out);
   return true;
@@ -694,10 +711,15 @@ void TerminalMachine::ShowSizeNotice() {
     resizeAsked_ = true;
   }
   if (noticeShown_) return;
-  // Wrapping on, so the notice stays readable on a narrow terminal.
-  Write(std::string("\x1b[0m\x1b[H\x1b[2J") + kWrapOn +
-        "Telorin needs a terminal of at least 80 x 25; this one is " + std::to_string(cols_) +
-        " x " + std::to_string(rows_) + "." + kWrapOff);
+  // Wrapped to the terminal's width, one line to a row, so nothing scrolls.
+  std::string notice = "\x1b[0m\x1b[H\x1b[2J";
+  int row = 0;
+  for (const std::string& line : terminal::SizeNoticeLines(rows_, cols_)) {
+    if (++row > 1) notice += "\x1b[" + std::to_string(row) + "H";
+    notice += line;
+  }
+  Write(notice);
+  g.noticeRows.store(row);
   noticeShown_ = true;
   renderer_.Invalidate();  // the picture is repainted in full once it fits
 }
