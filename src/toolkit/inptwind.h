@@ -68,6 +68,16 @@ class InputWind {
     int key = 0;
     std::optional<Leave> click;
   };
+  // The input box (inptwind_box.cpp): where it stands and its colours.
+  struct BoxLook {
+    int top = 0, left = 0, width = 0;
+    int boxColour = 0, fieldColour = 0;
+    int buttons = 0, border = 0;
+  };
+  void ReuseBox(const std::string& keys, int fieldCode, std::vector<std::string>& values);
+  void OpenBox(const std::string& prompt, const BoxLook& look, const std::string& keys,
+               int fieldCode, std::vector<std::string>& values);
+  void AddButtons(const BoxLook& look, std::vector<std::string>& values);
   void RequireOptions() const;
   Form& StartedForm(int form);
   void Normalise(const Field& f, std::string& value) const;
@@ -76,6 +86,8 @@ class InputWind {
   void Reject(Refusal refusal);
   // The form loop (inptwind_form.cpp). A field that stands alone (the input
   // box) is not left by the moving keys.
+  const Form& FormToRun(int form, int field, int refresh,
+                        const std::vector<std::string>& values) const;
   void RunForm(int form, int& field, const std::string& options, int& refresh, int& key,
                std::vector<std::string>& values, int& button, bool alone);
   static int FieldAt(const Form& form, int row, int col);

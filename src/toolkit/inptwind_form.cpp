@@ -211,8 +211,8 @@ void InputWind::EditForm(int form, int& field, const std::string& options, int& 
   RunForm(form, field, options, refresh, key, values, button, false);
 }
 
-void InputWind::RunForm(int formNumber, int& field, const std::string& options, int& refresh,
-                        int& key, std::vector<std::string>& values, int& button, bool alone) {
+const InputWind::Form& InputWind::FormToRun(int formNumber, int field, int refresh,
+                                            const std::vector<std::string>& values) const {
   RequireOptions();
   if (formNumber < 1 || formNumber > kMaxForm || !forms_[formNumber].started ||
       forms_[formNumber].fields.empty()) {
@@ -227,6 +227,13 @@ void InputWind::RunForm(int formNumber, int& field, const std::string& options, 
                   [](const Field& f) { return f.kind.protectedField; })) {
     RaiseToolkitError(30);
   }
+  return form;
+}
+
+void InputWind::RunForm(int formNumber, int& field, const std::string& options, int& refresh,
+                        int& key, std::vector<std::string>& values, int& button, bool alone) {
+  const Form& form = FormToRun(formNumber, field, refresh, values);
+  const int count = static_cast<int>(form.fields.size());
   auto value = [&](int i) -> std::string& { return values[static_cast<std::size_t>(i - 1)]; };
   auto fieldAt = [&](int i) -> const Field& {
     return form.fields[static_cast<std::size_t>(i - 1)];
