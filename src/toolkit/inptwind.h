@@ -91,6 +91,7 @@ class InputWind {
   void RunForm(int form, int& field, const std::string& options, int& refresh, int& key,
                std::vector<std::string>& values, int& button, bool alone);
   static int FieldAt(const Form& form, int row, int col);
+  static int ScreenNeighbour(const Form& form, int current, int direction);
   static int NextField(const Form& form, int current, LeaveCode code, bool tabAsArrows);
   Leave EditField(const Form& form, const KeyRules& rules, int index, std::string& text,
                   Entry entry);

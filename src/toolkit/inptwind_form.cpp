@@ -27,6 +27,25 @@ int InputWind::FieldAt(const Form& form, int row, int col) {
   return 0;
 }
 
+// The nearest editable field after (+1) or before (-1) the current one in
+// screen order; the current one when there is none.
+int InputWind::ScreenNeighbour(const Form& form, int current, int direction) {
+  auto place = [&](int i) {
+    const Field& f = form.fields[static_cast<std::size_t>(i - 1)];
+    return std::pair{f.row * kScreenCols + f.col, i};
+  };
+  const auto here = place(current);
+  int best = current;
+  for (int i = 1; i <= static_cast<int>(form.fields.size()); ++i) {
+    if (i == current || form.fields[static_cast<std::size_t>(i - 1)].kind.protectedField) continue;
+    const auto p = place(i);
+    const bool beyond = direction > 0 ? p > here : p < here;
+    const bool nearer = best == current || (direction > 0 ? p < place(best) : p > place(best));
+    if (beyond && nearer) best = i;
+  }
+  return best;
+}
+
 int InputWind::NextField(const Form& form, int current, LeaveCode code, bool tabAsArrows) {
   const int count = static_cast<int>(form.fields.size());
   auto isProtected = [&](int i) {
@@ -39,24 +58,6 @@ int InputWind::NextField(const Form& form, int current, LeaveCode code, bool tab
   auto backward = [&](int i) {
     while (isProtected(i)) i = i == 1 ? count : i - 1;
     return i;
-  };
-  // The nearest editable field after (+1) or before (-1) the current one in
-  // screen order; the current one when there is none.
-  auto screenOrder = [&](int direction) {
-    auto place = [&](int i) {
-      const Field& f = form.fields[static_cast<std::size_t>(i - 1)];
-      return std::pair{f.row * 80 + f.col, i};
-    };
-    const auto here = place(current);
-    int best = current;
-    for (int i = 1; i <= count; ++i) {
-      if (i == current || isProtected(i)) continue;
-      const auto p = place(i);
-      const bool beyond = direction > 0 ? p > here : p < here;
-      const bool nearer = best == current || (direction > 0 ? p < place(best) : p > place(best));
-      if (beyond && nearer) best = i;
-    }
-    return best;
   };
   if (tabAsArrows && code == leave::kTab) code = leave::kDown;
   if (tabAsArrows && code == leave::kBackTab) code = leave::kUp;
@@ -72,9 +73,9 @@ int InputWind::NextField(const Form& form, int current, LeaveCode code, bool tab
     case leave::kEnd:
       return backward(count);
     case leave::kTab:
-      return screenOrder(1);
+      return ScreenNeighbour(form, current, +1);
     case leave::kBackTab:
-      return screenOrder(-1);
+      return ScreenNeighbour(form, current, -1);
     default:
       return current;
   }
