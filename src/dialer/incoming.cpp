@@ -18,14 +18,15 @@
 #include "screens/main_list.h"
 #include "store/caller_lookup.h"
 #include "store/phone_list.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
 // The call's window over the list.
-constexpr int kCallerWindow = 4;
-constexpr int kCallerColour = 79;
-constexpr int kCallerBorder = 12;
+constexpr Slot kCallerWindow = slot::kCaller;
+constexpr Colour kCallerColour = palette::kWhiteOnRed;
+constexpr Border kCallerBorder = border::kDoubleShadowed;
 constexpr int kCallerTop = 11, kCallerLeft = 16, kCallerWidth = 50, kCallerRows = 8;
 constexpr int kLeftColumn = 2;
 
@@ -145,7 +146,6 @@ void DrawCallerWindow(Program& p) {
   WindRez& w = p.tk.wind;
   const CallerId& id = p.listen.reader.Heard();
   w.RemoveWindow(kCallerWindow, 1);
-  p.tk.kb.HideMouse();
   w.OpenWindow(kCallerWindow, "", kCallerTop, kCallerLeft, kCallerWidth, kCallerRows, kCallerColour,
                kCallerBorder);
   const bool reported = !id.number.empty() || !id.name.empty();
