@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/startup.h"
-#include "core/state.h"
 #include "dialer/call.h"
 #include "dialer/end_call.h"
 #include "dialer/waits.h"
@@ -13,8 +11,10 @@
 #include "dialtext/modem_result.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/main_list.h"
-#include "screens/paint.h"
+#include "screens/startup.h"
 #include "store/phone_list.h"
 #include "toolkit/codes.h"
 

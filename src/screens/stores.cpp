@@ -1,11 +1,11 @@
-#include "core/stores.h"
+#include "screens/stores.h"
 
-#include "core/problem_screen.h"
-#include "core/state.h"
 #include "dialer/log_viewer.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "program/state.h"
 #include "screens/main_list.h"
+#include "screens/problem_screen.h"
 
 namespace telorin {
 

@@ -2,7 +2,7 @@
 // and writing the files in the working directory, with the traps they arm.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 
