@@ -43,6 +43,7 @@ BANNED = {
 SIDE = {
     "renamer": {"filecmd", "platform"},
     "modemsim": {"dialtext", "platform", "platform/posix"},
+    "contacts": {"store", "dialtext", "platform"},
     ".": set(),
 }
 

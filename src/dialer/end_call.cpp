@@ -70,6 +70,9 @@ void NotesEditor(Program& p, const std::string& title) {
 
 void WriteLogRecord(Program& p) {
   const std::string log = LogFileName(p);
+  p.Arm(MissingFilesScreen);
+  // Another program may be making the log at the same moment.
+  files::SaveLock lock;
   if (!files::Exists(log)) {
     p.Arm(MissingFilesScreen);
     files::Replace(log, CallLogHeader());
@@ -94,12 +97,14 @@ Step EndCall(Program& p) {
   p.tk.kb.PlaceCursor(1, 1);
   p.tk.kb.HideCursor();
   const int index = p.call.entryIndex;
-  if (index >= 1 && index <= p.phoneList.count()) {
+  if (!SaveCallCount(p, index)) {
+    ReportEntryGone(p);
+  } else if (index >= 1 && index <= p.phoneList.count()) {
+    // The list in memory stays the one the marks were made on.
     PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
     e.calls = RaisedCallCount(e.calls);
     e.infoText = InfoTextFor(e.note, e.calls);
   }
-  SaveList(p);
   // Only a call to a marked entry clears its mark and goes on with the marks;
   // a manual or incoming call returns to the list.
   const auto last = static_cast<std::size_t>(p.LastMarkDialed);

@@ -1,5 +1,7 @@
 #include "dialtext/dial_text.h"
 
+#include <algorithm>
+
 namespace telorin {
 
 namespace {
@@ -35,11 +37,20 @@ std::string BuildDialText(const std::string& number, const Settings& settings,
   return ExpandMacros(head, macros) + "|" + ExpandMacros(settings.creditCardNumber, macros);
 }
 
-std::string CutIgnoreNumbers(std::string dialText, const std::string& ignoreNumbers) {
+std::string CutIgnoreNumbers(const std::string& dialText, const std::string& ignoreNumbers) {
   if (ignoreNumbers.empty()) return dialText;
-  for (std::size_t at; (at = dialText.find(ignoreNumbers)) != std::string::npos;)
-    dialText.erase(at, ignoreNumbers.size());
-  return dialText;
+  std::string out;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t bar = std::min(dialText.find('|', begin), dialText.size());
+    std::string piece = dialText.substr(begin, bar - begin);
+    for (std::size_t at; (at = piece.find(ignoreNumbers)) != std::string::npos;)
+      piece.erase(at, ignoreNumbers.size());
+    out += piece;
+    if (bar == dialText.size()) return out;
+    out += '|';
+    begin = bar + 1;
+  }
 }
 
 std::string MaskCardNumber(std::string text) {
@@ -47,6 +58,20 @@ std::string MaskCardNumber(std::string text) {
   if (bar != std::string::npos)
     for (std::size_t i = bar + 1; i < text.size(); ++i) text[i] = '*';
   return text;
+}
+
+std::vector<std::string> CardNumberForms(const Settings& settings, const MacroTable& macros) {
+  const std::string expanded = ExpandMacros(settings.creditCardNumber, macros);
+  const std::string cut = CutIgnoreNumbers(expanded, settings.ignoreNumbers);
+  std::string dialed = cut;
+  std::erase_if(dialed, [](char c) { return c == '-' || c == ' ' || c == '(' || c == ')'; });
+  std::vector<std::string> forms;
+  for (const std::string* form : std::initializer_list<const std::string*>{
+           &settings.creditCardNumber, &expanded, &cut, &dialed})
+    if (!form->empty()) forms.push_back(*form);
+  std::stable_sort(forms.begin(), forms.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  return forms;
 }
 
 }  // namespace telorin

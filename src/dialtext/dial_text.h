@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "store/settings.h"
 
@@ -41,11 +42,20 @@ std::string BuildDialText(const std::string& number, const Settings& settings,
 
 // Cuts every occurrence of `ignoreNumbers` (one exact, case-sensitive pattern)
 // out of the text, first occurrence first, until none is left. An empty
-// pattern cuts nothing.
-std::string CutIgnoreNumbers(std::string dialText, const std::string& ignoreNumbers);
+// pattern cuts nothing. The cut never removes a "|": it works on the pieces
+// between the bars one by one, so a pattern holding "|" cuts nothing and the
+// card number stays behind its bar, masked and dialed after its pause.
+std::string CutIgnoreNumbers(const std::string& dialText, const std::string& ignoreNumbers);
 
 // The text with every character after its first "|" written as "*" (the "|"
 // itself stays): how a calling-card number is shown and logged.
 std::string MaskCardNumber(std::string text);
+
+// The calling-card number in each form it can take on its way to the modem:
+// as set, with its macro letters expanded, then with the ignored text cut,
+// then as the dial characters sent (without "-", " ", "(" and ")"); longest
+// first, so masking them in turn never leaves a piece of a longer one. Empty
+// forms are left out.
+std::vector<std::string> CardNumberForms(const Settings& settings, const MacroTable& macros);
 
 }  // namespace telorin

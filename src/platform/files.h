@@ -29,8 +29,8 @@ constexpr std::size_t kMaxReadBytes = 8 * 1024 * 1024;
 
 // The whole file as bytes. Throws Failure when it cannot be opened or read, is
 // not a regular file (never waits on a FIFO or reads a device), or holds more
-// than kMaxReadBytes.
-std::string ReadAll(const std::string& name);
+// than maxBytes (a file that only grows, such as a call log, may be given more).
+std::string ReadAll(const std::string& name, std::size_t maxBytes = kMaxReadBytes);
 
 // Splits file contents into lines: CR LF, a bare CR or a bare LF each end a
 // line. A final line without an ending still counts; an empty tail does not.

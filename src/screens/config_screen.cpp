@@ -58,7 +58,7 @@ int ValidateSettings(Program& p) {
     p.machine.Beep();
     return failed;
   }
-  SaveSettings(p);
+  SaveSettingsForm(p);
   return 0;
 }
 

@@ -88,8 +88,11 @@ Step AddEntry(Program& p) {
   std::vector<std::string> values(3);
   if (!RunEntryForm(p, values)) return ReloadAndShowList;
   p.Arm(MissingFilesScreen);
-  p.phoneList.entries.push_back(MakeEntry(values[0], values[1], values[2], 0));
-  SaveList(p);
+  if (!SaveNewEntry(p, MakeEntry(values[0], values[1], values[2], 0))) {
+    p.tk.wind.DiscardWindow(kWindow);  // the list filled up meanwhile
+    BackgroundFill(p, 9, 1, 25, 80);
+    RefuseFullList(p);
+  }
   return ReloadAndShowList;
 }
 
@@ -113,8 +116,8 @@ Step EditEntry(Program& p) {
     if (values[i] == shown) values[i] = was;
   }
   p.Arm(MissingFilesScreen);
-  e = MakeEntry(values[0], values[1], values[2], e.calls);
-  SaveList(p);
+  if (!SaveEditedEntry(p, p.CurrentEntry, MakeEntry(values[0], values[1], values[2], e.calls)))
+    ReportEntryGone(p);
   return ReloadAndShowList;
 }
 

@@ -78,10 +78,11 @@ Step MacroEditor(Program& p) {
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
   if (key != leave::kF1) return ReloadAndShowList;
+  MacroTable macros;
   for (int k = 0; k < kMacroCount; ++k) {
-    p.config.macros[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k)];
+    macros[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k)];
   }
-  SaveSettings(p);
+  SaveMacros(p, macros);
   return ReloadAndShowList;
 }
 

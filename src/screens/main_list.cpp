@@ -57,9 +57,7 @@ bool IsFirstStart(const Program& p) {
 
 // A value that counts as off (a hand-edited 2 too) is switched on.
 void ToggleOption(Program& p, int DialOptions::*option) {
-  int& o = p.options().*option;
-  o = DialOptionOn(o) ? 0 : 1;
-  SaveSettings(p);
+  SaveDialOption(p, option, DialOptionOn(p.options().*option) ? 0 : 1);
 }
 
 // The keys that leave the list for another step.

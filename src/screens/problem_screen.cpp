@@ -99,8 +99,7 @@ std::string DiagnosticLine(const Program& p, Problem kind) {
   std::string what = p.lastFailure.empty() ? NameOf(kind) : p.lastFailure;
   what = MaskCardNumber(std::move(what));
   const Settings& s = p.config.settings;
-  MaskEvery(what, s.creditCardNumber);
-  MaskEvery(what, ExpandMacros(s.creditCardNumber, p.config.macros));
+  for (const std::string& form : CardNumberForms(s, p.config.macros)) MaskEvery(what, form);
   for (char& c : what) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f) c = ' ';

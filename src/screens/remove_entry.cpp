@@ -9,6 +9,7 @@
 #include "screens/main_list.h"
 #include "screens/problem_screen.h"
 #include "screens/startup.h"
+#include "screens/stores.h"
 #include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 
@@ -59,16 +60,14 @@ int PickToRemove(Program& p, int& current) {
                               p.upkeepCursorRow, p.upkeepOffset, kNoColour, 1, 0);
 }
 
-// Rewrites the list file without entry `index` (atomically) and reads it back.
+// Removes entry `index` from the list file; the list is then what the file
+// holds.
 void DeleteEntry(Program& p, int index) {
   p.Arm(MissingFilesScreen);
   const PhoneEntry& gone = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
   p.tk.wind.PutText(25, 1, std::string(80, ' '), kRowAttr);
   p.tk.wind.PutText(25, 1, " Deleting " + gone.name, kRowAttr);
-  PhoneList rest = p.phoneList;
-  rest.entries.erase(rest.entries.begin() + (index - 1));
-  files::Replace(ListFileName(p), FormatList(rest), files::Access::kKeep);
-  p.phoneList = ParseListFile(files::ReadAll(ListFileName(p))).list;
+  if (!SaveRemovedEntry(p, index)) ReportEntryGone(p);
 }
 
 }  // namespace

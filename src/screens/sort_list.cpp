@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -12,6 +13,7 @@
 #include "screens/main_list.h"
 #include "screens/problem_screen.h"
 #include "screens/startup.h"
+#include "screens/stores.h"
 #include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 
@@ -174,14 +176,18 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   return static_cast<SortOrder>(current);
 }
 
-// Keeps the previous list as ".old" and puts the sorted list in its place;
-// each file is replaced whole or not at all.
-void ReplaceListFile(Program& p, const std::string& sorted) {
-  const std::string list = ListFileName(p);
-  if (files::Exists(list)) {
-    files::Replace(p.ListBaseName + ".old", files::ReadAll(list), files::Access::kKeep);
-  }
-  files::Replace(list, sorted, files::Access::kKeep);
+// Sorts the list file as it is now (another program may have changed it
+// since it was read), keeping it as ".old"; each file is replaced whole or
+// not at all. A fresh list that cannot be sorted in the order is left alone.
+void ReplaceListFile(Program& p, SortOrder order) {
+  SaveSortedList(p, [order](PhoneList& fresh) {
+    const std::vector<int> written = SortedOrder(fresh, order);
+    if (static_cast<int>(written.size()) != fresh.count()) return false;
+    PhoneList sorted = InOrder(fresh, written);
+    sorted.unloaded = std::move(fresh.unloaded);
+    fresh = std::move(sorted);
+    return true;
+  });
   files::Remove(kScratchFile);
 }
 
@@ -225,12 +231,11 @@ Step SortList(Program& p) {
     files::Replace(kScratchFile, FormatList(sorted), files::Access::kKeep);
     return ReloadAndShowList;
   }
-  sorted.unloaded = p.phoneList.unloaded;
   w.SetWindowColour(palette::kWhiteOnGrey);
   w.WindowPrint(Cp437("══════ Saving list ══════"), 7, 2);
   p.tk.kb.PlaceCursor(1, 1);
   p.tk.kb.HideCursor();
-  ReplaceListFile(p, FormatList(sorted));
+  ReplaceListFile(p, *order);
   p.Arm(MissingFilesScreen);
   return ReloadAndShowList;
 }

@@ -1,11 +1,15 @@
 #include "screens/stores.h"
 
+#include "dialer/end_call.h"
 #include "dialer/log_viewer.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
 #include "screens/problem_screen.h"
+#include "store/fresh_save.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 
@@ -39,13 +43,100 @@ Step SeedList(Program& p) {
   return MainListScreen;
 }
 
-void SaveList(Program& p) {
-  files::Replace(ListFileName(p), FormatList(p.phoneList), files::Access::kKeep);
+namespace {
+
+constexpr Colour kRowAttr = palette::kWhiteOnBlue;
+
+ListSave ChangeList(Program& p, const ListChange& change, const std::string& backup = "") {
+  return ChangeListFile(ListFileName(p), SeedPhoneList(), change, backup);
+}
+
+// The position of list entry `index` of the program's list in a fresh list.
+int FreshPosition(const Program& p, const PhoneList& fresh, int index) {
+  if (index < 1 || index > p.phoneList.count()) return -1;
+  return FindSameEntry(fresh, p.phoneList.entries[static_cast<std::size_t>(index - 1)], index - 1);
+}
+
+}  // namespace
+
+bool SaveCallCount(Program& p, int index) {
+  if (index < 1 || index > p.phoneList.count()) {
+    // A call to no entry raises no count; the list is written all the same
+    // (so a seed list reaches the file).
+    ChangeList(p, [](PhoneList&) { return ListChangeOutcome::kChanged; });
+    return true;
+  }
+  const PhoneEntry called = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
+  return ChangeList(p, [&](PhoneList& fresh) {
+           const int at = FindSameNameAndNumber(fresh, called, index - 1);
+           if (at < 0) return ListChangeOutcome::kGone;
+           PhoneEntry& e = fresh.entries[static_cast<std::size_t>(at)];
+           e.calls = RaisedCallCount(e.calls);
+           e.infoText = InfoTextFor(e.note, e.calls);
+           return ListChangeOutcome::kChanged;
+         }).outcome == ListChangeOutcome::kChanged;
+}
+
+bool SaveNewEntry(Program& p, const PhoneEntry& entry) {
+  ListSave save = ChangeList(p, [&](PhoneList& fresh) {
+    if (fresh.count() >= kListCapacity) return ListChangeOutcome::kFull;
+    fresh.entries.push_back(entry);
+    return ListChangeOutcome::kChanged;
+  });
+  p.phoneList = std::move(save.list);
+  return save.outcome == ListChangeOutcome::kChanged;
+}
+
+bool SaveEditedEntry(Program& p, int index, const PhoneEntry& edited) {
+  ListSave save = ChangeList(p, [&](PhoneList& fresh) {
+    const int at = FreshPosition(p, fresh, index);
+    if (at < 0) return ListChangeOutcome::kGone;
+    PhoneEntry& e = fresh.entries[static_cast<std::size_t>(at)];
+    e = MakeEntry(edited.name, edited.note, edited.number, e.calls);
+    return ListChangeOutcome::kChanged;
+  });
+  p.phoneList = std::move(save.list);
+  return save.outcome == ListChangeOutcome::kChanged;
+}
+
+bool SaveRemovedEntry(Program& p, int index) {
+  ListSave save = ChangeList(p, [&](PhoneList& fresh) {
+    const int at = FreshPosition(p, fresh, index);
+    if (at < 0) return ListChangeOutcome::kGone;
+    fresh.entries.erase(fresh.entries.begin() + at);
+    return ListChangeOutcome::kChanged;
+  });
+  p.phoneList = std::move(save.list);
+  return save.outcome == ListChangeOutcome::kChanged;
+}
+
+void SaveSortedList(Program& p, const std::function<bool(PhoneList&)>& sort) {
+  ListSave save = ChangeList(
+      p,
+      [&](PhoneList& fresh) {
+        return sort(fresh) ? ListChangeOutcome::kChanged : ListChangeOutcome::kUnchanged;
+      },
+      p.ListBaseName + ".old");
+  p.phoneList = std::move(save.list);
+}
+
+void ReportEntryGone(Program& p) {
+  WindRez& w = p.tk.wind;
+  p.machine.Beep();
+  w.PutText(25, 1, std::string(kScreenCols, ' '), kRowAttr);
+  w.PutText(25, 2, "That entry is no longer in the list.   Press a key to continue.", kRowAttr);
+  p.tk.kb.WaitKey();
 }
 
 void LoadSettings(Program& p) {
   CloseEveryFile(p);
+  // A configuration that is there but cannot be read must never be replaced
+  // by the configuration screen's defaults: it takes the missing-files path.
+  // Only one that is not there, or reads but is short, goes to the trap armed.
+  const Step trap = p.trap;
+  if (files::Present(kConfigFile)) p.Arm(MissingFilesScreen);
   std::vector<std::string> lines = files::ReadLines(kConfigFile);
+  p.Arm(trap);
   if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
 }
 
@@ -54,10 +145,27 @@ void RemoveLeftoverTemporaries() {
   files::RemoveScratchCopies(std::string("*.log") + kViewerCopySuffix);
 }
 
-void SaveSettings(Program& p) {
+namespace {
+
+void ChangeConfig(Program& p, const std::function<void(Config&)>& change) {
   CloseEveryFile(p);
   p.Arm(MissingFilesScreen);
-  files::Replace(kConfigFile, FormatConfig(p.config), files::Access::kOwnerOnly);
+  p.config = ChangeConfigFile(p.config, change);
+}
+
+}  // namespace
+
+void SaveDialOption(Program& p, int DialOptions::*option, int value) {
+  ChangeConfig(p, [&](Config& fresh) { fresh.options.*option = value; });
+}
+
+void SaveSettingsForm(Program& p) {
+  const Settings form = p.config.settings;
+  ChangeConfig(p, [&](Config& fresh) { fresh.settings = form; });
+}
+
+void SaveMacros(Program& p, const MacroTable& macros) {
+  ChangeConfig(p, [&](Config& fresh) { fresh.macros = macros; });
 }
 
 }  // namespace telorin

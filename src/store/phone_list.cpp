@@ -56,8 +56,9 @@ ListRead ParseList(const std::vector<std::string>& lines) {
     const std::size_t nameWidth = static_cast<std::size_t>(kNameWidth);
     // The count starts at column 37; a name longer than 36 runs into it.
     const int calls = first.size() > nameWidth ? RoundedValue(first.substr(nameWidth)) : 0;
+    // The number is cut at its width as the name is; the note is kept as read.
     entries.push_back(MakeEntry(TrimRight(first.substr(0, nameWidth)), lines[at + 1],
-                                TrimRight(lines[at + 2]), calls));
+                                TrimRight(lines[at + 2].substr(0, kNumberWidth)), calls));
     at += 3;
   }
   return read;

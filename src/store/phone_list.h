@@ -15,7 +15,7 @@ constexpr int kNumberWidth = 60;
 struct PhoneEntry {
   std::string name;      // at most 36 characters, no trailing blanks
   std::string note;      // as read (the file's 60 columns)
-  std::string number;    // no trailing blanks
+  std::string number;    // at most 60 characters, no trailing blanks
   int calls = 0;         // 0 to 32767
   std::string infoText;  // note padded/cut to 60 + " │ Calls:" + count (CP437)
 

@@ -61,6 +61,81 @@ TEST(FileTraps, AListThatIsThereButCannotBeReadEndsInTheMissingFilesScreen) {
   }
 }
 
+// What stands at `name`: a regular file's bytes, else its kind.
+std::string WhatStandsAt(const App& app, const char* name) {
+  struct stat st {};
+  if (::lstat(name, &st) != 0) return "<nothing>";
+  if (S_ISREG(st.st_mode)) return app.dir.Read(name);
+  if (S_ISDIR(st.st_mode)) return "<directory>";
+  if (S_ISFIFO(st.st_mode)) return "<FIFO>";
+  if (S_ISLNK(st.st_mode)) return "<link>";
+  return "<other>";
+}
+
+// Runs the app with "qd.cnf" unreadable for it by its permission bits. Root
+// reads whatever the bits say, so as root the run is made in a child that
+// hands the directory's other entries to an unprivileged user and becomes it.
+// True when the run ended in the missing-files screen with status 1.
+bool EndsInMissingFilesWithoutReadPermission(App& app) {
+  if (::chmod(kConfigFile, 0200) != 0) return false;  // writable, so a save could replace it
+  if (::geteuid() != 0) return app.Run() == 1 && ShowsMissingFiles(app);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    bool handed = ::chown(".", kNobody, kNobody) == 0;
+    for (const char* name : {kTitleFile, "qd.lst"})
+      handed = handed && ::chown(name, kNobody, kNobody) == 0;
+    if (!handed || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    if (::access(kConfigFile, R_OK) == 0) ::_exit(3);
+    ::_exit(app.Run() == 1 && ShowsMissingFiles(app) ? 0 : 1);
+  }
+  int status = -1;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ADD_FAILURE() << "the unprivileged run ended with status " << status;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FileTraps, AConfigurationThatIsThereButCannotBeReadIsNeverReplaced) {
+  // A user's own configuration: a card number, a macro, an init string.
+  Config own;
+  FillDefaults(own.settings);
+  own.settings.creditCardNumber = "98765432119";
+  own.settings.initString = "ATZ^MAT S7=60";
+  own.macros[0] = "1-555-";
+  const std::string ownFile = FormatConfig(own);
+  // 27 good lines, then more than the program reads from one file.
+  std::string oversized = ownFile;
+  oversized += std::string(files::kMaxReadBytes, '#') + "\r\n";
+  const struct {
+    const char* what;
+    std::function<void(App&)> make;  // makes "qd.cnf"
+  } cases[] = {
+      {"a directory", [](App&) { ASSERT_EQ(::mkdir(kConfigFile, 0700), 0); }},
+      {"a FIFO", [](App&) { ASSERT_EQ(::mkfifo(kConfigFile, 0600), 0); }},
+      {"a link loop", [](App&) { ASSERT_EQ(::symlink(kConfigFile, kConfigFile), 0); }},
+      {"over the size cap", [&](App& app) { app.dir.Write(kConfigFile, oversized); }},
+      {"no read permission", [&](App& app) { app.dir.Write(kConfigFile, ownFile); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    App app;
+    app.dir.Write("qd.lst", ListFile({"Adam"}));
+    c.make(app);
+    const std::string before = WhatStandsAt(app, kConfigFile);
+    app.m.Key(kF1);  // what would save the configuration screen's defaults
+    if (std::string(c.what) == "no read permission") {
+      EXPECT_TRUE(EndsInMissingFilesWithoutReadPermission(app));
+    } else {
+      EXPECT_EQ(app.Run(), 1);
+      EXPECT_TRUE(ShowsMissingFiles(app)) << ScreenText(app);
+    }
+    const std::string after = WhatStandsAt(app, kConfigFile);
+    EXPECT_TRUE(after == before) << after.size() << " bytes now: " << after.substr(0, 200);
+    EXPECT_EQ(app.dir.Listing(), "qd.cnf qd.lst title.dat");
+  }
+}
+
 TEST(FileTraps, AListLinkToNothingGivesTheSeedListAndStaysALink) {
   App app;
   app.dir.Write("qd.cnf", DefaultConfigFile());
@@ -113,8 +188,8 @@ TEST(FileTraps, FifosInPlaceOfTheProgramsFilesHoldNothingUp) {
     EXPECT_TRUE(IsFifo(kTitleFile));
   }
   {
-    // The configuration trap opens the configuration screen; saving there is
-    // refused rather than putting a file in the FIFO's place.
+    // A configuration that cannot be read is never replaced: no
+    // configuration screen, and no file in the FIFO's place.
     App app;
     ASSERT_EQ(::mkfifo(kConfigFile, 0644), 0);
     app.m.Key(kF1);

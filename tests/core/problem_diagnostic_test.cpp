@@ -39,10 +39,10 @@ TEST(ProblemDiagnostic, EachProblemScreenNamesWhatFailed) {
   }
   {
     // After the configuration trap has taken a failure of its own (no
-    // "qd.cnf"), the later failure is the one named.
+    // "qd.cnf", only a link to nothing), the later failure is the one named.
     App app;
     app.dir.Write("qd.lst", ListFile({"Adam"}));
-    ASSERT_EQ(::mkdir("qd.cnf", 0755), 0);
+    ASSERT_EQ(::symlink("gone/qd.cnf", "qd.cnf"), 0);
     app.m.Key(kF1);  // save the configuration screen's values
     EXPECT_EQ(app.Run(), 1);
     ASSERT_EQ(app.m.diagnostics.size(), 1u);
@@ -85,6 +85,32 @@ TEST(ProblemDiagnostic, TheLineHidesTheCardNumberAndStaysOneLine) {
   p.lastFailure = "";
   EXPECT_EQ(DiagnosticLine(p, Problem::kDiskFull), "qd321: the disk is full");
   EXPECT_EQ(DiagnosticLine(p, Problem::kMemory), "qd321: out of memory");
+}
+
+TEST(ProblemDiagnostic, TheCardIsHiddenInEveryFormTheModemGetsIt) {
+  const struct {
+    const char* card;
+    const char* ignore;
+    const char* macroA;
+    const char* failure;
+    const char* line;
+  } cases[] = {
+      {"9876-5432", "", "", "after atdt98765432", "qd321: after atdt********"},
+      {"(987) 654", "", "", "after atdt987654", "qd321: after atdt******"},
+      {"9876-5432", "-", "", "after 98765432", "qd321: after ********"},
+      {"98765 432", "5", "", "after 9876 432", "qd321: after ********"},
+      {"A5432", "", "98-76", "after atdt98765432", "qd321: after atdt********"},
+  };
+  FakeMachine m;
+  Program p(m);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    p.config.settings.creditCardNumber = c.card;
+    p.config.settings.ignoreNumbers = c.ignore;
+    p.config.macros[0] = c.macroA;
+    p.lastFailure = c.failure;
+    EXPECT_EQ(DiagnosticLine(p, Problem::kMissingFiles), c.line);
+  }
 }
 
 Step Recorded(Program& p);

@@ -158,6 +158,12 @@ TEST(DialText, IgnoreNumbers) {
       {"11-555--5", "1-555-", "1-5"},    // a cut that joins a new occurrence is cut too
       {"555", "", "555"},                // empty: nothing cut
       {"ABC", "abc", "ABC"},             // case-sensitive
+      // The bars stay: the pieces between them are cut one by one.
+      {"0-555|987", "|", "0-555|987"},
+      {"0-559|987", "9|", "0-559|987"},
+      {"0-559|987", "|9", "0-559|987"},
+      {"1-555-|1-555-9|1-555-", "1-555-", "|9|"},
+      {"1-5|55-", "1-555-", "1-5|55-"},  // no occurrence across a bar
   };
   for (const Case& c : cases) EXPECT_EQ(CutIgnoreNumbers(c.text, c.ignore), c.cut) << c.text;
 }
@@ -218,6 +224,18 @@ TEST(DialCommand, CutsTheIgnoreTextAndKeepsTheResult) {
   const DialCommandPlan again = PlanDialCommand(first.dialText, s, DialOptions{});
   EXPECT_EQ(again.dialText, first.dialText);
   EXPECT_EQ(again.actions, first.actions);
+}
+
+TEST(DialCommand, AnIgnoreTextWithABarKeepsTheCardTonePause) {
+  Settings s;
+  s.dialMode = "T";
+  for (const char* ignore : {"|", "9|", "|9", "0|9"}) {
+    SCOPED_TRACE(ignore);
+    s.ignoreNumbers = ignore;
+    const DialCommandPlan plan = PlanDialCommand("0-5550|9876", s, DialOptions{});
+    EXPECT_EQ(plan.dialText, "0-5550|9876");
+    EXPECT_EQ(PlanText(plan.actions), "ATDT05550;\r[key]atdt9876\r");
+  }
 }
 
 TEST(DialCommand, UsesTheDelayTextNotAStaleNumericCopy) {

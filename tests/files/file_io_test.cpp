@@ -87,6 +87,9 @@ TEST(ReadAll, RefusesAFileAboveTheSizeLimit) {
   }
   EXPECT_EQ(ReadAll("limit.lst").size(), kMaxReadBytes);
   EXPECT_THROW(ReadAll("over.lst"), Failure);
+  // A cap of the caller's own, lower or higher.
+  EXPECT_THROW(ReadAll("limit.lst", kMaxReadBytes - 1), Failure);
+  EXPECT_EQ(ReadAll("over.lst", kMaxReadBytes + 1).size(), kMaxReadBytes + 1);
 }
 
 TEST(Append, RefusesAFifoWithoutWaitingAndAWriteProtectedFile) {

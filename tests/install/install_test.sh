@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-pages=(qd321 qdren telorin telorin-modem)
+pages=(qd321 qdren telorin telorin-modem telorin-lists)
 
 # Lint: no output at all from either checker.
 for page in "${pages[@]}"; do
@@ -29,6 +29,7 @@ rendered() { mandoc -Tascii "$top/man/$1.1" | sed 's/.\x08//g'; }
 # (Read whole first: grep -q leaving a pipe early would fail it under pipefail.)
 qd321_page=$(rendered qd321)
 qdren_page=$(rendered qdren)
+lists_page=$(rendered telorin-lists)
 for section in NAME SYNOPSIS DESCRIPTION FILES KEYS "EXIT STATUS" "SEE ALSO"; do
   grep -q "^$section\$" <<<"$qd321_page" || fail "qd321(1) lacks the section $section"
 done
@@ -40,6 +41,14 @@ for phrase in "80 columns and 25 rows" "status line takes one row" "F3" "Alt+1 .
   "F1 .. F10" "/H" "qd.cnf" ".lst" ".log" "title.dat" "code page 437" "iconv -f UTF-8 -t CP437" \
   "ln -s /dev/ttyUSB0 COM1" "/dev/ttyACM0" "dialout" "ModemManager" "ID_MM_DEVICE_IGNORE"; do
   grep -qF -- "$phrase" <<<"$qd321_text" || fail "qd321(1) does not say: $phrase"
+done
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" "SEE ALSO"; do
+  grep -q "^$section\$" <<<"$lists_page" || fail "telorin-lists(1) lacks the section $section"
+done
+lists_text=$(tr -s ' \n' '  ' <<<"$lists_page")
+for phrase in "telorin import" "vCard (2.1, 3.0 or 4.0)" "Phone 1 - Value" " ::: " "Name,Note,Number,Calls" \
+  "Name,Number,Date,Start,Seconds,Notes" "--dry-run" ".old" "save lock" "300 entries" "byte for byte"; do
+  grep -qF -- "$phrase" <<<"$lists_text" || fail "telorin-lists(1) does not say: $phrase"
 done
 telorin_text=$(rendered telorin | tr -s ' \n' '  ')
 for phrase in "--demo" "telorin-modem(1)" "only when it has none" "is left alone" "until qd321 ends"; do
@@ -53,7 +62,7 @@ done
 # The installed files of a prefix root ROOT.
 check_tree() {
   local root=$1
-  for prog in qd321 qdren telorin-modem telorin; do
+  for prog in qd321 qdren telorin-modem telorin-lists telorin; do
     [ -x "$root/bin/$prog" ] || fail "$root/bin/$prog is not installed as a program"
   done
   if cmp -s "$build/title.dat" "$root/share/telorin/title.dat"; then
@@ -73,6 +82,10 @@ DESTDIR=$work/dest cmake --install "$build" --prefix /opt/telorin >/dev/null
 check_tree "$work/dest/opt/telorin"
 
 # The installed programs run from there.
+printf 'BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nTEL;CELL:555-0101\r\nEND:VCARD\r\n' >"$work/ann.vcf"
+mkdir "$work/lists"
+out=$("$work/prefix/bin/telorin-lists" import "$work/ann.vcf" --dir "$work/lists") || fail "installed telorin-lists import"
+[ -f "$work/lists/qd.lst" ] || fail "installed telorin-lists wrote no list: $out"
 help=$("$work/prefix/bin/telorin-modem" --help) && grep -q -- "--answers" <<<"$help" || fail "installed telorin-modem --help"
 mkdir "$work/old" && touch "$work/old/phones.dat" "$work/old/rovo20.cnf"
 (cd "$work/old" && "$work/prefix/bin/qdren") || fail "installed qdren did not end with 0"

@@ -150,6 +150,26 @@ for args in "-x" "-d"; do
 done
 help=$(launch "$prefix/bin/telorin" --help) && grep -q '^usage: telorin' <<<"$help" || fail "telorin --help"
 
+# import, export and log go to telorin-lists on the launcher's data directory;
+# the files named stay relative to where the launcher was started.
+mkdir -p "$work/elsewhere"
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Baker\r\nTEL:555-0101\r\nEND:VCARD\r\n' >"$work/elsewhere/ann.vcf"
+out=$(launch XDG_DATA_HOME="$work/contacts" "$prefix/bin/telorin" import ann.vcf) || fail "telorin import ended with $?"
+[ "$out" = "imported 1 entry into qd.lst from ann.vcf (0 duplicates skipped, 0 names shortened, 0 left out)" ] ||
+  fail "telorin import said: $out"
+data=$work/contacts/telorin
+[ "$(head -c 36 "$data/qd.lst" 2>/dev/null)" = "$(printf '%-36s' 'Ann Baker')" ] || fail "no imported entry in $data/qd.lst"
+launch XDG_DATA_HOME="$work/contacts" "$prefix/bin/telorin" export qd --csv -o back.csv ||
+  fail "telorin export ended with $?"
+[ "$(cat "$work/elsewhere/back.csv")" = "$(printf 'Name,Note,Number,Calls\r\nAnn Baker,,555-0101,0\r')" ] ||
+  fail "telorin export wrote: $(cat "$work/elsewhere/back.csv")"
+out=$(launch "$prefix/bin/telorin" -d "$work/own" log qd --csv 2>&1) && fail "telorin log without a log ended with 0"
+grep -q '^telorin-lists: cannot open .*qd.log' <<<"$out" || fail "telorin log without a log said: $out"
+status=0
+launch "$prefix/bin/telorin" -d "$work/own" export qd 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "telorin export without --csv or --vcard ended with $status, wanted 2"
+[ ! -e "$work/record" ] || fail "import, export or log started qd321"
+
 # Without the installed banner: status 1, no half-made banner, qd321 not started.
 mv "$prefix/share/telorin/title.dat" "$work/banner.saved"
 status=0

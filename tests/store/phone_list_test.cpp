@@ -77,6 +77,27 @@ TEST(ParseList, KeepsTheNoteAsReadAndTrimsTheNumber) {
   EXPECT_EQ(e.infoText, std::string(60, 'n') + Cp437(" │ Calls:") + " 7");
 }
 
+TEST(ParseList, CutsTheNumberToItsSixtyColumnsAsTheNameIsCut) {
+  const std::string million(1'000'000, '5');
+  const struct {
+    std::string line3;
+    std::string number;
+  } cases[] = {
+      {million, std::string(60, '5')},
+      {std::string(60, '7') + "8", std::string(60, '7')},
+      {std::string(60, '7'), std::string(60, '7')},
+      {Pad("555-0100", 60) + "99", "555-0100"},  // what stands past column 60 is not the number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line3.size());
+    ListRead read = ParseList({Pad("Eve", 36) + " 1", "", c.line3});
+    ASSERT_EQ(read.list.count(), 1);
+    EXPECT_EQ(read.list.entries[0].number, c.number);
+    // Saved, the number line is the cut number at its width.
+    EXPECT_EQ(files::SplitLines(FormatList(read.list))[2], Pad(c.number, 60));
+  }
+}
+
 TEST(InfoTextFor, PadsTheNoteAndWritesTheCount) {
   const struct {
     std::string note;

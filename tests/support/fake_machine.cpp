@@ -1,6 +1,7 @@
 #include "support/fake_machine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -96,6 +97,11 @@ void FakeMachine::Release(const Event& e) {
 void FakeMachine::Idle(Millis deadline) {
   ++idles;
   ++presents;
+  if (keepScreens) {
+    std::string shown;
+    for (int row = 1; row <= kScreenRows; ++row) shown += RowText(row) + "\n";
+    screens.push_back(std::move(shown));
+  }
   auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   minIdleFrame = std::min(minIdleFrame, frame);
   maxIdleFrame = std::max(maxIdleFrame, frame);
@@ -106,6 +112,8 @@ void FakeMachine::Idle(Millis deadline) {
   if (!buffer_.empty() || mouseWaiting) return;
   for (;;) {
     Millis modemAt = modem_.NextEventAt();
+    if (script_.empty() && modemAt == kNoDeadline && deadline == kNoDeadline && whenScriptEnds)
+      whenScriptEnds();
     if (script_.empty() && modemAt == kNoDeadline) {
       if (scriptEndedAt_ < 0) scriptEndedAt_ = now_;
       if (deadline == kNoDeadline || deadline - scriptEndedAt_ > idleLimitMs) throw ScriptEnded();

@@ -85,6 +85,16 @@ class FakeMachine : public Machine {
   // The diagnostic lines, in order.
   std::vector<std::string> diagnostics;
 
+  // Called when the script is used up and the program waits for input with
+  // no deadline and nothing else to come; it may add to the script (as a
+  // typist coming back).
+  std::function<void()> whenScriptEnds;
+
+  // With keepScreens set, every screen the program blocked on (its 25 rows
+  // as RowText gives them, each followed by a newline), in order.
+  bool keepScreens = false;
+  std::vector<std::string> screens;
+
   // Outside programs: every call's argv is recorded; a call returns
   // outsideStatus, or throws Failure as a program that cannot be started
   // when outsideStarts is false. A program that starts runs whileOutside

@@ -56,7 +56,7 @@ using internal::Fail;
 using internal::FailNotRegular;
 using internal::Fd;
 
-std::string ReadAll(const std::string& name) {
+std::string ReadAll(const std::string& name, std::size_t maxBytes) {
   const std::string path = ResolveName(name);
   // Looked at before it is opened, so that no device is opened at all; opened
   // without waiting and looked at again, so that what was swapped in meanwhile
@@ -68,7 +68,7 @@ std::string ReadAll(const std::string& name) {
   if (!fd.ok()) Fail("open", path, errno);
   if (::fstat(fd.get(), &st) != 0) Fail("read", path, errno);
   if (!S_ISREG(st.st_mode)) FailNotRegular("read", path, st.st_mode);
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxReadBytes) Fail("read", path, EFBIG);
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) Fail("read", path, EFBIG);
   std::string out;
   out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
@@ -80,7 +80,7 @@ std::string ReadAll(const std::string& name) {
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
-    if (out.size() > kMaxReadBytes) Fail("read", path, EFBIG);  // grew while read
+    if (out.size() > maxBytes) Fail("read", path, EFBIG);  // grew while read
   }
   return out;
 }

@@ -1,0 +1,146 @@
+#include "contacts/import.h"
+
+#include <unordered_set>
+
+#include "contacts/address_csv.h"
+#include "contacts/vcard.h"
+#include "platform/cp437_translit.h"
+#include "platform/letters.h"
+
+namespace telorin::contacts {
+namespace {
+
+// Line breaks, tabs and other control characters as single blanks, blanks
+// trimmed at both ends.
+std::string OneLine(std::string_view s) {
+  std::string out;
+  bool pendingBlank = false;
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank && c != ' ') out.push_back(' ');
+    pendingBlank = false;
+    out.push_back(c);
+  }
+  std::size_t b = out.find_first_not_of(' ');
+  return b == std::string::npos ? "" : TrimRight(out.substr(b));
+}
+
+Cp437Text ToCp437(std::string_view utf8) {
+  std::u32string decoded;
+  std::size_t bad = 0;
+  if (!DecodeUtf8(utf8, decoded, bad)) return {std::string(utf8.size(), '?'), true};
+  return Cp437Transliterated(decoded);
+}
+
+std::string Cut(std::string text, int width) {
+  if (text.size() > static_cast<std::size_t>(width)) text.resize(static_cast<std::size_t>(width));
+  return TrimRight(text);
+}
+
+std::string Key(const std::string& name, const std::string& number) {
+  return name + '\0' + DialledDigits(number);
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::vector<Contact> ReadContacts(std::string_view contents) {
+  if (LooksLikeVcard(contents)) return ReadVcards(contents);
+  return ReadCsvContacts(contents);
+}
+
+std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
+  std::vector<NewEntry> out;
+  for (const Contact& c : contacts) {
+    const Cp437Text base = ToCp437(OneLine(c.name));
+    const Cp437Text note = ToCp437(OneLine(c.note));
+    const bool several = c.numbers.size() > 1;
+    for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+      const ContactNumber& n = c.numbers[i];
+      const Cp437Text number = ToCp437(OneLine(n.number));
+      if (TrimRight(number.text).empty()) continue;
+      NewEntry e;
+      std::string name = base.text;
+      e.nameChanged = base.changed;
+      if (several) {
+        const std::string type = OneLine(n.type);
+        const Cp437Text suffix = ToCp437("(" + (type.empty() ? std::to_string(i + 1) : type) + ")");
+        e.nameChanged = e.nameChanged || suffix.changed;
+        const std::size_t room = static_cast<std::size_t>(kNameWidth);
+        if (!name.empty() && name.size() + 1 + suffix.text.size() > room) {
+          name = TrimRight(
+              name.substr(0, suffix.text.size() + 1 < room ? room - suffix.text.size() - 1 : 0));
+          e.nameChanged = true;
+        }
+        name = name.empty() ? suffix.text : name + " " + suffix.text;
+      }
+      if (name.size() > static_cast<std::size_t>(kNameWidth)) e.nameChanged = true;
+      e.entry = MakeEntry(Cut(name, kNameWidth), Cut(note.text, kNoteWidth),
+                          Cut(number.text, kNumberWidth), c.calls);
+      out.push_back(std::move(e));
+    }
+  }
+  return out;
+}
+
+std::string DialledDigits(std::string_view number) {
+  std::string out;
+  for (char c : number) {
+    if (IsDigit(c) || c == '*' || c == '#') out.push_back(c);
+  }
+  return out;
+}
+
+bool IsSeedEntry(const PhoneEntry& entry) {
+  const PhoneEntry seed = SeedPhoneList().entries.front();
+  return TrimRight(entry.name) == TrimRight(seed.name) &&
+         TrimRight(entry.note) == TrimRight(seed.note) && entry.number == seed.number;
+}
+
+ImportOutcome AddEntries(PhoneList& list, const std::vector<NewEntry>& entries) {
+  ImportOutcome outcome;
+  const bool seedOnly =
+      list.count() == 1 && list.unloaded.empty() && IsSeedEntry(list.entries.front());
+  std::unordered_set<std::string> seen;
+  if (!seedOnly) {
+    for (const PhoneEntry& e : list.entries) seen.insert(Key(e.name, e.number));
+  }
+  bool seedGone = false;
+  for (const NewEntry& n : entries) {
+    if (!seen.insert(Key(n.entry.name, n.entry.number)).second) {
+      ++outcome.duplicates;
+      continue;
+    }
+    if (seedOnly && !seedGone) {
+      list.entries.clear();
+      seedGone = true;
+    }
+    if (list.count() >= kListCapacity) {
+      outcome.leftOut.push_back(n.entry);
+      continue;
+    }
+    list.entries.push_back(n.entry);
+    outcome.added.push_back(n.entry);
+    if (n.nameChanged) ++outcome.namesChanged;
+  }
+  return outcome;
+}
+
+std::string SummaryLine(const ImportOutcome& outcome, const std::string& listFile,
+                        const std::vector<std::string>& inputs, bool dryRun) {
+  std::string from;
+  for (const std::string& input : inputs) from += (from.empty() ? "" : ", ") + input;
+  return std::string(dryRun ? "would import " : "imported ") +
+         Plural(outcome.added.size(), "entry", "entries") + " into " + listFile + " from " + from +
+         " (" + Plural(static_cast<std::size_t>(outcome.duplicates), "duplicate", "duplicates") +
+         " skipped, " + Plural(static_cast<std::size_t>(outcome.namesChanged), "name", "names") +
+         " shortened, " + std::to_string(outcome.leftOut.size()) + " left out)";
+}
+
+}  // namespace telorin::contacts

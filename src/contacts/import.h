@@ -1,0 +1,55 @@
+// Contacts into a telephone list: one entry per number, names and notes in
+// code page 437 at the list's widths, duplicates skipped, the seed entry
+// replaced, the 300-entry cap kept.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contacts/contact.h"
+#include "store/phone_list.h"
+
+namespace telorin::contacts {
+
+// The contacts of a file's contents, vCard or CSV as the content says (not
+// the name). Throws ReadError, also for a file that is neither.
+std::vector<Contact> ReadContacts(std::string_view contents);
+
+struct NewEntry {
+  PhoneEntry entry;
+  bool nameChanged = false;  // shortened to 36, or some character written plainly
+};
+
+// The entries for the contacts' numbers, in order. The name is the contact's,
+// with the number's type in brackets when the contact has several numbers
+// ("Ann Baker (mobile)"; the number's place "(2)" when its type is unknown),
+// cut to 36 characters keeping the brackets; the note is cut to 60, the
+// number to 60. Line breaks become blanks.
+std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts);
+
+// The digits a number dials (0-9, * and #): what tells two numbers apart.
+std::string DialledDigits(std::string_view number);
+
+// True for the list's seed entry, as the program shows it before any save.
+bool IsSeedEntry(const PhoneEntry& entry);
+
+struct ImportOutcome {
+  std::vector<PhoneEntry> added;
+  int duplicates = 0;               // same name and dialled digits as an entry already there
+  int namesChanged = 0;             // of the added entries
+  std::vector<PhoneEntry> leftOut;  // past the 300th entry
+};
+
+// Appends the entries to the list. An entry whose name and dialled digits equal
+// one of the list's (or an earlier one of these) is skipped; a list that holds
+// only the seed entry loses it to the first entry added; once the list holds
+// 300 entries the rest are left out. The list's kept tail is not touched.
+ImportOutcome AddEntries(PhoneList& list, const std::vector<NewEntry>& entries);
+
+// "imported 212 entries into QD.LST from contacts.vcf (3 duplicates skipped,
+// 1 name shortened, 0 left out)"; "would import" for a dry run.
+std::string SummaryLine(const ImportOutcome& outcome, const std::string& listFile,
+                        const std::vector<std::string>& inputs, bool dryRun);
+
+}  // namespace telorin::contacts

@@ -1,0 +1,246 @@
+// telorin-lists: contacts in and out of the data directory. Imports vCard and
+// CSV files into a list, exports a list as CSV or vCard and a call log as CSV.
+// Exit status 0 on success, 1 when an input cannot be read or understood
+// (nothing is written then), 2 for a wrong command line.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "contacts/export.h"
+#include "contacts/import.h"
+#include "dialtext/call_log_reader.h"
+#include "platform/cp437.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "store/phone_list.h"
+
+namespace {
+
+using namespace telorin;
+using namespace telorin::contacts;
+
+constexpr char kUsage[] =
+    "usage: telorin-lists import FILE... [--list NAME] [--dir DIR] [--dry-run]\n"
+    "       telorin-lists export NAME (--csv | --vcard) [-o FILE] [--dir DIR]\n"
+    "       telorin-lists log NAME --csv [-o FILE] [--dir DIR]\n"
+    "       telorin-lists --help | --version\n";
+constexpr char kHelp[] =
+    "Contacts in and out of a Telorin data directory (default: the working\n"
+    "directory). import appends the telephone numbers of vCard or CSV files to\n"
+    "the list NAME.lst (default qd); export writes a list as UTF-8 CSV or vCard\n"
+    "3.0; log writes the call log NAME.log as UTF-8 CSV. Output goes to standard\n"
+    "output unless -o names a file.\n";
+
+// A call log only grows: it is read with a cap of its own, far above the
+// lists' (100,000 calls take about 12 MB).
+constexpr std::size_t kMaxLogBytes = 256 * 1024 * 1024;
+
+// A wrong command line.
+struct UsageError {
+  std::string what;
+};
+
+// An input that cannot be read or understood.
+struct InputError {
+  std::string what;
+};
+
+struct CommandLine {
+  std::string command;
+  std::vector<std::string> operands;
+  std::string list = "qd";
+  std::optional<std::string> dir, output;
+  bool dryRun = false, csv = false, vcard = false;
+};
+
+CommandLine Parse(int argc, char** argv) {
+  CommandLine line;
+  line.command = argv[1];
+  bool options = true;
+  bool listGiven = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](const char* option) {
+      if (i + 1 >= argc) throw UsageError{std::string(option) + " needs a value"};
+      return std::string(argv[++i]);
+    };
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--dir") {
+      line.dir = value("--dir");
+    } else if (options && arg == "--list" && line.command == "import") {
+      line.list = value("--list");
+      listGiven = true;
+    } else if (options && arg == "--dry-run" && line.command == "import") {
+      line.dryRun = true;
+    } else if (options && arg == "--csv" && line.command != "import") {
+      line.csv = true;
+    } else if (options && arg == "--vcard" && line.command == "export") {
+      line.vcard = true;
+    } else if (options && arg == "-o" && line.command != "import") {
+      line.output = value("-o");
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      throw UsageError{"unknown option " + std::string(arg)};
+    } else {
+      line.operands.emplace_back(arg);
+    }
+  }
+  if (line.command == "import") {
+    if (line.operands.empty()) throw UsageError{"import needs at least one FILE"};
+  } else {
+    if (line.operands.size() != 1) throw UsageError{line.command + " needs exactly one NAME"};
+    line.list = line.operands.front();
+    if (line.command == "export" && line.csv == line.vcard) {
+      throw UsageError{"export needs one of --csv and --vcard"};
+    }
+    if (line.command == "log" && !line.csv) throw UsageError{"log needs --csv"};
+  }
+  if (line.list.empty() || line.list.find('/') != std::string::npos) {
+    throw UsageError{(listGiven || line.command != "import" ? "not a list name: " : "") +
+                     line.list};
+  }
+  if (line.dir && line.dir->empty()) throw UsageError{"--dir needs a directory"};
+  return line;
+}
+
+bool WriteStdout(const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
+}
+
+void EnterDirectory(const std::optional<std::string>& dir) {
+  if (!dir) return;
+  std::error_code error;
+  std::filesystem::current_path(*dir, error);
+  if (error) throw InputError{"cannot enter " + *dir + ": " + error.message()};
+}
+
+// A name given on the command line, as a path that still holds after
+// entering the data directory.
+std::string Anchored(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(name, error);
+  return error ? name : path.string();
+}
+
+struct LoadedList {
+  std::string file;  // as found on disk, or NAME.lst when there is none
+  bool exists = false;
+  std::string contents;  // the file as read
+  PhoneList list;
+};
+
+LoadedList Load(const std::string& name, bool mustExist) {
+  LoadedList loaded;
+  loaded.file = files::ResolveName(name + ".lst");
+  loaded.exists = files::Present(loaded.file);
+  if (!loaded.exists) {
+    if (mustExist) throw InputError{"no list " + loaded.file};
+    return loaded;
+  }
+  loaded.contents = files::ReadAll(loaded.file);
+  ListRead read = ParseListFile(loaded.contents);
+  if (read.outcome != ListReadOutcome::kComplete) {
+    const int line = 3 * read.list.count() + 1;
+    throw InputError{loaded.file + ":" + std::to_string(line) +
+                     ": the list ends inside an entry (three lines an entry)"};
+  }
+  loaded.list = std::move(read.list);
+  return loaded;
+}
+
+void WriteOutput(const CommandLine& line, const std::string& text) {
+  if (line.output) {
+    files::Replace(*line.output, text, files::Access::kKeep);
+  } else if (!WriteStdout(text)) {
+    throw Failure("cannot write to standard output");
+  }
+}
+
+int Import(CommandLine line) {
+  std::vector<NewEntry> entries;
+  for (const std::string& file : line.operands) {
+    std::string contents = files::ReadAll(file);
+    try {
+      std::vector<NewEntry> more = EntriesFor(ReadContacts(contents));
+      entries.insert(entries.end(), more.begin(), more.end());
+    } catch (const ReadError& e) {
+      throw InputError{file + ":" + std::to_string(e.line()) + ": " + e.what()};
+    }
+  }
+  EnterDirectory(line.dir);
+  std::string report;
+  std::optional<files::SaveLock> lock;
+  if (!line.dryRun) lock.emplace();
+  LoadedList loaded = Load(line.list, false);
+  const ImportOutcome outcome = AddEntries(loaded.list, entries);
+  if (line.dryRun) {
+    for (const PhoneEntry& e : outcome.added) {
+      report += Utf8FromCp437(e.name) + "\t" + Utf8FromCp437(e.note) + "\t" +
+                Utf8FromCp437(e.number) + "\n";
+    }
+  } else if (!outcome.added.empty()) {
+    if (loaded.exists) files::Replace(line.list + ".old", loaded.contents, files::Access::kKeep);
+    files::Replace(loaded.file, FormatList(loaded.list), files::Access::kKeep);
+    loaded.file = files::ResolveName(loaded.file);
+  }
+  lock.reset();
+  report += SummaryLine(outcome, loaded.file, line.operands, line.dryRun) + "\n";
+  for (const PhoneEntry& e : outcome.leftOut) report += "left out: " + Utf8FromCp437(e.name) + "\n";
+  return WriteStdout(report) ? 0 : 1;
+}
+
+int Export(CommandLine line) {
+  if (line.output) line.output = Anchored(*line.output);
+  EnterDirectory(line.dir);
+  const LoadedList loaded = Load(line.list, true);
+  WriteOutput(line, line.csv ? ListAsCsv(loaded.list) : ListAsVcards(loaded.list));
+  return 0;
+}
+
+int Log(CommandLine line) {
+  if (line.output) line.output = Anchored(*line.output);
+  EnterDirectory(line.dir);
+  const std::string file = files::ResolveName(line.list + ".log");
+  const CallLogRead read = ReadCallLog(files::ReadAll(file, kMaxLogBytes));
+  if (read.badLine != 0) {
+    throw InputError{file + ":" + std::to_string(read.badLine) + ": " + read.problem};
+  }
+  WriteOutput(line, CallLogAsCsv(read.calls));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
+    return WriteStdout(std::string(kUsage) + kHelp) ? 0 : 1;
+  }
+  if (argc == 2 && first == "--version") {
+    return WriteStdout("telorin-lists (Telorin) " TELORIN_VERSION "\n") ? 0 : 1;
+  }
+  try {
+    if (first != "import" && first != "export" && first != "log") {
+      throw UsageError{first.empty() ? "a command is needed"
+                                     : "unknown command " + std::string(first)};
+    }
+    const CommandLine line = Parse(argc, argv);
+    if (line.command == "import") return Import(line);
+    if (line.command == "export") return Export(line);
+    return Log(line);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "telorin-lists: %s\n%s", e.what.c_str(), kUsage);
+    return 2;
+  } catch (const InputError& e) {
+    std::fprintf(stderr, "telorin-lists: %s\n", e.what.c_str());
+    return 1;
+  } catch (const Failure& e) {
+    std::fprintf(stderr, "telorin-lists: %s\n", e.what());
+    return 1;
+  }
+}

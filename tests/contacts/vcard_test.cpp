@@ -1,0 +1,215 @@
+#include "contacts/vcard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace telorin::contacts {
+namespace {
+
+// One card around the given lines (CR LF).
+std::string Card(const std::string& version, const std::vector<std::string>& lines) {
+  std::string out = "BEGIN:VCARD\r\nVERSION:" + version + "\r\n";
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out + "END:VCARD\r\n";
+}
+
+Contact Only(const std::string& text) {
+  std::vector<Contact> got = ReadVcards(text);
+  EXPECT_EQ(got.size(), 1u);
+  return got.empty() ? Contact{} : got.front();
+}
+
+TEST(ReadVcards, NamesAndNotes) {
+  struct Case {
+    const char* what;
+    std::string version;
+    std::vector<std::string> lines;
+    std::string name, note;
+  } cases[] = {
+      {"FN first", "3.0", {"N:Baker;Ann;;;", "FN:Ann B.", "TEL:1"}, "Ann B.", ""},
+      {"N when FN is missing",
+       "3.0",
+       {"N:Baker;Ann;Marie;Dr.;Jr.", "TEL:1"},
+       "Dr. Ann Marie Baker Jr.",
+       ""},
+      {"N when FN is empty", "3.0", {"FN:", "N:Baker;Ann;;;", "TEL:1"}, "Ann Baker", ""},
+      {"ORG when neither names",
+       "3.0",
+       {"N:;;;;", "ORG:Corner Shop;Till", "TEL:1"},
+       "Corner Shop, Till",
+       "Corner Shop, Till"},
+      {"NOTE over ORG", "3.0", {"FN:A", "ORG:Firm", "NOTE:a note", "TEL:1"}, "A", "a note"},
+      {"escapes",
+       "3.0",
+       {"FN:Smith\\, Jo\\; Co \\\\ x", "NOTE:one\\ntwo\\Nthree", "TEL:1"},
+       "Smith, Jo; Co \\ x",
+       "one\ntwo\nthree"},
+      {"escaped semicolon inside N",
+       "3.0",
+       {"N:Baker\\;Smith;Ann;;;", "TEL:1"},
+       "Ann Baker;Smith",
+       ""},
+      {"folding with a blank (3.0)", "3.0", {"FN:Ann Ba", " ker", "TEL:1"}, "Ann Baker", ""},
+      {"folding with a tab (4.0)", "4.0", {"FN:Ann Ba", "\tker", "TEL:1"}, "Ann Baker", ""},
+      {"folding keeps the blank in 2.1", "2.1", {"FN:Ann", " Baker", "TEL:1"}, "Ann Baker", ""},
+      {"lower-case names", "3.0", {"fn:Ann", "tel:1"}, "Ann", ""},
+      {"quoted-printable with a soft line break",
+       "2.1",
+       {"FN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=C5=81ukasz Now=", "ak", "TEL:1"},
+       "Łukasz Nowak",
+       ""},
+      {"bare QUOTED-PRINTABLE",
+       "2.1",
+       {"NOTE;QUOTED-PRINTABLE:a=0D=0Ab", "FN:A", "TEL:1"},
+       "A",
+       "a\r\nb"},
+      {"ISO-8859-1", "2.1", {"FN;CHARSET=ISO-8859-1:J\xF6rg", "TEL:1"}, "Jörg", ""},
+      {"ISO-8859-1 quoted-printable",
+       "2.1",
+       {"FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=F6rg", "TEL:1"},
+       "Jörg",
+       ""},
+      {"Windows-1252", "2.1", {"FN;CHARSET=WINDOWS-1252:\x93Jo\x94", "TEL:1"}, "“Jo”", ""},
+      {"2.1 without a charset: Latin-1 when not UTF-8", "2.1", {"FN:J\xF6rg", "TEL:1"}, "Jörg", ""},
+      {"grouped FN", "3.0", {"item9.FN:Ann", "TEL:1"}, "Ann", ""},
+      {"base64 photo skipped",
+       "3.0",
+       {"FN:Ann", "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ", " SkZJRg==", "TEL:1"},
+       "Ann",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Contact got = Only(Card(c.version, c.lines));
+    EXPECT_EQ(got.name, c.name);
+    EXPECT_EQ(got.note, c.note);
+  }
+}
+
+TEST(ReadVcards, NumbersAndTheirTypes) {
+  struct Case {
+    const char* what;
+    std::string version;
+    std::vector<std::string> lines;
+    std::vector<ContactNumber> numbers;
+  } cases[] = {
+      {"TYPE list", "3.0", {"TEL;TYPE=CELL,VOICE:555-0101"}, {{"555-0101", "mobile"}}},
+      {"several TYPE parameters",
+       "3.0",
+       {"TEL;type=WORK;type=FAX;type=pref:5"},
+       {{"5", "work fax"}}},
+      {"2.1 bare parameters",
+       "2.1",
+       {"TEL;CELL;WORK:5", "TEL;HOME;VOICE:6", "TEL;PREF:7"},
+       {{"5", "mobile work"}, {"6", "home"}, {"7", ""}}},
+      {"grouped TEL with its label",
+       "3.0",
+       {"item1.TEL;type=pref:5", "item1.X-ABLabel:_$!<Mobile>!$_", "item2.TEL:6",
+        "item2.X-ABLabel:Boat"},
+       {{"5", "mobile"}, {"6", "boat"}}},
+      {"4.0 tel: URI, quoted TYPE",
+       "4.0",
+       {"TEL;VALUE=uri;TYPE=\"voice,home\";PREF=1:tel:+1-555-0101"},
+       {{"+1-555-0101", "home"}}},
+      {"blanks trimmed, empty TEL dropped",
+       "3.0",
+       {"TEL:  555 0101  ", "TEL:"},
+       {{"555 0101", ""}}},
+      {"a colon inside a quoted parameter",
+       "4.0",
+       {"TEL;X-NOTE=\"a:b\";TYPE=work:5"},
+       {{"5", "work"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = c.lines;
+    lines.insert(lines.begin(), "FN:X");
+    EXPECT_EQ(Only(Card(c.version, lines)).numbers, c.numbers);
+  }
+}
+
+TEST(ReadVcards, SeveralCardsByteOrderMarkAndLineEnds) {
+  const std::string text = "\xEF\xBB\xBF" + Card("3.0", {"FN:One", "TEL:1"}) + "\r\n" +
+                           "BEGIN:VCARD\nVERSION:4.0\nFN:Two\nEND:VCARD\n";
+  const std::vector<Contact> got = ReadVcards(text);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].name, "One");
+  EXPECT_EQ(got[1].name, "Two");
+  EXPECT_TRUE(got[1].numbers.empty());
+}
+
+TEST(ReadVcards, BadInputNamesItsLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    std::string message;
+  } cases[] = {
+      {"a card without END", Card("3.0", {"FN:A"}) + "BEGIN:VCARD\r\nFN:B\r\n", 5,
+       "a card without END:VCARD"},
+      {"BEGIN inside a card", "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", 1,
+       "a card without END:VCARD"},
+      {"text outside a card", Card("3.0", {"FN:A"}) + "stray words\r\n", 5,
+       "text outside a card (BEGIN:VCARD expected)"},
+      {"not UTF-8 in 3.0", Card("3.0", {"FN:A", "NOTE:J\xF6rg"}), 4,
+       "text that is not UTF-8 in a vCard 3.0 or 4.0 card"},
+      {"not UTF-8 where UTF-8 is declared", Card("2.1", {"FN;CHARSET=UTF-8:J\xF6rg"}), 3,
+       "text that is not UTF-8 where CHARSET=UTF-8 says so"},
+      {"declared UTF-8 in quoted-printable",
+       Card("2.1", {"FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=F6"}), 3,
+       "text that is not UTF-8 where CHARSET=UTF-8 says so"},
+      {"an unknown character set", Card("2.1", {"FN;CHARSET=KOI8-R:x"}), 3,
+       "an unknown character set: KOI8-R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ReadVcards(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const ReadError& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(LooksLikeVcard, FromTheContent) {
+  EXPECT_TRUE(LooksLikeVcard("BEGIN:VCARD\r\n"));
+  EXPECT_TRUE(LooksLikeVcard("\xEF\xBB\xBF\r\n  begin:vcard\n"));
+  EXPECT_FALSE(LooksLikeVcard("Name,Phone\nBEGIN:VCARD\n"));
+  EXPECT_FALSE(LooksLikeVcard(""));
+}
+
+TEST(VcardCard, ThreeZeroCardThatReadsBack) {
+  EXPECT_EQ(VcardCard("Ann Baker", "Bakery; back door", "555-0101"),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Baker\r\nN:Baker;Ann;;;\r\n"
+            "TEL;TYPE=VOICE:555-0101\r\nNOTE:Bakery\\; back door\r\nEND:VCARD\r\n");
+  EXPECT_EQ(
+      VcardCard("Cher", "", "1"),
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cher\r\nN:Cher;;;;\r\nTEL;TYPE=VOICE:1\r\nEND:VCARD\r\n");
+  struct Case {
+    std::string name, note, number;
+  } cases[] = {
+      {"Smith, Jo; \\ Co", "line\nbreak, comma", "9,555-0101\\x"},
+      {"Zoë Čapek", std::string(60, 'x'), "1"},
+      {"ééééééééééééééééééééééééééééééééééééééééé", "€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€", "2"},
+  };
+  for (const Case& c : cases) {
+    const std::string card = VcardCard(c.name, c.note, c.number);
+    std::size_t start = 0;
+    while (start < card.size()) {  // no line longer than 75 bytes
+      const std::size_t end = card.find("\r\n", start);
+      EXPECT_LE(end - start, 75u) << card;
+      start = end + 2;
+    }
+    const Contact back = Only(card);
+    EXPECT_EQ(back.name, c.name);
+    EXPECT_EQ(back.note, c.note);
+    EXPECT_EQ(back.numbers, (std::vector<ContactNumber>{{c.number, ""}}));
+  }
+}
+
+}  // namespace
+}  // namespace telorin::contacts
