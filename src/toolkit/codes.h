@@ -25,7 +25,7 @@ enum class Ink : int {
   kLightRed = 12,
   kLightMagenta = 13,
   kYellow = 14,
-  kWhite = 15,
+  kWhite = 15
 };
 enum class Paper : int { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7 };
 
@@ -111,7 +111,7 @@ enum class FieldType : int {
   kUpper = 17,
   kLower = 27,
   kRaw = 30,
-  kRawZeros = 40,
+  kRawZeros = 40
 };
 enum class FieldEnd : int { kNone = 0, kEnding = 1, kEndingToo = 2, kButton = 3 };
 
@@ -147,44 +147,17 @@ constexpr LeaveCode FunctionKey(int n) { return LeaveCode{n}; }
 }  // namespace leave
 
 // Letter strings: the keys that end a pick list, a form or an input box.
+// clang-format off
 enum class PickKey : char {
-  kF1 = '1',
-  kF2 = '2',
-  kF3 = '3',
-  kF4 = '4',
-  kF5 = '5',
-  kF6 = '6',
-  kF7 = '7',
-  kF8 = '8',
-  kF9 = '9',
-  kF10 = '0',
-  kEsc = 'E',
-  kEnter = 'R',
-  kDel = 'D',
-  kIns = 'I',
-  kEdge = 'X',
-  kTab = 'T',
-  kMouse = 'M',
-  kOutside = 'O',
-  kArrows = 'A',
-  kDoubleClick = 'C',
+  kF1 = '1', kF2 = '2', kF3 = '3', kF4 = '4', kF5 = '5', kF6 = '6', kF7 = '7', kF8 = '8',
+  kF9 = '9', kF10 = '0', kEsc = 'E', kEnter = 'R', kDel = 'D', kIns = 'I', kEdge = 'X',
+  kTab = 'T', kMouse = 'M', kOutside = 'O', kArrows = 'A', kDoubleClick = 'C'
 };
 enum class FormKey : char {
-  kF1 = '1',
-  kF2 = '2',
-  kF3 = '3',
-  kF4 = '4',
-  kF5 = '5',
-  kF6 = '6',
-  kF7 = '7',
-  kF8 = '8',
-  kF9 = '9',
-  kF10 = '0',
-  kPgUp = 'U',
-  kPgDn = 'D',
-  kEsc = 'E',
-  kOutside = 'O',
+  kF1 = '1', kF2 = '2', kF3 = '3', kF4 = '4', kF5 = '5', kF6 = '6', kF7 = '7', kF8 = '8',
+  kF9 = '9', kF10 = '0', kPgUp = 'U', kPgDn = 'D', kEsc = 'E', kOutside = 'O'
 };
+// clang-format on
 // Pick-list modes: marking with the space bar, drawing the page only, and
 // lines shown as they stand (no markup), cut to the window.
 enum class PickMode : char { kMarking = 'M', kDrawOnly = 'V', kPlain = 'P' };
