@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,18 +29,27 @@ namespace fs = std::filesystem;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Reads from the pty until no byte arrives for `quietMs`.
-std::string Drain(int fd, int quietMs) {
+// Reads from the pty until no byte arrives for `quietMs` or `until` comes.
+// The timer writes every second, so every read is bounded by its deadline.
+std::string Drain(int fd, int quietMs, Clock::time_point until) {
   std::string out;
   char buf[65536];
   for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, quietMs) <= 0) break;
+    if (poll(&p, 1, static_cast<int>(std::min<long long>(quietMs, left))) <= 0) break;
     ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
   return out;
+}
+
+// The same with a deadline of ten quiet spells.
+std::string Drain(int fd, int quietMs) {
+  return Drain(fd, quietMs, Clock::now() + std::chrono::milliseconds(10 * quietMs));
 }
 
 void WriteFiles(const fs::path& dir) {
@@ -102,7 +112,8 @@ int main(int argc, char** argv) {
   const double cpu0 = CpuSeconds(pid);
   const Clock::time_point t0 = Clock::now();
   std::size_t bytes = 0;
-  while (Seconds(Clock::now() - t0) < seconds) bytes += Drain(master, 1000).size();
+  const Clock::time_point end = t0 + std::chrono::seconds(seconds);
+  while (Clock::now() < end) bytes += Drain(master, 1000, end).size();
   const double elapsed = Seconds(Clock::now() - t0);
   const double cpu1 = CpuSeconds(pid);
   std::printf(

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +31,19 @@ namespace fs = std::filesystem;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Reads from the pty until no byte arrives for `quietMs`; returns what came.
-std::string Drain(int fd, int quietMs, Clock::time_point* lastByte = nullptr) {
+// Reads from the pty until no byte arrives for `quietMs` or `until` comes;
+// returns what came. A screen with a clock is never quiet for long, so every
+// read is bounded by its deadline.
+std::string Drain(int fd, int quietMs, Clock::time_point until,
+                  Clock::time_point* lastByte = nullptr) {
   std::string out;
   char buf[65536];
   for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
-    int r = poll(&p, 1, quietMs);
+    int r = poll(&p, 1, static_cast<int>(std::min<long long>(quietMs, left)));
     if (r <= 0) break;
     ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) break;
@@ -44,6 +51,11 @@ std::string Drain(int fd, int quietMs, Clock::time_point* lastByte = nullptr) {
     if (lastByte) *lastByte = Clock::now();
   }
   return out;
+}
+
+// The same with a deadline of ten quiet spells.
+std::string Drain(int fd, int quietMs, Clock::time_point* lastByte = nullptr) {
+  return Drain(fd, quietMs, Clock::now() + std::chrono::milliseconds(10 * quietMs), lastByte);
 }
 
 void WriteList(const fs::path& file) {
@@ -74,7 +86,8 @@ void WriteConfig(const fs::path& file) {
 double CpuWhileIdle(pid_t pid, int master, int seconds) {
   double cpu0 = CpuSeconds(pid);
   Clock::time_point start = Clock::now();
-  while (Seconds(Clock::now() - start) < seconds) Drain(master, 1000);
+  const Clock::time_point end = start + std::chrono::seconds(seconds);
+  while (Clock::now() < end) Drain(master, 1000, end);
   return CpuSeconds(pid) - cpu0;
 }
 
@@ -151,7 +164,8 @@ int main(int argc, char** argv) {
   double cpu0 = CpuSeconds(pid);
   Clock::time_point idleStart = Clock::now();
   std::string idleOut;
-  while (Seconds(Clock::now() - idleStart) < idleSeconds) idleOut += Drain(master, 1000);
+  const Clock::time_point idleEnd = idleStart + std::chrono::seconds(idleSeconds);
+  while (Clock::now() < idleEnd) idleOut += Drain(master, 1000, idleEnd);
   double cpu1 = CpuSeconds(pid);
   std::printf("CPU seconds idling %d s at the main list: %.3f (%zu bytes sent meanwhile)\n",
               idleSeconds, cpu1 - cpu0, idleOut.size());

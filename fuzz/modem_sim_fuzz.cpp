@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes, in arbitrary chunks and at arbitrary times, to the
 // simulated modem, as any program on its port may. Checks what must hold
 // whatever arrives: output is due in time order and never before it was
-// caused, taking it leaves nothing overdue, and every byte is recorded.
+// caused, taking it leaves nothing overdue, and every byte is recorded; the
+// same on a paced line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view in(reinterpret_cast<const char*>(data), size);
   ModemSim m;
   m.SetDialRule(telorin::modemsim::ByLastDigit);
+  // The first byte's low bit paces the line.
+  if (!in.empty() && (in[0] & 1)) m.SetPace(2400);
   m.ScriptDials({Reply::Split(7, 3, 5, 10), Reply::Raw({{1, "x"}, {0, "y"}})});
   Millis now = 0;
   std::size_t fed = 0;

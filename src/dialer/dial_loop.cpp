@@ -1,5 +1,8 @@
 #include "dialer/dial_loop.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "dialer/call.h"
@@ -14,6 +17,7 @@
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
+#include "screens/problem_screen.h"
 #include "screens/startup.h"
 #include "store/phone_list.h"
 #include "toolkit/codes.h"
@@ -43,6 +47,20 @@ Step LeaveDuringInit(Program& p) {
   return ReturnToMainList;
 }
 
+// The configured line speed. One past the 16-bit range (a hand-edited
+// 115200) is no speed the port takes; the failure names its value.
+int PortSpeed(const Settings& s) {
+  const double speed = NumericValue(s.baudRate);
+  if (speed > std::numeric_limits<std::int16_t>::max() ||
+      speed < std::numeric_limits<std::int16_t>::min()) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%.0f", speed);
+    throw Failure("COM" + std::to_string(s.comPortNumber) + ": the speed " + value +
+                  " is not supported");
+  }
+  return RoundedValue(s.baudRate);
+}
+
 bool IsKeypadKey(int key) { return (key >= '0' && key <= '9') || key == '#' || key == '*'; }
 
 // The text of a failed attempt on row 25, then its 2-second wait; ESC there
@@ -62,17 +80,17 @@ Step ResumeResults(Program& p) {
   return Results;
 }
 
-// Takes what waits on the port into lastChunk and modemText. True when
-// anything was taken.
+// Takes what waits on the port, once a pass, into modemText and the result
+// lines. True when anything was taken.
 bool ReadModemText(Program& p) {
-  if (!p.port || p.port->Waiting() == 0) return false;
+  const std::size_t n = p.port ? p.port->Waiting() : 0;
+  if (n == 0) return false;
   // From the first read of modem text on, a port failure goes on in Results.
   p.Arm(ResumeResults);
   p.call.modemAnswered = true;
-  while (std::size_t n = p.port->Waiting()) {
-    p.call.lastChunk = p.port->Take(n);
-    AppendModemText(p.modemText, p.call.lastChunk);
-  }
+  const std::string chunk = p.port->Take(n);
+  AppendModemText(p.modemText, chunk);
+  p.call.resultLines.Add(chunk);
   return true;
 }
 
@@ -149,8 +167,7 @@ Step DialLoop(Program& p) {
   CloseEveryFile(p);
   p.Arm(ModemProblemScreen);
   p.call.modemAnswered = false;
-  p.port =
-      p.machine.OpenSerialPort(p.settings().comPortNumber, RoundedValue(p.settings().baudRate));
+  p.port = p.machine.OpenSerialPort(p.settings().comPortNumber, PortSpeed(p.settings()));
   return Prepare;
 }
 
@@ -189,8 +206,7 @@ Step Results(Program& p) {
 
     StatusClock(p);
     if (p.talking) ShowCallTimer(p);
-    const DialResult result = MatchDialResult(p.modemText, p.call.lastChunk);
-    p.call.lastChunk.clear();
+    const DialResult result = MatchDialResult(p.modemText, p.call.resultLines.Take());
     switch (result) {
       case DialResult::kBusy:
         return ShowFailedAttempt(p, "Busy!");
@@ -226,6 +242,8 @@ Step GiveUp(Program& p) {
 
 Step ModemProblemScreen(Program& p) {
   WindRez& w = p.tk.wind;
+  // The screen gives no reason; a redirected standard error gets it.
+  Diagnose(p, DiagnosticLine(p, "the modem does not respond"));
   p.machine.Beep();
   w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), palette::kWhiteOnGrey);
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);

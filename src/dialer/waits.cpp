@@ -68,17 +68,20 @@ WaitEnd TimedWait(Program& p, int seconds) {
 }
 
 WaitEnd WaitForOk(Program& p) {
-  p.call.lastChunk.clear();
+  p.call.resultLines.Clear();
+  std::string taken;  // since the wait began: its last kModemTextLimit characters
   const Millis end = p.machine.MonotonicMs() + kOkWaitMs;
   for (;;) {
     StatusClock(p);
     if (PollKeys(p) == key::kEsc) return WaitEnd::kEsc;
-    if (p.port) {
-      while (std::size_t n = p.port->Waiting()) p.call.lastChunk = p.port->Take(n);
-    }
-    if (IsOkChunk(p.call.lastChunk)) return WaitEnd::kOk;
+    // What waits is taken once a pass, so keys and the clock are served
+    // however fast the modem sends; the OK is looked for in all of it.
+    const std::size_t n = p.port ? p.port->Waiting() : 0;
+    if (n > 0) taken += p.port->Take(n);
+    if (IsOkText(taken)) return WaitEnd::kOk;
+    if (taken.size() > kModemTextLimit) taken.erase(0, taken.size() - kModemTextLimit);
     if (p.machine.MonotonicMs() >= end) return WaitEnd::kTime;
-    IdleUntil(p, end);
+    if (n == 0) IdleUntil(p, end);
   }
 }
 

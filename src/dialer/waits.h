@@ -30,7 +30,8 @@ void IdleUntil(Program& p, Millis end);
 // Waits n seconds (below 1 counts as 1); ENTER or ESC ends it early.
 WaitEnd TimedWait(Program& p, int seconds);
 
-// Waits up to 7 seconds for the modem's OK; ESC ends it at once.
+// Waits up to 7 seconds for the modem's OK, judged on all it sent since the
+// wait began; ESC ends it at once.
 WaitEnd WaitForOk(Program& p);
 
 // Row 25 in colour 31: `blanks` blanks from column 1, then `text` (UTF-8) at

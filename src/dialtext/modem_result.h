@@ -1,5 +1,6 @@
 // Recognising what the modem answers: the OK after a command and the result
-// of a dialing attempt. Pure functions over the received text.
+// of a dialing attempt. Pure functions over the received text, which never
+// depend on how that text was cut into reads.
 #pragma once
 
 #include <cstddef>
@@ -8,22 +9,51 @@
 
 namespace telorin {
 
-// modemText holds only the last this many received characters.
+// modemText holds only the last this many received characters; so does the
+// text an OK wait has taken, and a line begun.
 constexpr std::size_t kModemTextLimit = 100;
 
-// The chunk of the latest read ends a WaitForOk: it contains "OK", or a
+// The text taken since an OK wait began ends it: it contains "OK", or a
 // carriage return, "0" and a carriage return (the numeric OK).
-bool IsOkChunk(std::string_view lastChunk);
+bool IsOkText(std::string_view taken);
 
 enum class DialResult { kNone, kBusy, kNoCarrier, kNoDialTone, kConnect };
 
-// The result of one pass of Results. Words are found anywhere in modemText
-// ("BUSY", "NO CARRIER", "NO DIALTONE", "CONNECT"); the numeric code is the
-// numeric value of lastChunk alone (0 unless it starts with a number): 7 busy,
-// 3 no carrier, 6 no dial tone, 1, 5 or 10 and more connect; 8 and others are
-// nothing. The first that holds wins, in the order busy, no carrier, no dial
-// tone, connect.
-DialResult MatchDialResult(std::string_view modemText, std::string_view lastChunk);
+// Results found in the modem's output: the words ("BUSY", "NO CARRIER",
+// "NO DIALTONE", "CONNECT") and the numeric codes of whole lines (a line's
+// numeric value, 0 unless it starts with a number: 7 busy, 3 no carrier,
+// 6 no dial tone, 1, 5 or 10 and more connect; 8 and others are nothing).
+struct FoundResults {
+  bool busy = false;
+  bool noCarrier = false;
+  bool noDialTone = false;
+  bool connect = false;
+  void AddWords(std::string_view text);
+  void AddLine(std::string_view line);
+};
+
+// Watches the modem's output as it comes, however it is cut into reads: the
+// words wherever they stand, and the lines, each ended by a carriage return
+// or a line feed.
+class ResultLines {
+ public:
+  // Adds received text; each word in it and each line it completes counts.
+  void Add(std::string_view chunk);
+  // What was found since the last Take or Clear.
+  FoundResults Take();
+  // Also forgets the line begun and the text before.
+  void Clear();
+
+ private:
+  std::string line_;  // the line begun: its first kModemTextLimit characters
+  std::string tail_;  // the end of the text before, for a word cut in two
+  FoundResults found_;
+};
+
+// The result of one pass of Results: words anywhere in modemText, or what
+// the output watch found since the last pass. The first that holds wins, in
+// the order busy, no carrier, no dial tone, connect.
+DialResult MatchDialResult(std::string_view modemText, const FoundResults& found);
 
 // Appends a chunk to modemText and keeps only its last kModemTextLimit
 // characters.

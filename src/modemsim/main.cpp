@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,33 +21,17 @@ namespace {
 
 using namespace telorin::modemsim;
 
-constexpr const char* kUsage =
-    "usage: telorin-modem [options]\n"
-    "  --dir DIR         put the link in DIR (default: the working directory)\n"
-    "  --name NAME       name of the link (default: COM1)\n"
-    "  --answers LIST    replies to the dial commands in turn, comma-separated:\n"
-    "                    busy, no-carrier, no-dialtone, no-answer, connect,\n"
-    "                    silence or a result number; after them the number\n"
-    "                    dialed decides: ending in 1 busy, 2 no carrier,\n"
-    "                    3 no dial tone, 4 connect, otherwise it rings on\n"
-    "  --delay MS        time from a dial command to its result (default 4000)\n"
-    "  --echo on|off     echo commands (default on)\n"
-    "  --numeric         answer with result numbers (as after ATV0)\n"
-    "  --log FILE        append every byte received to FILE\n"
-    "  --until-pid PID   stop when process PID ends\n"
-    "  --background      return once the link is in place; answer from the\n"
-    "                    background\n"
-    "  --help            show this\n"
-    "Stops on SIGTERM, SIGINT or SIGHUP and removes the link.\n";
-
 struct Options {
   PtyOptions pty;
   std::vector<std::string> answers;
   Millis delayMs = kDialResultMs;
+  Millis replyDelayMs = ModemSim::kReplyDelayMs;
+  long paceBaud = 0;
   bool echo = true;
   bool numeric = false;
   bool background = false;
   bool help = false;
+  bool version = false;
 };
 
 bool ParseNumber(std::string_view text, long long& value) {
@@ -65,46 +50,132 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   }
 }
 
+// One command-line option. An option with a value names it (`value`, as the
+// usage shows it) and says what it takes (`wants`, for a value refused);
+// `apply` stores the value, false when it is not one the option takes.
+struct OptionRow {
+  const char* name;
+  const char* value;  // nullptr: the option takes no value
+  const char* help;   // lines after the first are indented under it
+  const char* wants;
+  bool (*apply)(Options&, const std::string&);
+};
+
+const OptionRow kOptions[] = {
+    {"--dir", "DIR", "put the link in DIR (default: the working directory)", "a directory",
+     [](Options& o, const std::string& v) { return !(o.pty.dir = v).empty(); }},
+    {"--name", "NAME", "name of the link (default: COM1)", "a plain file name",
+     [](Options& o, const std::string& v) {
+       o.pty.name = v;
+       return !v.empty() && v.find('/') == std::string::npos;
+     }},
+    {"--answers", "LIST",
+     "replies to the dial commands in turn, comma-separated:\n"
+     "busy, no-carrier, no-dialtone, no-answer, connect,\n"
+     "silence or a result number; after them the number\n"
+     "dialed decides: ending in 1 busy, 2 no carrier,\n"
+     "3 no dial tone, 4 connect, otherwise it rings on",
+     "a list of answers",
+     [](Options& o, const std::string& v) {
+       o.answers = SplitCommas(v);
+       return true;
+     }},
+    {"--delay", "MS", "time from a dial command to its result (default 4000)",
+     "a number of milliseconds",
+     [](Options& o, const std::string& v) {
+       long long n = 0;
+       if (!ParseNumber(v, n)) return false;
+       o.delayMs = n;
+       return true;
+     }},
+    {"--reply-delay", "MS", "time from a command to its answer (default 20)",
+     "a number of milliseconds",
+     [](Options& o, const std::string& v) {
+       long long n = 0;
+       if (!ParseNumber(v, n)) return false;
+       o.replyDelayMs = n;
+       return true;
+     }},
+    {"--pace", "BAUD",
+     "send one byte at a time at BAUD bits per second, as a\n"
+     "slow line hands the answers over (default: whole)",
+     "a line speed in bits per second",
+     [](Options& o, const std::string& v) {
+       long long n = 0;
+       if (!ParseNumber(v, n) || n < 1 || n > 10'000'000) return false;
+       o.paceBaud = static_cast<long>(n);
+       return true;
+     }},
+    {"--echo", "on|off", "echo commands (default on)", "on or off",
+     [](Options& o, const std::string& v) {
+       o.echo = v == "on";
+       return v == "on" || v == "off";
+     }},
+    {"--numeric", nullptr, "answer with result numbers (as after ATV0)", nullptr,
+     [](Options& o, const std::string&) { return o.numeric = true; }},
+    {"--log", "FILE", "append every byte received to FILE", "a file name",
+     [](Options& o, const std::string& v) { return !(o.pty.logFile = v).empty(); }},
+    {"--until-pid", "PID", "stop when process PID ends", "a process number",
+     [](Options& o, const std::string& v) {
+       long long n = 0;
+       if (!ParseNumber(v, n) || n < 1 || n > INT_MAX) return false;
+       o.pty.untilPid = static_cast<pid_t>(n);
+       return true;
+     }},
+    {"--background", nullptr,
+     "return once the link is in place; answer from the\n"
+     "background",
+     nullptr, [](Options& o, const std::string&) { return o.background = true; }},
+    {"--version", nullptr, "show the version", nullptr,
+     [](Options& o, const std::string&) { return o.version = true; }},
+    {"--help", nullptr, "show this", nullptr,
+     [](Options& o, const std::string&) { return o.help = true; }},
+};
+
+// The usage text, from the table.
+std::string Usage() {
+  constexpr std::size_t kHelpColumn = 20;
+  std::string text = "usage: telorin-modem [options]\n";
+  for (const OptionRow& row : kOptions) {
+    std::string head = std::string("  ") + row.name;
+    if (row.value != nullptr) head += std::string(" ") + row.value;
+    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+    std::string_view help = row.help;
+    for (bool first = true; !help.empty(); first = false) {
+      std::size_t end = std::min(help.find('\n'), help.size());
+      text +=
+          (first ? head : std::string(kHelpColumn, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help.remove_prefix(std::min(end + 1, help.size()));
+    }
+  }
+  return text + "Stops on SIGTERM, SIGINT or SIGHUP and removes the link.\n";
+}
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
 // False with a message on stderr when the command line is wrong.
 bool ParseOptions(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    bool takesValue = a != "--numeric" && a != "--background" && a != "--help";
-    if (takesValue && i + 1 >= argc) {
-      std::fprintf(stderr, "telorin-modem: %s needs a value\n%s", argv[i], kUsage);
-      return false;
-    }
-    std::string v = takesValue ? argv[i + 1] : "";
-    long long n = 0;
-    if (a == "--dir") {
-      o.pty.dir = v;
-    } else if (a == "--name") {
-      o.pty.name = v;
-    } else if (a == "--answers") {
-      o.answers = SplitCommas(v);
-    } else if (a == "--delay" && ParseNumber(v, n)) {
-      o.delayMs = n;
-    } else if (a == "--echo" && (v == "on" || v == "off")) {
-      o.echo = v == "on";
-    } else if (a == "--log") {
-      o.pty.logFile = v;
-    } else if (a == "--until-pid" && ParseNumber(v, n) && n > 0) {
-      o.pty.untilPid = static_cast<pid_t>(n);
-    } else if (a == "--numeric") {
-      o.numeric = true;
-    } else if (a == "--background") {
-      o.background = true;
-    } else if (a == "--help") {
-      o.help = true;
-    } else {
-      std::fprintf(stderr, "telorin-modem: bad option %s\n%s", argv[i], kUsage);
-      return false;
-    }
-    if (takesValue) ++i;
-  }
-  if (o.pty.name.empty() || o.pty.name.find('/') != std::string::npos) {
-    std::fprintf(stderr, "telorin-modem: the link name must be a plain file name\n");
+  const auto refuse = [](const std::string& what) {
+    std::fprintf(stderr, "telorin-modem: %s\n%s", what.c_str(), Usage().c_str());
     return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) return refuse("unknown option " + name);
+    std::string value;
+    if (row->value != nullptr) {
+      if (i + 1 >= argc) return refuse(name + " needs a value: " + row->wants);
+      value = argv[++i];
+    }
+    if (!row->apply(o, value)) {
+      return refuse(name + " takes " + row->wants + ", not \"" + value + "\"");
+    }
   }
   return true;
 }
@@ -137,17 +208,24 @@ int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
   if (o.help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::fputs("telorin-modem (Telorin) " TELORIN_VERSION "\n", stdout);
     return 0;
   }
 
   ModemSim sim;
   sim.SetEcho(o.echo);
   sim.SetVerbose(!o.numeric);
+  sim.SetPace(o.paceBaud);
+  sim.SetReplyDelay(o.replyDelayMs);
   for (const std::string& name : o.answers) {
     std::optional<Reply> reply = ParseReply(name, o.delayMs);
     if (!reply) {
-      std::fprintf(stderr, "telorin-modem: unknown answer \"%s\"\n%s", name.c_str(), kUsage);
+      std::fprintf(stderr, "telorin-modem: unknown answer \"%s\" in --answers\n%s", name.c_str(),
+                   Usage().c_str());
       return 2;
     }
     sim.AddDial(*reply);

@@ -239,21 +239,49 @@ void ModemSim::DropDtr() {
   online_ = false;
 }
 
+void ModemSim::SetPace(long baud) { byteUs_ = baud > 0 ? 10'000'000 / baud : 0; }
+
+std::int64_t ModemSim::NextByteUs() const { return std::max(out_.front().at * 1000, lineFreeUs_); }
+
+Millis ModemSim::NextOutputAt() const {
+  if (out_.empty()) return kNever;
+  if (byteUs_ == 0 || out_.front().bytes.empty()) return out_.front().at;
+  return (NextByteUs() + 999) / 1000;
+}
+
+// The output has gone out whole: a dial's last piece ends the dial.
+void ModemSim::Sent(const Out& o) {
+  if (!o.endsDial) return;
+  dialPending_ = false;
+  if (pendingCode_ >= 0 && IsConnect(pendingCode_)) {
+    online_ = true;
+  } else if (pendingCode_ >= 0) {
+    offHook_ = false;
+  }
+}
+
+std::vector<std::string> ModemSim::TakeWrites(Millis now) {
+  std::vector<std::string> writes;
+  while (!out_.empty() && NextOutputAt() <= now) {
+    Out& front = out_.front();
+    if (byteUs_ != 0 && !front.bytes.empty()) {
+      lineFreeUs_ = NextByteUs() + byteUs_;
+      writes.emplace_back(1, front.bytes.front());
+      front.bytes.erase(0, 1);
+      if (!front.bytes.empty()) continue;
+    } else if (!front.bytes.empty()) {
+      writes.push_back(front.bytes);
+    }
+    Out o = std::move(front);
+    out_.pop_front();
+    Sent(o);
+  }
+  return writes;
+}
+
 std::string ModemSim::TakeOutput(Millis now) {
   std::string bytes;
-  while (!out_.empty() && out_.front().at <= now) {
-    Out o = std::move(out_.front());
-    out_.pop_front();
-    bytes += o.bytes;
-    if (o.endsDial) {
-      dialPending_ = false;
-      if (pendingCode_ >= 0 && IsConnect(pendingCode_)) {
-        online_ = true;
-      } else if (pendingCode_ >= 0) {
-        offHook_ = false;
-      }
-    }
-  }
+  for (const std::string& w : TakeWrites(now)) bytes += w;
   return bytes;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <string>
@@ -50,6 +51,10 @@ class ModemSim {
   // A modem that neither echoes nor answers anything.
   void SetSilent(bool silent) { silent_ = silent; }
   void SetReplyDelay(Millis ms) { replyDelay_ = ms; }
+  // Paces the output as a line of `baud` bits per second does (ten bits a
+  // byte): one byte at a time, each after the one before it. 0 (the
+  // default): each output goes out whole the moment it is due.
+  void SetPace(long baud);
 
   // Replies to the dial commands that do not end in ";", one per attempt in
   // order; once they are used up the rule chooses (by default: silence).
@@ -65,9 +70,11 @@ class ModemSim {
   void DropDtr();
 
   // When the next output byte is due (kNever when none is), and everything
-  // due by `now`, oldest first.
-  Millis NextOutputAt() const { return out_.empty() ? kNever : out_.front().at; }
+  // due by `now`, oldest first: as one text, or as the modem writes it (one
+  // piece per output, one per byte when paced).
+  Millis NextOutputAt() const;
   std::string TakeOutput(Millis now);
+  std::vector<std::string> TakeWrites(Millis now);
 
   // Records and state.
   const std::vector<Chunk>& Received() const { return received_; }
@@ -93,6 +100,9 @@ class ModemSim {
   };
 
   void Record(std::string_view bytes, Millis now);
+  void Sent(const Out& out);
+  // In microseconds: when the paced line can carry the front output's next byte.
+  std::int64_t NextByteUs() const;
   void Queue(Out out);
   void RunLine(Millis now);
   void RunCommands(std::string_view body, Millis now);
@@ -108,6 +118,8 @@ class ModemSim {
   bool quiet_ = false;
   bool silent_ = false;
   Millis replyDelay_ = kReplyDelayMs;
+  std::int64_t byteUs_ = 0;      // a byte's time on a paced line; 0: not paced
+  std::int64_t lineFreeUs_ = 0;  // when the paced line has sent its last byte
   std::array<int, 256> regs_{};
 
   std::string line_;

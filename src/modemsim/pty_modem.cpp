@@ -196,8 +196,10 @@ bool PtyModem::FollowedProcessEnded() {
 }
 
 void PtyModem::Deliver(Millis now) {
-  std::string bytes = sim_.TakeOutput(now);
-  if (!bytes.empty() && clients_ > 0) WriteSome(master_, bytes);
+  // One write for each piece the modem sends: a paced modem's bytes one by one.
+  for (const std::string& bytes : sim_.TakeWrites(now)) {
+    if (clients_ > 0) WriteSome(master_, bytes);
+  }
 }
 
 void PtyModem::ReadLine(Millis now) {

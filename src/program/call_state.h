@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "dialtext/modem_result.h"
 #include "platform/machine.h"
 
 namespace telorin {
@@ -21,7 +22,7 @@ struct CallState {
 
   // The dial loop.
   bool modemAnswered = false;  // modem text was read since the dial loop began
-  std::string lastChunk;       // the modem's bytes of the latest read
+  ResultLines resultLines;     // the modem's output since the dial command, by line
   int dialWait = 0;
   int keypadKey = 0;  // the keypad key that opened the tone box
 

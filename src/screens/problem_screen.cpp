@@ -87,16 +87,24 @@ void ProblemScreen(Program& p, Problem kind) {
   int row = 2;
   for (const char* line : t.lines) w.WindowPrint(Cp437(line), row++, kCentred);
   p.tk.kb.PlaceCursor(22, 1);
-  try {
-    p.machine.Diagnose(DiagnosticLine(p, kind));
-  } catch (const std::exception&) {
-    // Short of memory for the line: the screen has said it.
-  }
+  Diagnose(p, DiagnosticLine(p, kind));
   if (t.waitForKey) p.tk.kb.WaitKey();
 }
 
+void Diagnose(Program& p, const std::string& line) {
+  try {
+    p.machine.Diagnose(line);
+  } catch (const std::exception&) {
+    // Short of memory for the line: the screen has said it.
+  }
+}
+
 std::string DiagnosticLine(const Program& p, Problem kind) {
-  std::string what = p.lastFailure.empty() ? NameOf(kind) : p.lastFailure;
+  return DiagnosticLine(p, NameOf(kind));
+}
+
+std::string DiagnosticLine(const Program& p, const std::string& fallback) {
+  std::string what = p.lastFailure.empty() ? fallback : p.lastFailure;
   what = MaskCardNumber(std::move(what));
   const Settings& s = p.config.settings;
   for (const std::string& form : CardNumberForms(s, p.config.macros)) MaskEvery(what, form);

@@ -19,6 +19,12 @@ void ProblemScreen(Program& p, Problem kind);
 // failed), on one line, with the calling-card number written as "*": every
 // character after a "|", and the configured card number wherever it appears.
 std::string DiagnosticLine(const Program& p, Problem kind);
+// The same with `fallback` when nothing failed.
+std::string DiagnosticLine(const Program& p, const std::string& fallback);
+
+// Hands the machine the diagnostic line (a redirected standard error gets
+// it); short of memory for it, nothing.
+void Diagnose(Program& p, const std::string& line);
 
 // Trap targets: show the screen and end the run.
 Step DiskFullScreen(Program& p);

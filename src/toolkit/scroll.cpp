@@ -7,6 +7,7 @@
 
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "toolkit/kb_button.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin {
@@ -302,14 +303,14 @@ bool PickRun::Sideways(int newOffset) {
 int PickRun::Loop() {
   // A button still held from before the list began is waited out, so that the
   // click that ended an earlier list does not pick in this one.
-  enum class Button { kUp, kHeld, kIgnored } button = Button::kIgnored;
+  HeldButton button;
   Millis nextRepeat = 0;
   // A held action that changed nothing is repeated only after new input (the
   // pointer moved), not on the clock.
   bool stalled = false;
   for (;;) {
     if (const int k = kb_.ReadKey(); k != key::kNone) {
-      if (button == Button::kHeld) button = Button::kIgnored;  // a key ends a mouse action
+      button.KeyCame();
       bool changed = false;
       const int end = OnKey(k, changed);
       if (end != kContinue) return end;
@@ -317,33 +318,29 @@ int PickRun::Loop() {
       continue;
     }
     kb_.PollMouse();
-    if (kb_.LeftButton() == 0) {
-      button = Button::kUp;
+    const HeldButton::Now now = button.Sample(kb_);
+    if (now == HeldButton::Now::kUp || now == HeldButton::Now::kIgnored) {
       m_.Idle(kNoDeadline);
       continue;
     }
-    if (button == Button::kIgnored) {
-      m_.Idle(kNoDeadline);
-      continue;
-    }
-    if (button == Button::kHeld && stalled) {
+    const bool held = now == HeldButton::Now::kHeld;
+    if (held && stalled) {
       stalled = false;
       m_.Idle(kNoDeadline);
       continue;
     }
-    const Millis now = m_.MonotonicMs();
-    if (button == Button::kHeld && now < nextRepeat) {
+    const Millis time = m_.MonotonicMs();
+    if (held && time < nextRepeat) {
       m_.Idle(nextRepeat);
       continue;
     }
     std::int64_t ticks = kRepeatTicks;
     const int before[] = {current_, cursorRow_, offset_};
-    const int end = OnMouse(button == Button::kUp, ticks);
+    const int end = OnMouse(!held, ticks);
     if (end != kContinue) return end;
     const int after[] = {current_, cursorRow_, offset_};
     stalled = std::equal(std::begin(before), std::end(before), std::begin(after));
-    button = Button::kHeld;
-    nextRepeat = now + MsForTicks(ticks);
+    nextRepeat = time + MsForTicks(ticks);
   }
 }
 

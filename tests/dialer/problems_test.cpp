@@ -44,6 +44,44 @@ TEST(ModemProblem, APortThatCannotBeOpenedAndEnterRestarts) {
   EXPECT_EQ(again.Received().back().bytes, "ATDT5550110\r");
 }
 
+// The screen itself gives no reason: a redirected standard error gets one
+// line naming the port and what went wrong, each time the screen opens.
+TEST(ModemProblem, EachFailureKindLeavesItsDiagnosticLine) {
+  struct Case {
+    const char* what;
+    int port;
+    const char* baud;
+    void (*set)(FakeModem&);
+    const char* line;
+  } cases[] = {
+      {"cannot be opened", 1, "2400", [](FakeModem& m) { m.FailOpen(1); },
+       "qd321: COM1: cannot be opened"},
+      {"no such port", 2, "2400", [](FakeModem&) {}, "qd321: COM2: no such device"},
+      {"gone before the modem speaks", 1, "2400",
+       [](FakeModem& m) { m.HangUpWhenReceived("ATH0\r"); }, "qd321: COM1: the device is gone"},
+      {"a hand-edited speed", 1, "115200", [](FakeModem&) {},
+       "qd321: COM1: the speed 115200 is not supported"},
+  };
+  for (const auto& c : cases) {
+    DialApp app;
+    app.config.c.settings.comPort = std::to_string(c.port);
+    app.config.c.settings.baudRate = c.baud;
+    c.set(app.modem());
+    app.m.Key(kEnter);
+    EXPECT_EQ(app.Start(), -1) << c.what;
+    EXPECT_EQ(app.Row(25).substr(0, 40), std::string(kModemProblem).substr(0, 40)) << c.what;
+    EXPECT_EQ(app.m.diagnostics, std::vector<std::string>{c.line}) << c.what;
+  }
+  // Opened twice, the screen says it twice; a good dial after it says nothing more.
+  DialApp app;
+  app.modem().FailOpen(2);
+  app.m.Keys({kEnter, kEnter, kEnter, kEnter, kEnter});
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(app.m.diagnostics, (std::vector<std::string>{"qd321: COM1: cannot be opened",
+                                                         "qd321: COM1: cannot be opened"}));
+  EXPECT_EQ(app.Received().back().bytes, "ATDT5550110\r");
+}
+
 TEST(ModemProblem, APortThatGoesAwayBeforeTheModemSpeaks) {
   DialApp app;
   app.modem().HangUpWhenReceived("ATH0\r");

@@ -98,6 +98,52 @@ TEST(ModemSim, ReplyDelayIsConfigurable) {
   EXPECT_EQ(m.TakeOutput(kT + 250), "\r\nOK\r\n");
 }
 
+TEST(ModemSim, PacedLineSendsOneByteAtATimeAtItsSpeed) {
+  ModemSim m;
+  m.SetPace(2400);  // 10 bits a byte: 4.17 ms each
+  m.Receive("AT\r", kT);
+  // The echo: one byte a write, each after the one before it.
+  std::vector<std::pair<Millis, std::string>> got;
+  for (Millis at = m.NextOutputAt(); at != kNever; at = m.NextOutputAt()) {
+    for (const std::string& w : m.TakeWrites(at)) got.emplace_back(at, w);
+  }
+  const std::vector<std::pair<Millis, std::string>> expected = {
+      {kT, "A"},
+      {kT + 5, "T"},
+      {kT + 9, "\r"},
+      {kT + kReply, "\r"},
+      {kT + kReply + 5, "\n"},
+      {kT + kReply + 9, "O"},
+      {kT + kReply + 13, "K"},
+      {kT + kReply + 17, "\r"},
+      {kT + kReply + 21, "\n"},
+  };
+  EXPECT_EQ(got, expected);
+  // Taken late, what is due comes as one write per byte.
+  m.Receive("AT\r", kT + 1000);
+  EXPECT_EQ(m.TakeWrites(kT + 1000 + kReply + 100),
+            (std::vector<std::string>{"A", "T", "\r", "\r", "\n", "O", "K", "\r", "\n"}));
+  // Unpaced again: each output whole.
+  m.SetPace(0);
+  m.Receive("AT\r", kT + 2000);
+  EXPECT_EQ(m.TakeWrites(kT + 2000 + kReply),
+            (std::vector<std::string>{"A", "T", "\r", "\r\nOK\r\n"}));
+}
+
+TEST(ModemSim, PacedDialResultEndsTheDialWithItsLastByte) {
+  ModemSim m;
+  m.SetEcho(false);
+  m.SetPace(300);  // 33 ms a byte
+  m.ScriptDials({Reply::Result(kConnect, 100)});
+  m.Receive("ATDT5\r", kT);
+  EXPECT_EQ(m.TakeOutput(kT + 100 + 33 * 4), "\r\nCO");
+  EXPECT_FALSE(m.Online());
+  EXPECT_EQ(m.TakeOutput(kT + 100 + 34 * 8), "NNECT");
+  EXPECT_FALSE(m.Online());
+  EXPECT_EQ(m.TakeOutput(kT + 1000), "\r\n");
+  EXPECT_TRUE(m.Online());
+}
+
 TEST(ModemSim, CommandSplitOverSeveralReceiptsIsOneLine) {
   ModemSim m;
   m.Receive("AT", kT);

@@ -305,5 +305,110 @@ TEST_F(TelorinModem, RefusesBadCommandLines) {
   }
 }
 
+// What telorin-modem prints to its standard output and error, and its exit
+// status, for a command line that ends before the link is made.
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome RunToEnd(const std::vector<std::string>& args) {
+  Outcome o;
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return o;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  std::vector<std::string> all = {ModemBinary()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  if (rc == 0) {
+    o.out = ReadFor(out[0], 5000);
+    o.err = ReadFor(err[0], 5000);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  close(out[0]);
+  close(err[0]);
+  return o;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST_F(TelorinModem, VersionAndRefusalsNameWhatIsWrong) {
+  const Outcome version = RunToEnd({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "telorin-modem (Telorin) " TELORIN_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--frobnicate"}, "telorin-modem: unknown option --frobnicate"},
+      {{"--delay", "abc"}, "telorin-modem: --delay takes a number of milliseconds, not \"abc\""},
+      {{"--delay"}, "telorin-modem: --delay needs a value: a number of milliseconds"},
+      {{"--echo", "yes"}, "telorin-modem: --echo takes on or off, not \"yes\""},
+      {{"--pace", "fast"},
+       "telorin-modem: --pace takes a line speed in bits per second, not \"fast\""},
+      {{"--pace", "0"}, "telorin-modem: --pace takes a line speed in bits per second, not \"0\""},
+      {{"--until-pid", "0"}, "telorin-modem: --until-pid takes a process number, not \"0\""},
+      {{"--name", "a/b"}, "telorin-modem: --name takes a plain file name, not \"a/b\""},
+      {{"--answers", "busy,maybe"}, "telorin-modem: unknown answer \"maybe\" in --answers"},
+  };
+  for (auto& c : cases) {
+    c.args.insert(c.args.begin(), {"--dir", dir.path()});
+    const Outcome o = RunToEnd(c.args);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_EQ(FirstLine(o.err), c.message);
+    EXPECT_NE(o.err.find("usage: telorin-modem"), std::string::npos) << c.message;
+    EXPECT_EQ(LinkTarget(dir.path() + "/COM1"), "") << c.message;
+  }
+  // The usage names every option, --pace and --version too.
+  const Outcome help = RunToEnd({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option :
+       {"--pace BAUD", "--reply-delay MS", "--version", "--delay MS", "--echo on|off"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(TelorinModem, PaceHandsTheAnswerOverOneByteAWrite) {
+  ModemProcess modem;
+  ASSERT_TRUE(
+      modem.Start({"--dir", dir.path(), "--echo", "off", "--pace", "300", "--reply-delay", "200"}));
+  ASSERT_FALSE(modem.Ready().empty());
+  int port = OpenPort(dir.path() + "/COM1");
+  ASSERT_GE(port, 0);
+  SendText(port, "AT\r");
+  // At 300 bits per second each byte takes 33 ms: every read gets one.
+  std::string got;
+  int reads = 0;
+  const Clock::time_point start = Clock::now();
+  while (got.size() < 6 && MsLeft(start + std::chrono::seconds(5)) > 0) {
+    pollfd p{port, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0) break;
+    char buf[64];
+    ssize_t n = read(port, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    ++reads;
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_EQ(got, "\r\nOK\r\n");
+  EXPECT_EQ(reads, 6);
+  EXPECT_GE(ms, 200 + 5 * 33);
+  close(port);
+  EXPECT_EQ(modem.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace telorin::testing

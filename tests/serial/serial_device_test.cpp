@@ -229,11 +229,8 @@ TEST_F(SerialPortTest, IsExclusiveWhileOpenAndReopensAfterTheClose) {
   Link("COM1");
   {
     auto port = Open();
-    EXPECT_TRUE(ExclusiveFlag());
     EXPECT_EQ(FailureOf([&] { Open(); }), "COM1: is in use by another program");
   }
-  // A pseudo-terminal keeps its exclusive flag past a close unless cleared.
-  EXPECT_FALSE(ExclusiveFlag());
   EXPECT_EQ(FailureOf([&] { Open(); }), "");
 }
 
@@ -316,6 +313,8 @@ TEST_F(SerialPortTest, AHangUpKeepsWhatWasReadAndEndsTheWatch) {
   auto port = Open(&set);
   ModemSays("NO CARRIER\r\n");
   AwaitReadable(*port);
+  EXPECT_EQ(port->Waiting(), 0u);  // a watched port is read by its watcher
+  ASSERT_TRUE(set.Drain());
   ASSERT_EQ(port->Waiting(), 12u);
   HangUp();  // the kernel drops what it still held; what was read stays
   std::vector<pollfd> fds;
@@ -461,8 +460,77 @@ TEST_F(MachineWithPortTest, AClosedPortLeavesTheWaitAndEitherMayGoFirst) {
   EXPECT_EQ(ModemHeard(3), "AT\r");
 }
 
+// A port that is the program's own terminal would take the user's keys and
+// write commands over the screen: it is refused before its modes change.
+TEST_F(SerialPortTest, RefusesThePortThatIsTheProgramsOwnTerminal) {
+  Link("COM1");
+  ASSERT_EQ(symlink(device_.c_str(), "COM2"), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave_, &before), 0);
+  options_.terminalFds = {slave_};
+  EXPECT_EQ(FailureOf([&] { Open(); }), "COM1: is the program's own terminal");
+  EXPECT_EQ(FailureOf([&] { OpenPort(2, 9600, nullptr, options_); }),
+            "COM2: is the program's own terminal");
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+  // Another terminal is a port like any other.
+  options_.terminalFds = {STDIN_FILENO};
+  EXPECT_EQ(FailureOf([&] { Open(); }), "");
+}
+
+TEST_F(SerialPortTest, RefusesALinkToTheControllingTerminal) {
+  ASSERT_EQ(symlink("/dev/tty", "COM1"), 0);
+  testing::PtyChild c;
+  testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    try {
+      auto port = m->OpenSerialPort(1, 2400);
+      testing::ReportByte(report, 'O');
+    } catch (const Failure& f) {
+      testing::ReportByte(
+          report, std::string(f.what()) == "COM1: is the program's own terminal" ? 'R' : 'F');
+    }
+    return 0;
+  });
+  EXPECT_EQ(c.Report(1), "R");
+  c.ReadToEnd();
+  c.Wait();
+}
+
+// On a pseudo-terminal the exclusive flag would outlive a program killed
+// outright (the emulator keeps the device), refusing every later user but
+// root: flock and the lock files keep the port ours alone.
+TEST_F(SerialPortTest, APseudoTerminalGetsNoExclusiveFlagSoAKillLeavesItFree) {
+  Link("COM1");
+  {
+    auto port = Open();
+    EXPECT_FALSE(ExclusiveFlag());
+    EXPECT_EQ(FailureOf([&] { Open(); }), "COM1: is in use by another program");
+  }
+  testing::PtyChild c;
+  testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    auto port = m->OpenSerialPort(1, 2400);
+    testing::ReportByte(report, 'R');
+    for (;;) m->Idle(kNoDeadline);
+  });
+  ASSERT_EQ(c.Report(1), "R");
+  EXPECT_FALSE(ExclusiveFlag());
+  kill(c.pid, SIGKILL);
+  c.ReadToEnd();
+  c.Wait();
+  EXPECT_FALSE(ExclusiveFlag());
+  EXPECT_EQ(FailureOf([&] { Open(); }), "");
+}
+
 // A program ended by a signal leaves the pseudo-terminal free for the next one.
-TEST_F(SerialPortTest, ASignalThatEndsTheProgramClearsTheExclusiveFlag) {
+TEST_F(SerialPortTest, ASignalThatEndsTheProgramLeavesThePortFree) {
   Link("COM1");
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
@@ -476,12 +544,13 @@ TEST_F(SerialPortTest, ASignalThatEndsTheProgramClearsTheExclusiveFlag) {
       for (;;) m->Idle(kNoDeadline);
     });
     ASSERT_EQ(c.Report(1), "R");
-    EXPECT_TRUE(ExclusiveFlag());
+    EXPECT_EQ(FailureOf([&] { Open(); }), "COM1: is in use by another program");
     kill(c.pid, sig);
     c.ReadToEnd();
     int status = c.Wait();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
     EXPECT_FALSE(ExclusiveFlag());
+    EXPECT_EQ(FailureOf([&] { Open(); }), "");
   }
 }
 

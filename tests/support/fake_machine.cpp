@@ -52,6 +52,17 @@ void FakeMachine::Click(int row, int col, Millis afterMs) {
 }
 
 int FakeMachine::ReadKey() {
+  // Virtual time that passed outside a wait (a flood being read) brings the
+  // key typed meanwhile.
+  const Millis passed = modem_.TakeFloodTime();
+  if (passed > 0 && !script_.empty()) {
+    script_.front().afterMs -= passed;
+    if (buffer_.empty() && script_.front().afterMs <= 0) {
+      Event e = script_.front();
+      script_.pop_front();
+      Release(e);
+    }
+  }
   if (buffer_.empty()) return 0;
   int k = buffer_.front();
   buffer_.pop_front();

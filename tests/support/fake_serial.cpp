@@ -17,7 +17,10 @@ class FakeModem::Port : public SerialPort {
     if (modem_ == nullptr || dead_) throw Failure(name_ + ": the device is gone");
     modem_->Sent(bytes);
   }
-  std::size_t Waiting() override { return buffer_.size(); }
+  std::size_t Waiting() override {
+    if (modem_ != nullptr && !dead_) buffer_ += modem_->FloodRead();
+    return buffer_.size();
+  }
   std::string Take(std::size_t n) override {
     std::string out = buffer_.substr(0, n);
     buffer_.erase(0, out.size());
@@ -52,8 +55,22 @@ std::unique_ptr<SerialPort> FakeModem::Open(int n, long baud) {
   return port;
 }
 
+std::string FakeModem::FloodRead() {
+  if (!flooding_ || floodLeft_ == 0) return {};
+  const std::size_t n = std::min(floodLeft_, floodPerRead_);
+  floodLeft_ -= n;
+  ++clock_;
+  ++floodTime_;
+  return std::string(n, 'x');
+}
+
 void FakeModem::Sent(std::string_view bytes) {
+  if (flooding_) floodLeftAtSend_ = floodLeft_;
   Receive(bytes, clock_);
+  if (!floodAfter_.empty() && !flooding_) {
+    sentSinceFlood_ += bytes;
+    flooding_ = sentSinceFlood_.find(floodAfter_) != std::string::npos;
+  }
   if (hangUpText_.empty()) return;
   sentSinceOpen_ += bytes;
   if (sentSinceOpen_.find(hangUpText_) != std::string::npos) Unplug();
@@ -79,6 +96,8 @@ Millis FakeModem::NextEventAt() const {
 bool FakeModem::RunUntil(Millis now) {
   if (port_ == nullptr || port_->dead_) return false;
   // Output due before the hang-up still arrives.
+  // What is due arrives as the modem wrote it: a paced modem's bytes each at
+  // their own moment, so a wait sees them one by one.
   std::string bytes = TakeOutput(std::min(now, hangUpAt_ - 1));
   port_->buffer_ += bytes;
   // Like the real port, a hang-up marks the port dead without ending the wait.

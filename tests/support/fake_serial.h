@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modemsim/modem_sim.h"
@@ -23,8 +24,8 @@ class FakeModem : public modemsim::ModemSim {
     bool opened = false;
   };
 
-  // `clock` is the machine's virtual time.
-  explicit FakeModem(const Millis& clock) : clock_(clock) {}
+  // `clock` is the machine's virtual time; reading a flood moves it on.
+  explicit FakeModem(Millis& clock) : clock_(clock) {}
   ~FakeModem();
   FakeModem(const FakeModem&) = delete;
   FakeModem& operator=(const FakeModem&) = delete;
@@ -39,6 +40,21 @@ class FakeModem : public modemsim::ModemSim {
   // the port cannot be opened again.
   void HangUpAt(Millis at) { hangUpAt_ = at; }
   void HangUpWhenReceived(std::string text) { hangUpText_ = std::move(text); }
+
+  // A modem that sends faster than the program reads: once it has received
+  // `after`, every look at the port (as a read of the device would) finds
+  // `perRead` more bytes, until `bytes` have come; each such read takes a
+  // millisecond of virtual time, in which keys can come.
+  void FloodAfter(std::string after, std::size_t bytes, std::size_t perRead) {
+    floodAfter_ = std::move(after);
+    floodLeft_ = bytes;
+    floodPerRead_ = perRead;
+  }
+  std::size_t FloodLeft() const { return floodLeft_; }
+  // The virtual time flood reads took since the last call.
+  Millis TakeFloodTime() { return std::exchange(floodTime_, 0); }
+  // What was still to come of the flood when the program next sent something.
+  std::size_t FloodLeftAtNextSend() const { return floodLeftAtSend_; }
 
   const std::vector<Opening>& Openings() const { return openings_; }
   bool PortOpen() const { return port_ != nullptr; }
@@ -55,16 +71,24 @@ class FakeModem : public modemsim::ModemSim {
  private:
   class Port;
   void Sent(std::string_view bytes);
+  std::string FloodRead();
   void Closed();
   void Unplug();
 
-  const Millis& clock_;
+  Millis& clock_;
   int portNumber_ = 1;
   int failOpens_ = 0;
   Millis hangUpAt_ = kNoDeadline;
   std::string hangUpText_;
   std::string sentSinceOpen_;
   bool unplugged_ = false;
+  std::string floodAfter_;
+  bool flooding_ = false;
+  std::size_t floodLeft_ = 0;
+  std::size_t floodPerRead_ = 0;
+  std::size_t floodLeftAtSend_ = 0;
+  std::string sentSinceFlood_;
+  Millis floodTime_ = 0;
   Port* port_ = nullptr;
   std::vector<Opening> openings_;
 };

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,8 +45,10 @@ void ForgetExclusive(int fd) {
 }
 
 constexpr int kLineStepMs = 20;  // how often a modem line is looked at while waited for
-constexpr std::size_t kReadChunk = 4096;
-constexpr int kReadChunks = 16;  // per drain, so a flood cannot hold a wait
+// A read larger than a line discipline hands over at once: a short read then
+// means the device is empty, without a read that finds nothing.
+constexpr std::size_t kReadChunk = 16384;
+constexpr int kReadChunks = 4;  // per drain, so a flood cannot hold a wait
 
 struct Speed {
   long baud;
@@ -118,6 +121,26 @@ void ConfigureLine(int fd, speed_t speed) {
   if (tcgetattr(fd, &current) != 0) return;
   termios wanted = ModemModes(current, speed);
   tcsetattr(fd, TCSANOW, &wanted);
+}
+
+// True when `fd` is the device of one of `terminalFds`, or the controlling
+// terminal of this program's session (as "/dev/tty" names it).
+bool IsOwnTerminal(int fd, const std::vector<int>& terminalFds) {
+  struct stat port {};
+  if (fstat(fd, &port) != 0) return false;
+  for (int t : terminalFds) {
+    struct stat term {};
+    if (fstat(t, &term) == 0 && S_ISCHR(term.st_mode) && term.st_rdev == port.st_rdev) return true;
+  }
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
+}
+
+// Unix 98 pseudo-terminal slaves: device majors 136 to 143.
+bool IsPseudoTerminal(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+         major(st.st_rdev) <= 143;
 }
 
 int ModemLines(int fd) {
@@ -204,6 +227,7 @@ std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
   OwnedFd fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) Fail(port, "cannot be opened", errno);
   if (!isatty(fd.get())) Fail(port, "is not a serial device");
+  if (IsOwnTerminal(fd.get(), options.terminalFds)) Fail(port, "is the program's own terminal");
 
   for (const std::string& dir : options.lockDirs) {
     if (LockFileIsLive(dir + "/" + LockName(path))) Fail(port, "is in use by another program");
@@ -211,7 +235,10 @@ std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
   if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     Fail(port, "is in use by another program");
   }
-  bool exclusive = ioctl(fd.get(), TIOCEXCL) == 0;
+  // A pseudo-terminal keeps the exclusive flag when its user is killed
+  // outright (the other side keeps the device), so it would refuse everyone
+  // after: there the flock and the lock files alone keep the port ours.
+  bool exclusive = !IsPseudoTerminal(fd.get()) && ioctl(fd.get(), TIOCEXCL) == 0;
 
   std::unique_ptr<PosixSerialPort> result(
       new PosixSerialPort(port, fd.release(), exclusive, options.sendStallMs));
@@ -278,7 +305,10 @@ void PosixSerialPort::Send(std::string_view bytes) {
 }
 
 std::size_t PosixSerialPort::Waiting() {
-  Drain();
+  // A port a machine watches is read where its poll reports bytes, and once
+  // more here after such a read: the rest of a burst still arriving is taken
+  // in the same wake, and the next wait comes all the same.
+  if (set_ == nullptr || std::exchange(arriving_, false)) Drain();
   return buffer_.size();
 }
 
@@ -320,6 +350,7 @@ bool PosixSerialPort::OnPoll(short revents) {
   }
   if (revents == 0) return false;
   bool got = Drain();
+  arriving_ = got;
   if (revents & (POLLHUP | POLLERR)) MarkDead();
   return got;
 }

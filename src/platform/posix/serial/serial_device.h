@@ -26,6 +26,8 @@ struct PortOptions {
   int lineWaitMs = 1000;
   // How long a send may stay blocked without progress before it fails.
   int sendStallMs = 2000;
+  // The program's own terminal: a port on the same device is refused.
+  std::vector<int> terminalFds;
 };
 
 // The device that stands for port n: the entry "COM<n>" of the working
@@ -73,16 +75,18 @@ class PosixSerialPort final : public SerialPort {
   bool exclusive_;  // TIOCEXCL is set and must be cleared before the close
   int sendStallMs_;
   bool dead_ = false;
+  bool arriving_ = false;  // a poll's read found bytes: more may follow at once
   std::string buffer_;
   PortSet* set_ = nullptr;
   friend class PortSet;
 };
 
 // Opens port n at `baud` bits per second, registered with `set` (may be null).
-// Throws Failure when the port cannot be opened, is no terminal device, is in
-// use (a lock of ours or another program's), the speed is not one the system
-// has, or DSR or CTS stays off. Line settings the device cannot hold (a
-// pseudo-terminal keeps 8N1) are left as the device has them.
+// Throws Failure when the port cannot be opened, is no terminal device, is the
+// program's own terminal, is in use (a lock of ours or another program's),
+// the speed is not one the system has, or DSR or CTS stays off. Line
+// settings the device cannot hold (a pseudo-terminal keeps 8N1) are left as
+// the device has them.
 std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
                                           const PortOptions& options = {});
 
@@ -109,9 +113,8 @@ class PortSet {
   std::vector<PosixSerialPort*> polled_;
 };
 
-// Clears the exclusive flag of every open port, for a program that ends by a
-// signal: a pseudo-terminal would keep the flag, and nobody else could open
-// it. Async-signal-safe.
+// Clears the exclusive flag of every open port that has one, for a program
+// that ends by a signal. Async-signal-safe.
 void ClearExclusiveFlags();
 
 // Waits until `lines()` shows `bit` on, for at most `timeoutMs`, sleeping in

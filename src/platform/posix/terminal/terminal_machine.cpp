@@ -519,7 +519,9 @@ Millis TerminalMachine::MsToNextSecond() {
 }
 
 std::unique_ptr<SerialPort> TerminalMachine::OpenSerialPort(int n, long baud) {
-  return serial::OpenPort(n, baud, &ports_);
+  serial::PortOptions options;
+  options.terminalFds = {inFd_, outFd_, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  return serial::OpenPort(n, baud, &ports_, options);
 }
 
 void TerminalMachine::Beep() { Write("\a"); }
@@ -590,10 +592,15 @@ void TerminalMachine::Invalidate() {
   noticeShown_ = false;
 }
 
+void TerminalMachine::DrainWakePipe() {
+  // One read: a signal writes one byte, and what a read leaves wakes the next
+  // poll. The news itself is in the flags.
+  char buf[256];
+  ssize_t n = read(wakeFd_, buf, sizeof buf);
+  (void)n;
+}
+
 bool TerminalMachine::HandleSignals() {
-  char buf[64];
-  while (read(wakeFd_, buf, sizeof buf) > 0) {
-  }
   const bool continued = g.continued.exchange(false);
   const bool resized = g.resized.exchange(false);
   if (!continued && !resized) return false;
@@ -652,8 +659,7 @@ void TerminalMachine::DropInput() {
   }
 }
 
-bool TerminalMachine::Pump(bool readable) {
-  ReadInput(readable);
+bool TerminalMachine::Pump() {
   decoder_.Expire(MonotonicMs());
   if (TooSmall()) DropInput();  // typed at the size notice, unseen
   bool mouse = false;
@@ -671,11 +677,16 @@ bool TerminalMachine::Pump(bool readable) {
 }
 
 int TerminalMachine::ReadKey() {
+  // After a wait's poll, what came was read there; otherwise (a loop that
+  // has not waited since the last key) the terminal is looked at here.
+  if (!polled_) ReadInput(false);
+  polled_ = false;
   Pump();
   return decoder_.TakeKey();
 }
 
 void TerminalMachine::FlushKeyboard() {
+  ReadInput(false);  // what was typed ahead, read or not
   Pump();
   decoder_.DiscardKeys();
 }
@@ -746,9 +757,8 @@ void TerminalMachine::Idle(Millis deadline) {
   mouseRead_ = false;
   if (mouseWaiting) return;
   std::vector<pollfd> fds;
-  bool readable = false;
   for (;;) {
-    if (Pump(readable)) return;
+    if (Pump()) return;
     if (gone_) EndForGoneTerminal();
     if (repaintAsked_) {
       repaintAsked_ = false;
@@ -770,10 +780,14 @@ void TerminalMachine::Idle(Millis deadline) {
       if (errno == EINTR) continue;
       return;
     }
-    // Only new bytes end the wait; a port that hangs up is dropped from the set.
+    polled_ = terminal;
+    // Only what poll reported is read: the wake pipe once, the terminal, and
+    // the ports with bytes. Only new bytes end the wait; a port that hangs up
+    // is dropped from the set.
+    if (fds[0].revents & POLLIN) DrainWakePipe();
     const bool portBytes = ports_.Handle(fds.data() + portsAt);
     if (terminal) {
-      readable = fds[1].revents & POLLIN;
+      if (fds[1].revents & POLLIN) ReadInput(true);
       if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
     }
     // Seen even while a modem keeps sending.

@@ -73,11 +73,15 @@ class TerminalMachine final : public Machine {
                                                          std::string&);
   TerminalMachine(int inFd, int outFd, int wakeFd, const terminal::TerminalCaps& caps);
 
-  // Reads input and signal news; true when a key or mouse report came, or the
-  // terminal was resized or the program continued. `readable`: poll said the
-  // terminal has input, so a read of nothing means it is gone.
-  bool Pump(bool readable = false);
+  // Takes the news read so far (decoded keys and mouse reports, a key
+  // sequence that timed out, signals); true when a key or mouse report came,
+  // or the terminal was resized or the program continued. Reads nothing:
+  // the terminal is read where poll reports input.
+  bool Pump();
+  // `readable`: poll said the terminal has input, so a read of nothing means
+  // it is gone.
   void ReadInput(bool readable);
+  void DrainWakePipe();
   void DropInput();      // decoded keys and mouse reports
   bool HandleSignals();  // true when the terminal was resized or the program continued
   void CheckSize();
@@ -108,6 +112,7 @@ class TerminalMachine final : public Machine {
   bool gone_ = false;          // the terminal hung up
   bool mouseRead_ = false;     // Mouse() was called since the last Idle
   bool repaintAsked_ = false;  // Ctrl-L
+  bool polled_ = false;        // a wait polled the terminal since the last key read
   Millis lastClick_ = -1000;
 };
 
