@@ -9,24 +9,13 @@
 namespace telorin {
 
 // A colour attribute: ink in the low four bits, paper in the next three.
+// clang-format off
 enum class Ink : int {
-  kBlack = 0,
-  kBlue = 1,
-  kGreen = 2,
-  kCyan = 3,
-  kRed = 4,
-  kMagenta = 5,
-  kBrown = 6,
-  kGrey = 7,
-  kDarkGrey = 8,
-  kLightBlue = 9,
-  kLightGreen = 10,
-  kLightCyan = 11,
-  kLightRed = 12,
-  kLightMagenta = 13,
-  kYellow = 14,
-  kWhite = 15
+  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kGrey = 7,
+  kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
+  kLightMagenta = 13, kYellow = 14, kWhite = 15
 };
+// clang-format on
 enum class Paper : int { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7 };
 
 struct Colour {
@@ -104,15 +93,11 @@ inline constexpr Slot kPanel{3};   // beside or over the list: options, menus, d
 }  // namespace slot
 
 // What a field's type is, what it does when full, and what ends it.
+// clang-format off
 enum class FieldType : int {
-  kNumber0 = 0,
-  kDate = 8,
-  kText = 7,
-  kUpper = 17,
-  kLower = 27,
-  kRaw = 30,
-  kRawZeros = 40
+  kNumber0 = 0, kDate = 8, kText = 7, kUpper = 17, kLower = 27, kRaw = 30, kRawZeros = 40
 };
+// clang-format on
 enum class FieldEnd : int { kNone = 0, kEnding = 1, kEndingToo = 2, kButton = 3 };
 
 struct FieldCode {
