@@ -28,12 +28,7 @@
 
 namespace {
 
-using telorin::bench::Clock;
-using telorin::bench::CpuSeconds;
-using telorin::bench::Seconds;
-using telorin::bench::StartModem;
-using telorin::bench::StartQd321;
-using telorin::bench::Terminal;
+using namespace telorin::bench;
 namespace fs = std::filesystem;
 
 struct Figure {

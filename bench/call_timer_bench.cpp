@@ -23,10 +23,7 @@
 
 namespace {
 
-using telorin::bench::Clock;
-using telorin::bench::CpuSeconds;
-using telorin::bench::Seconds;
-using telorin::bench::StartQd321;
+using namespace telorin::bench;
 namespace fs = std::filesystem;
 
 // Reads from the pty until no byte arrives for `quietMs` or `until` comes.

@@ -27,10 +27,7 @@
 
 namespace {
 
-using telorin::bench::Clock;
-using telorin::bench::StartModem;
-using telorin::bench::StartQd321;
-using telorin::bench::Terminal;
+using namespace telorin::bench;
 namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& file) {

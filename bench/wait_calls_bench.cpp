@@ -28,10 +28,7 @@
 
 namespace {
 
-using telorin::bench::Clock;
-using telorin::bench::StartModem;
-using telorin::bench::StartQd321;
-using telorin::bench::Terminal;
+using namespace telorin::bench;
 namespace fs = std::filesystem;
 
 struct Calls {
