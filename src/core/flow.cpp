@@ -8,8 +8,8 @@
 namespace telorin {
 
 int RunSteps(Program& program, Step first) {
-  Step step = first;
-  while (step) {
+  for (Step step = first;;) {
+    if (!step) return 1;  // a failure before any trap was armed
     try {
       step = step.fn(program);
       program.lastFailure.clear();
@@ -26,9 +26,7 @@ int RunSteps(Program& program, Step first) {
       }
       step = program.trap;  // a Failure, or anything the library raises
     }
-    if (!step) return 1;  // a failure before any trap was armed
   }
-  return 0;
 }
 
 }  // namespace telorin

@@ -10,6 +10,7 @@
 #include "dialtext/dial_text.h"
 #include "platform/cp437.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
@@ -80,10 +81,11 @@ void ProblemScreen(Program& p, Problem kind) {
   const ProblemText& t = TextFor(kind);
   WindRez& w = p.tk.wind;
   ClearScreen(p, 15);
-  w.DiscardWindow(1);
-  w.OpenWindow(1, "@ Telorin ", 100, 100, 49, t.rows, 79, 12);
+  w.DiscardWindow(slot::kScreen);
+  w.OpenWindow(slot::kScreen, "@ Telorin ", kCentred, kCentred, 49, t.rows, palette::kWhiteOnRed,
+               border::kDoubleShadowed);
   int row = 2;
-  for (const char* line : t.lines) w.WindowPrint(Cp437(line), row++, 100);
+  for (const char* line : t.lines) w.WindowPrint(Cp437(line), row++, kCentred);
   p.tk.kb.PlaceCursor(22, 1);
   Diagnose(p, DiagnosticLine(p, kind));
   if (t.waitForKey) p.tk.kb.WaitKey();

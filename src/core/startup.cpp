@@ -61,7 +61,6 @@ Step StartUp(Program& p) {
   p.Arm(MemoryScreen);
   ClearScreen(p, 15);
   tk.kb.MouseOn(1);
-  tk.kb.HideMouse();
   p.Arm(MissingFilesScreen);
   RemoveLeftoverTemporaries();
   std::string banner = files::ReadAll(kTitleFile);
@@ -80,14 +79,12 @@ Step ReloadAndShowList(Program& p) {
   p.notesInitialised = false;
   p.Arm(MissingFilesScreen);
   PaintBackgroundAndBanner(p);
-  p.tk.kb.ShowMouse();
   p.Arm(ConfigScreen);
   LoadSettings(p);
   return LoadList;
 }
 
 Step ExitProgram(Program& p) {
-  p.tk.kb.HideMouse();
   ClearScreen(p, 7);
   p.tk.kb.PlaceCursor(22, 1);
   p.machine.Screen().SetCursorShape(CursorShape::kUnderline);

@@ -53,6 +53,8 @@ struct Program {
   int ListView = 0;
   bool firstStartHandled = false;  // the options menu opened by itself once
 
+  // ESC left the dial loop and the list was not read again (a reload clears
+  // it).
   bool Interrupted = false;
 
   // The remove and sort screens' pick list: cursor row and horizontal offset,
@@ -72,9 +74,8 @@ struct Program {
   int notesInitialised = 0;
   CallState call;
 
-  // The configuration screen's form values and start field.
+  // The configuration screen's form values.
   std::vector<std::string> formValues;
-  int configStartField = 1;
 };
 
 // Closes every open file: the serial port (which hangs the modem up).

@@ -12,13 +12,14 @@
 #include "dialtext/modem_plan.h"
 #include "platform/keycodes.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kCallWindow = 3;
-constexpr int kColour = 31;
-constexpr int kTalkingColour = 30;
+constexpr Slot kCallWindow = slot::kPanel;
+constexpr Colour kColour = palette::kWhiteOnBlue;
+constexpr Colour kTalkingColour = palette::kYellowOnBlue;
 
 // Every call's length starts at OO:OO:OO, whether or not a timer is shown
 // before the call ends.
@@ -38,19 +39,19 @@ Step ModemGone(Program& p) {
 }
 
 // The talk phase from the point where the port is closed (BeginCallTimer
-// enters here).
-Step TimedTalk(Program& p) {
+// enters here); `hangUpEnd` is how the hang-up before it ended.
+Step TimedTalk(Program& p, WaitEnd hangUpEnd) {
   p.Arm(ReloadAndShowList);
   CloseEveryFile(p);
-  if (p.Interrupted) return ReloadAndShowList;  // ESC in the hang-up's wait
+  if (hangUpEnd == WaitEnd::kEsc) return ReloadAndShowList;  // ESC in the hang-up's wait
   WindRez& w = p.tk.wind;
   const bool notes = DialOptionOn(p.options().useNoteTaking);
   StatusMessage(p, 43, "Call timer: OO:OO:OO  ");
   BackgroundFill(p, 17, 1, 24, 48);
   w.DiscardWindow(kCallWindow);
-  w.OpenWindow(kCallWindow, "", 18, 5, 37, 4, kColour, 12);
-  if (notes) w.WindowPrint("Press F5 to take notes.", 1, 100);
-  w.WindowPrint("Press ESC when your call is done.", 2, 100);
+  w.OpenWindow(kCallWindow, "", 18, 5, 37, 4, kColour, border::kDoubleShadowed);
+  if (notes) w.WindowPrint("Press F5 to take notes.", 1, kCentred);
+  w.WindowPrint("Press ESC when your call is done.", 2, kCentred);
   if (!p.talking) StartCallTimer(p);
   p.notesInitialised = 0;
   for (;;) {
@@ -69,6 +70,11 @@ Step TimedTalk(Program& p) {
 
 }  // namespace
 
+bool RedialOffered(const Program& p) {
+  const DialOptions& o = p.config.options;
+  return DialOptionOn(o.useKeypadTones) && DialOptionOn(o.useRedial) && !p.talking;
+}
+
 void CallWindow(Program& p) {
   WindRez& w = p.tk.wind;
   const DialOptions& o = p.options();
@@ -77,15 +83,14 @@ void CallWindow(Program& p) {
   w.DiscardWindow(kCallWindow);
   const bool tones = DialOptionOn(o.useKeypadTones);
   if (tones) {
-    w.OpenWindow(kCallWindow, "", 17, 2, 42, 6, kColour, 12);
+    w.OpenWindow(kCallWindow, "", 17, 2, 42, 6, kColour, border::kDoubleShadowed);
   } else {
-    w.OpenWindow(kCallWindow, "", 18, 2, 42, 4, kColour, 12);
+    w.OpenWindow(kCallWindow, "", 18, 2, 42, 4, kColour, border::kDoubleShadowed);
   }
   if (p.talking) w.SetWindowColour(kTalkingColour);
   w.WindowPrint("- Lift phone and press ENTER to talk.", 1, 2);
-  const bool offerRedial = tones && !p.talking && DialOptionOn(o.useRedial);
-  w.WindowPrint(offerRedial ? "- Press R to redial, ESC to cancel." : "- Press ESC to cancel.", 2,
-                2);
+  w.WindowPrint(RedialOffered(p) ? "- Press R to redial, ESC to cancel." : "- Press ESC to cancel.",
+                2, 2);
   if (tones) {
     w.WindowPrint("- You may send touch-tone sounds", 3, 2);
     w.WindowPrint("  by pressing the keypad keys.", 4, 2);
@@ -97,39 +102,37 @@ Step KeypadTones(Program& p) {
   InputWind& in = p.tk.input;
   BackgroundFill(p, 17, 1, 24, 47);
   w.DiscardWindow(kCallWindow);
-  w.OpenWindow(kCallWindow, "", 18, 5, 38, 4, kColour, 12);
+  w.OpenWindow(kCallWindow, "", 18, 5, 38, 4, kColour, border::kDoubleShadowed);
   w.WindowPrint(" Press keypad keys. Then hit ENTER.", 1, 1);
   if (!p.talking) {
     p.talking = true;
     StartCallTimer(p);
   }
   in.SetInputOptions(1, 1, 0, 0, 1);
-  in.SetInputKeys("E", "0123456789#*");
+  in.SetInputKeys(FormKeys({FormKey::kEsc}), "0123456789#*");
   std::string answer(1, static_cast<char>(p.call.keypadKey));
   int key = 0;
-  in.InputBox("", "U", 20, 7, 34, kColour, 112, answer, key, 0, 0);
+  in.InputBox("", BoxCode(BoxField::kUpper), 20, 7, 34, kColour, palette::kBlackOnGrey, answer, key,
+              0, border::kNone);
   in.CloseInputBox(0);
   if (answer.empty()) {
     CallWindow(p);
     return Results;
   }
-  if (key == key::kEsc) {
+  if (key == leave::kEsc) {
     SendHangUp(p);
     return ReloadAndShowList;
   }
   SendToModem(p, KeypadTonesCommand(answer));
   BackgroundFill(p, 17, 1, 24, 47);
-  TimedWait(p, 1);
-  if (p.Interrupted) return GiveUp;
+  if (TimedWait(p, 1) == WaitEnd::kEsc) return GiveUp;
   CallWindow(p);
   return Results;
 }
 
 Step TalkPhase(Program& p) {
   p.Arm(ModemGone);
-  p.Interrupted = false;
-  if (!p.NoHangUp) SendHangUp(p);
-  return TimedTalk(p);
+  return TimedTalk(p, p.NoHangUp ? WaitEnd::kTime : SendHangUp(p));
 }
 
 Step BeginCallTimer(Program& p) {
@@ -139,9 +142,8 @@ Step BeginCallTimer(Program& p) {
   p.call.logName = kIncomingCall;
   p.call.entryIndex = 0;
   p.LastMarkDialed = 0;  // not a marked entry: its end leaves the marks alone
-  p.Interrupted = false;
   DialingWindow(p);
-  return TimedTalk(p);
+  return TimedTalk(p, WaitEnd::kTime);
 }
 
 }  // namespace telorin

@@ -10,6 +10,9 @@ struct Program;
 
 // The window shown while the call waits to be taken up.
 void CallWindow(Program& p);
+// R redials from the call window: with Keypad Tones and Redial on, before the
+// call is taken up.
+bool RedialOffered(const Program& p);
 // The tone box, opened by the keypad key in p.call.keypadKey.
 Step KeypadTones(Program& p);
 // ENTER in the dial loop: the line goes to the handset and the timer runs.

@@ -21,8 +21,8 @@ struct CallState {
   int entryIndex = 0;  // the list entry whose count a logged call raises; 0 for none
 
   // The dial loop.
-  bool enterKey = false;    // the key just read was ENTER
-  ResultLines resultLines;  // the modem's output since the dial command, by line
+  bool modemAnswered = false;  // modem text was read since the dial loop began
+  ResultLines resultLines;     // the modem's output since the dial command, by line
   int dialWait = 0;
   int keypadKey = 0;  // the keypad key that opened the tone box
 

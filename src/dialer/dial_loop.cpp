@@ -20,12 +20,13 @@
 #include "screens/main_list.h"
 #include "screens/paint.h"
 #include "store/phone_list.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kDialWindow = 3;
-constexpr int kColour = 31;
+constexpr Slot kDialWindow = slot::kPanel;
+constexpr Colour kColour = palette::kWhiteOnBlue;
 constexpr int kResultWaitSeconds = 2;
 
 // Closes the dialing window: what it and the call window below it covered,
@@ -40,6 +41,7 @@ void ClearCallWindow(Program& p) { BackgroundFill(p, 17, 1, 24, 47); }
 
 // ESC while the initialisation string is sent: back to the list unreloaded.
 Step LeaveDuringInit(Program& p) {
+  p.Interrupted = true;
   CloseDialingWindow(p);
   CloseEveryFile(p);
   return ReturnToMainList;
@@ -61,11 +63,12 @@ int PortSpeed(const Settings& s) {
 
 bool IsKeypadKey(int key) { return (key >= '0' && key <= '9') || key == '#' || key == '*'; }
 
-// The text of a failed attempt on row 25, then its 2-second wait.
+// The text of a failed attempt on row 25, then its 2-second wait; ESC there
+// gives up.
 Step ShowFailedAttempt(Program& p, const char* text) {
   StatusMessage(p, kScreenCols, text);
   p.modemText.clear();
-  TimedWait(p, kResultWaitSeconds);
+  if (TimedWait(p, kResultWaitSeconds) == WaitEnd::kEsc) return GiveUp;
   return AfterFailedAttempt;
 }
 
@@ -84,6 +87,7 @@ bool ReadModemText(Program& p) {
   if (n == 0) return false;
   // From the first read of modem text on, a port failure goes on in Results.
   p.Arm(ResumeResults);
+  p.call.modemAnswered = true;
   const std::string chunk = p.port->Take(n);
   AppendModemText(p.modemText, chunk);
   p.call.resultLines.Add(chunk);
@@ -99,8 +103,7 @@ Step Redial(Program& p, bool pause) {
   const int seconds = pause ? RoundedValue(p.settings().redialPause) : 0;
   if (seconds > 0) {
     StatusMessage(p, 38, "Pausing before redialing...");
-    TimedWait(p, seconds);
-    if (p.Interrupted) return GiveUp;
+    if (TimedWait(p, seconds) == WaitEnd::kEsc) return GiveUp;
   }
   return Prepare;
 }
@@ -108,7 +111,6 @@ Step Redial(Program& p, bool pause) {
 // The attempt failed or was ended by R: the next marked entry, a redial, or
 // back to the list.
 Step NextAttempt(Program& p, bool pause) {
-  if (p.Interrupted) return GiveUp;
   if (p.LastMarkDialed != 0) {
     ++p.tryCounter;
     return DialChosenEntry;
@@ -125,18 +127,18 @@ Step RedialByKey(Program& p) {
   StatusMessage(p, 38, "Pausing before redialing...");
   p.modemText.clear();
   SendHangUp(p);
-  TimedWait(p, kResultWaitSeconds);
+  if (TimedWait(p, kResultWaitSeconds) == WaitEnd::kEsc) return GiveUp;
   return NextAttempt(p, false);
 }
 
-// Once modem text has been read, a port failure goes on with the next pass
-// of Results; giving up must not land there again, or ESC could never leave.
+// Once the modem has answered, a port failure goes on with the next pass of
+// Results; giving up must not land there again, or ESC could never leave.
 // Closing the port hangs up what the command could not.
 void HangUpIfPortWorks(Program& p) {
   try {
     SendHangUp(p);
   } catch (const Failure&) {
-    if (p.trap != Step(ResumeResults)) throw;
+    if (!p.call.modemAnswered) throw;
   }
 }
 
@@ -149,12 +151,11 @@ void DialingWindow(Program& p) {
   const Kb::CursorState cursor = p.tk.kb.SaveCursor();
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
   p.tk.kb.RestoreCursor(cursor);
-  p.tk.kb.HideMouse();
-  w.OpenWindow(kDialWindow, "", 9, 100, 77, 6, kColour, 12);
+  w.OpenWindow(kDialWindow, "", 9, kCentred, 77, 6, kColour, border::kDoubleShadowed);
   if (p.call.note.empty()) p.call.note = kNoDescription;
-  w.WindowPrint(p.call.name, 1, 100);
-  w.WindowPrint(DialingNoteText(p.call.note), 2, 100);
-  w.WindowPrint(DialingNumberText(p.call.dialText), 3, 100);
+  w.WindowPrint(p.call.name, 1, kCentred);
+  w.WindowPrint(DialingNoteText(p.call.note), 2, kCentred);
+  w.WindowPrint(DialingNumberText(p.call.dialText), 3, kCentred);
 }
 
 void WriteTryLine(Program& p) { p.tk.wind.PutText(13, 36, TryLineText(p.tryCounter), kColour); }
@@ -165,6 +166,7 @@ Step DialLoop(Program& p) {
   WriteTryLine(p);
   CloseEveryFile(p);
   p.Arm(ModemProblemScreen);
+  p.call.modemAnswered = false;
   p.port = p.machine.OpenSerialPort(p.settings().comPortNumber, PortSpeed(p.settings()));
   return Prepare;
 }
@@ -174,20 +176,18 @@ Step Prepare(Program& p) {
   StatusMessage(p, kScreenCols, "Preparing the modem...");
   if (!p.NoHangUp) {
     SendHangUp(p);  // ESC here only cuts the hang-up short
-    WaitForOk(p);
-    if (p.Interrupted) return ReloadAndShowList;
+    if (WaitForOk(p) == WaitEnd::kEsc) return ReloadAndShowList;
   }
   SendToModem(p, RegistersLine(s, p.options()));
-  if (!RunModemPlan(p, PlanInitString(s))) return LeaveDuringInit;
+  if (RunModemPlan(p, PlanInitString(s)) == WaitEnd::kEsc) return LeaveDuringInit;
 
   WriteTryLine(p);
   StatusMessage(p, 43, "Dialing...");
   DialCommandPlan dial = PlanDialCommand(p.call.dialText, s, p.options());
   p.call.dialText = dial.dialText;
   p.call.dialWait = dial.dialWait;
-  RunModemPlan(p, dial.actions);
-  TimedWait(p, p.call.dialWait);
-  if (p.Interrupted) return ReloadAndShowList;
+  RunModemPlan(p, dial.actions);  // ESC here only cuts the plan short
+  if (TimedWait(p, p.call.dialWait) == WaitEnd::kEsc) return ReloadAndShowList;
   CallWindow(p);
   return Results;
 }
@@ -202,9 +202,7 @@ Step Results(Program& p) {
     }
     if (key == key::kEnter) return TalkPhase;
     if (key == key::kEsc) return GiveUp;
-    if ((key == 'R' || key == 'r') && DialOptionOn(o.useKeypadTones) && !p.talking &&
-        DialOptionOn(o.useRedial))
-      return RedialByKey(p);
+    if ((key == 'R' || key == 'r') && RedialOffered(p)) return RedialByKey(p);
 
     StatusClock(p);
     if (p.talking) ShowCallTimer(p);
@@ -247,7 +245,7 @@ Step ModemProblemScreen(Program& p) {
   // The screen gives no reason; a redirected standard error gets it.
   Diagnose(p, DiagnosticLine(p, "the modem does not respond"));
   p.machine.Beep();
-  w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), 127);
+  w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), palette::kWhiteOnGrey);
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
   w.PutText(25, 1,
             " Modem doesn't respond to any commands. Fix and press ENTER to restart program.",

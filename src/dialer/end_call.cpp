@@ -13,13 +13,14 @@
 #include "platform/files.h"
 #include "screens/main_list.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kNotesWindow = 1;
+constexpr Slot kNotesWindow = slot::kScreen;
 constexpr int kNotesForm = 1;
-constexpr int kColour = 31;
+constexpr Colour kColour = palette::kWhiteOnBlue;
 constexpr int kMaxCalls = 32767;
 constexpr char kMark = 16;
 
@@ -46,11 +47,13 @@ void NotesEditor(Program& p, const std::string& title) {
   ClearScreen(p, kColour);
   w.DiscardWindow(kNotesWindow);
   in.SetInputOptions(1, 1, 0, 0, 1);
-  w.OpenWindow(kNotesWindow, title, 1, 2, 78, 25, kColour, 102);
-  in.InitForm(kNotesForm, 25, "E1", 0);
+  w.OpenWindow(kNotesWindow, title, 1, 2, 78, 25, kColour, border::kDoubleTitled);
+  in.InitForm(kNotesForm, 25, FormKeys({FormKey::kEsc, FormKey::kF1}), kNoColour);
   p.call.noteLineCount = kNoteLines;
   for (int i = 1; i <= kNoteLines; ++i) {
-    in.DefineField(kNotesForm, i, i < kNoteLines ? 1007 : 7, i + 3, 3, 76, 112, 112, 79, "");
+    in.DefineField(kNotesForm, i, i < kNoteLines ? FieldCode{.autoLeave = true} : FieldCode{},
+                   i + 3, 3, 76, palette::kBlackOnGrey, palette::kBlackOnGrey, palette::kWhiteOnRed,
+                   "");
   }
   if (p.notesInitialised == 0) {
     p.call.notes.fill("");

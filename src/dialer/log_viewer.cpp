@@ -8,13 +8,14 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
 constexpr const char* kBuiltInViewer = "TYPE";
 constexpr const char* kPressAnyKey = "Press any key to continue...";
-constexpr int kPagerColour = 31;
+constexpr Colour kPagerColour = palette::kWhiteOnBlue;
 
 // The pause between pages and at the end.
 void WaitForReader(Program& p, Teletype& tty) {

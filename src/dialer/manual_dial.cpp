@@ -7,12 +7,13 @@
 #include "platform/cp437.h"
 #include "screens/main_list.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kWindow = 3;
-constexpr int kColour = 112;
+constexpr Slot kWindow = slot::kPanel;
+constexpr Colour kColour = palette::kBlackOnGrey;
 constexpr const char* kAccepted = "~#*()-0123456789ABCDEFGHIJT";
 constexpr const char* kDialable = " ~0123456789-()";
 
@@ -34,15 +35,17 @@ Step ManualDial(Program& p) {
   w.DiscardWindow(kWindow);
   p.tk.kb.SetMousePosition(11, 2);
   BackgroundFill(p, 9, 1, 25, kScreenCols);
-  w.OpenWindow(kWindow, Cp437("@╡ Manual Dialing ╞"), 10, 2, 77, 4, kColour, 12);
+  w.OpenWindow(kWindow, Cp437("@╡ Manual Dialing ╞"), 10, 2, 77, 4, kColour,
+               border::kDoubleShadowed);
   w.WindowPrint("Type a phone number.  Use ~ to pause" +
                     WithLeadingBlank(p.settings().tildeDelayNumber) + " sec.  " +
                     "Press ENTER to dial.",
-                1, 100);
+                1, kCentred);
   in.SetInputKeys("", kAccepted);
   std::string answer = p.call.lastManualNumber;
   int key = 0;
-  in.InputBox("", "U", 12, 11, 60, kColour, kColour, answer, key, 0, 0);
+  in.InputBox("", BoxCode(BoxField::kUpper), 12, 11, 60, kColour, kColour, answer, key, 0,
+              border::kNone);
   in.CloseInputBox(0);
   p.call.lastManualNumber = answer;  // the ending key is not looked at
   if (answer.empty()) {

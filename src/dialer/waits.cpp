@@ -48,44 +48,39 @@ void ShowCallTimer(Program& p) {
   PutStatus(p, StatusClockDate(p.machine.Now()));
 }
 
-int PollKeys(Program& p) {
-  const int key = p.tk.kb.ReadKey();
-  p.Interrupted = key == key::kEsc;
-  p.call.enterKey = key == key::kEnter;
-  return key;
-}
+int PollKeys(Program& p) { return p.tk.kb.ReadKey(); }
 
 void IdleUntil(Program& p, Millis end) {
   const Millis nextSecond = p.machine.MonotonicMs() + p.machine.MsToNextSecond();
   p.machine.Idle(std::min(end, nextSecond));
 }
 
-void TimedWait(Program& p, int seconds) {
+WaitEnd TimedWait(Program& p, int seconds) {
   const Millis end = p.machine.MonotonicMs() + std::max(seconds, 1) * Millis{1000};
   for (;;) {
     StatusClock(p);
-    PollKeys(p);
-    if (p.Interrupted || p.call.enterKey) return;
-    if (p.machine.MonotonicMs() >= end) return;
+    const int key = PollKeys(p);
+    if (key == key::kEsc) return WaitEnd::kEsc;
+    if (key == key::kEnter) return WaitEnd::kEnter;
+    if (p.machine.MonotonicMs() >= end) return WaitEnd::kTime;
     IdleUntil(p, end);
   }
 }
 
-void WaitForOk(Program& p) {
+WaitEnd WaitForOk(Program& p) {
   p.call.resultLines.Clear();
   std::string taken;  // since the wait began: its last kModemTextLimit characters
   const Millis end = p.machine.MonotonicMs() + kOkWaitMs;
   for (;;) {
     StatusClock(p);
-    PollKeys(p);
-    if (p.Interrupted) return;
+    if (PollKeys(p) == key::kEsc) return WaitEnd::kEsc;
     // What waits is taken once a pass, so keys and the clock are served
     // however fast the modem sends; the OK is looked for in all of it.
     const std::size_t n = p.port ? p.port->Waiting() : 0;
     if (n > 0) taken += p.port->Take(n);
-    if (IsOkText(taken)) return;
+    if (IsOkText(taken)) return WaitEnd::kOk;
     if (taken.size() > kModemTextLimit) taken.erase(0, taken.size() - kModemTextLimit);
-    if (p.machine.MonotonicMs() >= end) return;
+    if (p.machine.MonotonicMs() >= end) return WaitEnd::kTime;
     if (n == 0) IdleUntil(p, end);
   }
 }
@@ -101,28 +96,28 @@ void SendToModem(Program& p, const std::string& bytes) {
   p.port->Send(bytes);
 }
 
-bool RunModemPlan(Program& p, const ModemPlan& plan) {
+WaitEnd RunModemPlan(Program& p, const ModemPlan& plan) {
+  WaitEnd last = WaitEnd::kTime;
   for (const ModemAction& a : plan) {
     switch (a.kind) {
       case ModemAction::Kind::kSend:
         SendToModem(p, a.text);
         break;
       case ModemAction::Kind::kTimedWait:
-        TimedWait(p, a.seconds);
-        if (p.Interrupted) return false;
+        last = TimedWait(p, a.seconds);
         break;
       case ModemAction::Kind::kWaitForOk:
-        WaitForOk(p);
-        if (p.Interrupted) return false;
+        last = WaitForOk(p);
         break;
       case ModemAction::Kind::kCardTonePause:
         CardTonePause(p);
         break;
     }
+    if (last == WaitEnd::kEsc) return last;
   }
-  return true;
+  return last;
 }
 
-bool SendHangUp(Program& p) { return RunModemPlan(p, PlanHangUp(p.settings().hangUpCommand)); }
+WaitEnd SendHangUp(Program& p) { return RunModemPlan(p, PlanHangUp(p.settings().hangUpCommand)); }
 
 }  // namespace telorin

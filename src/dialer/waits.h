@@ -18,20 +18,21 @@ void StatusClock(Program& p);
 // status clock.
 void ShowCallTimer(Program& p);
 
-// Reads one key without waiting: Interrupted when it is ESC, enterKey when
-// it is ENTER. Returns the key (0 for none).
+// What ended a wait: its time ran out, ENTER, ESC, or the modem's OK.
+enum class WaitEnd { kTime, kEnter, kEsc, kOk };
+
+// Reads one key without waiting; returns it (0 for none).
 int PollKeys(Program& p);
 
 // Blocks until input, modem bytes, the next second or `end`.
 void IdleUntil(Program& p, Millis end);
 
-// Waits n seconds (below 1 counts as 1); ENTER ends it early, ESC too (then
-// Interrupted is set).
-void TimedWait(Program& p, int seconds);
+// Waits n seconds (below 1 counts as 1); ENTER or ESC ends it early.
+WaitEnd TimedWait(Program& p, int seconds);
 
 // Waits up to 7 seconds for the modem's OK, judged on all it sent since the
-// wait began; ESC returns at once (Interrupted).
-void WaitForOk(Program& p);
+// wait began; ESC ends it at once.
+WaitEnd WaitForOk(Program& p);
 
 // Row 25 in colour 31: `blanks` blanks from column 1, then `text` (UTF-8) at
 // column 2.
@@ -41,11 +42,12 @@ void StatusMessage(Program& p, int blanks, const char* text);
 // the send fails.
 void SendToModem(Program& p, const std::string& bytes);
 
-// Carries out a plan in order. Returns false when ESC ended one of its waits
-// (the rest is not carried out).
-bool RunModemPlan(Program& p, const ModemPlan& plan);
+// Carries out a plan in order. Returns kEsc when ESC ended one of its waits
+// (the rest is not carried out), else how its last wait ended (kTime for a
+// plan without one).
+WaitEnd RunModemPlan(Program& p, const ModemPlan& plan);
 
-// Sends the hang-up command. Returns false when ESC cut it short.
-bool SendHangUp(Program& p);
+// Sends the hang-up command; kEsc when ESC cut it short.
+WaitEnd SendHangUp(Program& p);
 
 }  // namespace telorin

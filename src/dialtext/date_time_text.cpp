@@ -92,9 +92,4 @@ std::string CallLengthText(std::int64_t elapsedSeconds) {
                          TwoDigits(s % 60));
 }
 
-int SecondsBetween(int startSecondsSinceMidnight, int nowSecondsSinceMidnight) {
-  const int elapsed = nowSecondsSinceMidnight - startSecondsSinceMidnight;
-  return elapsed < 0 ? elapsed + 86400 : elapsed;
-}
-
 }  // namespace telorin

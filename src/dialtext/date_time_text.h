@@ -60,8 +60,5 @@ constexpr int kCallTimerColumn = 14;
 // A negative length counts as 0.
 std::string CallLengthText(std::int64_t elapsedSeconds);
 
-// Seconds from one time of day to another (seconds since midnight each); a
-// negative difference has passed midnight and gains a day.
-int SecondsBetween(int startSecondsSinceMidnight, int nowSecondsSinceMidnight);
 
 }  // namespace telorin

@@ -16,6 +16,4 @@ std::string TimeText(const LocalTime& t) {
   return buf;
 }
 
-int SecondsSinceMidnight(const LocalTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
-
 }  // namespace telorin

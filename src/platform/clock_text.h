@@ -10,6 +10,5 @@ namespace telorin {
 
 std::string DateText(const LocalTime& t);
 std::string TimeText(const LocalTime& t);
-int SecondsSinceMidnight(const LocalTime& t);
 
 }  // namespace telorin

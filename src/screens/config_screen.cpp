@@ -1,5 +1,7 @@
 #include "screens/config_screen.h"
 
+#include <vector>
+
 #include "core/problem_screen.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -7,63 +9,34 @@
 #include "platform/cp437.h"
 #include "screens/form_fields.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
 constexpr int kForm = 1;
-constexpr int kFieldColour = 112;
-
-struct Question {
-  int row;
-  const char* text;
-};
-
-constexpr Question kQuestions[] = {
-    {2, "What COM port does your modem use?"},
-    {3, "What baud rate do you want to use?"},
-    {4, "Do you prefer Pulse or Tone dialing?"},
-    {5, "What file viewer do you use?"},
-    {6, "How many seconds to delay for the ~ sign?"},
-    {7, "How many seconds to pause before redialing?"},
-    {9, "What is your telephone credit card number?"},
-    {11, "What prefix do you use for a credit card call?"},
-    {13, "What is your normal dialing prefix?"},
-    {16, "What is your modem's initialization string?"},
-    {18, "What is your modem's hang up command?"},
-    {20, "What numbers to ignore when dialing a number?"},
-};
-
-constexpr FieldDef kFields[12] = {
-    {7, 3, 59, 1, "12"},
-    {7, 4, 59, 4, "0123469"},
-    {17, 5, 59, 1, "TP"},
-    {7, 6, 59, 8, ""},
-    {7, 7, 59, 1, "123456789"},
-    {7, 8, 59, 1, "0123456789"},
-    {17, 11, 15, 50, "0123456789-()T"},
-    {7, 13, 15, 50, "0123456789-()"},
-    {7, 15, 15, 50, "0123456789-()W,~"},
-    {7, 18, 15, 50, ""},
-    {7, 20, 15, 50, ""},
-    {7, 22, 15, 50, "0123456789-()"},
-};
+constexpr Colour kFieldColour = palette::kBlackOnGrey;
 
 void DrawConfigWindow(Program& p) {
   WindRez& w = p.tk.wind;
-  p.tk.kb.HideMouse();
   ClearScreen(p, 15);
-  w.DiscardWindow(1);
-  w.OpenWindow(1, "@ Configure Telorin ", 1, 13, 56, 24, 31, 2);
-  for (const Question& q : kQuestions) w.WindowPrint(Cp437(q.text), q.row, 2);
-  w.DrawDivider(8, 1);
-  w.DrawDivider(15, 1);
-  w.WindowPrint(" F1=Save      ESC=Abort ", 23, 100);
+  w.DiscardWindow(slot::kScreen);
+  w.OpenWindow(slot::kScreen, "@ Configure Telorin ", 1, 13, 56, 24, palette::kWhiteOnBlue,
+               border::kDouble);
+  for (const SettingRow& r : kSettingRows) w.WindowPrint(Cp437(r.question), r.questionRow, 2);
+  w.DrawDivider(8, line::kSingle);
+  w.DrawDivider(15, line::kSingle);
+  w.WindowPrint(" F1=Save      ESC=Abort ", 23, kCentred);
 }
 
 void ConfigForm(Program& p) {
   p.Arm(MemoryScreen);
-  DefineForm(p.tk.input, kForm, kFields, kFieldColour, kFieldColour);
+  std::vector<FieldDef> fields;
+  for (const SettingRow& r : kSettingRows) {
+    const FieldCode code{.type = r.capitals ? FieldType::kUpper : FieldType::kText};
+    fields.push_back({code, r.row, r.col, r.width, r.allowed});
+  }
+  DefineForm(p.tk.input, kForm, fields, kFieldColour, kFieldColour);
 }
 
 // Back to the main list without saving: repaint, load the list again.
@@ -95,7 +68,6 @@ Step ConfigScreen(Program& p) {
   p.Arm(ConfigScreen);
   DrawConfigWindow(p);
   p.tk.kb.SetMousePosition(12, 67);
-  p.tk.kb.ShowMouse();
   FillDefaults(p.settings());
   ConfigForm(p);
   int startField = 1;
@@ -109,7 +81,7 @@ Step ConfigScreen(Program& p) {
     int key = 0;
     int button = 0;
     p.tk.input.EditForm(kForm, field, "", refresh, key, p.formValues, button);
-    if (key == 27) return LeaveConfigScreen;
+    if (key == leave::kEsc) return LeaveConfigScreen;
     startField = ValidateSettings(p);
   }
   return ReloadAndShowList;

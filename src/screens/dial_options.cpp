@@ -4,33 +4,35 @@
 
 namespace telorin {
 
+std::string DialOptionLetters() {
+  std::string letters;
+  for (const DialOptionRow& r : kDialOptionRows) letters += static_cast<char>(r.letter);
+  return letters;
+}
+
+std::string DialOptionLine(const DialOptionRow& row) {
+  std::string line = row.label;
+  line.resize(16, ' ');
+  std::string key = "F" + std::to_string(row.key);
+  key.resize(3, ' ');
+  return line + "No    " + key;
+}
+
 void DialOptionsPanel(Program& p) {
   WindRez& w = p.tk.wind;
-  const DialOptions& o = p.options();
-  struct Row {
-    const char* text;
-    int value;
-  };
-  const Row rows[] = {
-      {"Redial:         No    F6 ", o.useRedial},
-      {"Note Taking:    No    F7 ", o.useNoteTaking},
-      {"Keypad Tones:   No    F8 ", o.useKeypadTones},
-      {"Credit Card:    No    F9 ", o.useCreditCard},
-      {"Dial Prefix:    No    F10", o.useDialPrefix},
-  };
-  w.DiscardWindow(3);
-  w.OpenWindow(3, "", 9, 49, 29, 9, 31, 11);
-  w.DrawDivider(2, 2);
-  w.SetWindowColour(30);
+  w.DiscardWindow(slot::kPanel);
+  w.OpenWindow(slot::kPanel, "", 9, 49, 29, 9, palette::kWhiteOnBlue, border::kSingleShadowed);
+  w.DrawDivider(2, line::kDouble);
+  w.SetWindowColour(palette::kYellowOnBlue);
   w.WindowPrint("Option         Use?   Key", 1, 2);
-  w.SetWindowColour(31);
+  w.SetWindowColour(palette::kWhiteOnBlue);
   int row = 3;
-  for (const Row& r : rows) {
-    w.WindowPrint(r.text, row, 2);
-    if (DialOptionOn(r.value)) w.WindowPrint("Yes", row, 17);
+  for (const DialOptionRow& r : kDialOptionRows) {
+    w.WindowPrint(DialOptionLine(r), row, 2);
+    if (DialOptionOn(p.options().*r.member)) w.WindowPrint("Yes", row, 17);
     ++row;
   }
-  w.DiscardWindow(3);
+  w.DiscardWindow(slot::kPanel);
 }
 
 }  // namespace telorin

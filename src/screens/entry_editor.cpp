@@ -12,20 +12,23 @@
 #include "screens/form_fields.h"
 #include "screens/main_list.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kWindow = 2;
+constexpr Slot kWindow = slot::kList;
 constexpr int kForm = 2;
-constexpr int kFieldColour = 112;
-constexpr int kPressColour = 79;
-constexpr int kRowAttr = 15 + 1 * 16;
+constexpr Colour kFieldColour = palette::kBlackOnGrey;
+constexpr Colour kPressColour = palette::kWhiteOnRed;
+constexpr Colour kRowAttr = palette::kWhiteOnBlue;
 
+constexpr FieldCode kText{};
+constexpr FieldCode kUpper{.type = FieldType::kUpper};
 constexpr FieldDef kFields[] = {
-    {7, 15, 11, 36, ""},
-    {7, 18, 11, 60, ""},
-    {17, 21, 11, 60, kNumberSet},
+    {kText, 15, 11, 36, ""},
+    {kText, 18, 11, 60, ""},
+    {kUpper, 21, 11, 60, kNumberSet},
 };
 
 struct Label {
@@ -41,9 +44,9 @@ void EntryForm(Program& p) {
 
 void DrawEntryWindow(Program& p, const char* title) {
   WindRez& w = p.tk.wind;
-  w.OpenWindow(kWindow, title, 10, 9, 64, 14, 31, 112);
+  w.OpenWindow(kWindow, title, 10, 9, 64, 14, palette::kWhiteOnBlue, border::kDoubleTitledShadowed);
   for (const Label& l : kLabels) w.WindowPrint(l.text, l.row, 2);
-  w.WindowPrint(" F1=Save    ESC=Abort ", 11, 100);
+  w.WindowPrint(" F1=Save    ESC=Abort ", 11, kCentred);
   EntryForm(p);
 }
 
@@ -55,7 +58,7 @@ bool RunEntryForm(Program& p, std::vector<std::string>& values) {
   int key = 0;
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
-  return key != 27 && !TrimRight(values[0]).empty() && !TrimRight(values[2]).empty();
+  return key != leave::kEsc && !TrimRight(values[0]).empty() && !TrimRight(values[2]).empty();
 }
 
 // The full-list message on row 25, then the list again as it stood.
@@ -68,7 +71,7 @@ Step RefuseFullList(Program& p) {
                 " entries.   Press a key to continue.",
             kRowAttr);
   p.tk.kb.WaitKey();
-  w.DiscardWindow(3);
+  w.DiscardWindow(slot::kPanel);
   BackgroundFill(p, 9, 44, 24, 80);
   return MainListDirect;
 }
@@ -77,8 +80,8 @@ Step RefuseFullList(Program& p) {
 
 Step AddEntry(Program& p) {
   if (kListCapacity <= p.phoneList.count()) return RefuseFullList(p);
-  p.tk.wind.DiscardWindow(2);
-  p.tk.wind.DiscardWindow(3);
+  p.tk.wind.DiscardWindow(slot::kList);
+  p.tk.wind.DiscardWindow(slot::kPanel);
   BackgroundFill(p, 9, 1, 25, 80);
   p.tk.kb.HideCursor();
   DrawEntryWindow(p, "@ Add to Telorin's list ");
@@ -95,7 +98,7 @@ Step AddEntry(Program& p) {
 
 Step EditEntry(Program& p) {
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) return ReloadAndShowList;
-  p.tk.wind.DiscardWindow(2);
+  p.tk.wind.DiscardWindow(slot::kList);
   BackgroundFill(p, 9, 1, 25, 80);
   p.tk.kb.HideCursor();
   DrawEntryWindow(p, "@ Edit an entry ");

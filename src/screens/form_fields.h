@@ -3,18 +3,21 @@
 
 #include <span>
 
+#include "toolkit/codes.h"
+
 namespace telorin {
 
 class InputWind;
 
 struct FieldDef {
-  int code, row, col, width;
+  FieldCode code;
+  int row, col, width;
   const char* allowed;
 };
 
 // Starts form `form` (F1 and ESC end it) and defines its fields in table
 // order, each in `colour`, pressed in `pressColour`.
-void DefineForm(InputWind& in, int form, std::span<const FieldDef> fields, int colour,
-                int pressColour);
+void DefineForm(InputWind& in, int form, std::span<const FieldDef> fields, Colour colour,
+                Colour pressColour);
 
 }  // namespace telorin

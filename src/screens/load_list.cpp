@@ -8,13 +8,14 @@
 #include "platform/cp437.h"
 #include "platform/letters.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 #include "toolkit/dirwind.h"
 #include "toolkit/scroll.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kWindow = 3;
+constexpr Slot kWindow = slot::kPanel;
 constexpr int kMostRows = 12;
 
 }  // namespace
@@ -40,16 +41,18 @@ Step LoadAnotherList(Program& p) {
   }
   const int shown = std::min(found.count(), kMostRows);
   const int bars = found.count() > kMostRows ? 1 : 0;
-  w.OpenWindow(kWindow, Cp437("@═╡ ENTER=pick   ESC=back ╞═"), 21 - shown, 49, 29, shown + 2, 127,
-               12);
-  w.SetWindowColour(112);
-  p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
-  std::string modes = "P";  // file names as they stand, cut to the window
+  w.OpenWindow(kWindow, Cp437("@═╡ ENTER=pick   ESC=back ╞═"), 21 - shown, 49, 29, shown + 2,
+               palette::kWhiteOnGrey, border::kDoubleShadowed);
+  w.SetWindowColour(palette::kBlackOnGrey);
+  p.tk.scroll.SetPickOptions(
+      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
+      kNoColour, 0);
+  std::string modes = PickModes({PickMode::kPlain});  // file names as they stand, cut to the window
   int current = 1;
   int row = 1;
   int offset = 1;
   int key = p.tk.scroll.PickList(found.names, {}, "", found.count(), modes, current, row, offset,
-                                 15, bars, 0);
+                                 palette::kWhiteOnBlack, bars, 0);
   if (key != pick::kEsc && current >= 1 && current <= found.count()) {
     std::string base = BaseNameOf(found.names[static_cast<std::size_t>(current - 1)]);
     if (!base.empty()) p.ListBaseName = base;

@@ -8,16 +8,16 @@
 #include "core/stores.h"
 #include "screens/entry_editor.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
 constexpr int kForm = 1;
-constexpr int kWindow = 1;
+constexpr Slot kWindow = slot::kScreen;
 constexpr int kMacroCount = 10;
-constexpr int kFieldColour = 112;
-constexpr int kPressColour = 79;
-constexpr int kF1 = 1;
+constexpr Colour kFieldColour = palette::kBlackOnGrey;
+constexpr Colour kPressColour = palette::kWhiteOnRed;
 
 struct Direction {
   int row;
@@ -39,20 +39,21 @@ char Letter(int k) { return static_cast<char>('A' + k); }
 void MacroForm(Program& p) {
   p.Arm(MemoryScreen);
   InputWind& in = p.tk.input;
-  in.InitForm(kForm, 25, "E1", 14);
+  in.InitForm(kForm, 25, FormKeys({FormKey::kEsc, FormKey::kF1}), palette::kYellowOnBlack);
   for (int k = 0; k < kMacroCount; ++k) {
-    in.DefineField(kForm, k + 1, 17, 14 + k, 7, 70, kFieldColour, kFieldColour, kPressColour,
-                   MacroCharacters(Letter(k)), "", 0, 0, 0);
+    in.DefineField(kForm, k + 1, FieldCode{.type = FieldType::kUpper}, 14 + k, 7, 70, kFieldColour,
+                   kFieldColour, kPressColour, MacroCharacters(Letter(k)));
   }
 }
 
 void DrawMacroWindow(Program& p) {
   WindRez& w = p.tk.wind;
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@ Make and Edit Macro(s) ", 2, 3, 76, 23, 31, 2);
+  w.OpenWindow(kWindow, "@ Make and Edit Macro(s) ", 2, 3, 76, 23, palette::kWhiteOnBlue,
+               border::kDouble);
   for (const Direction& d : kDirections) w.WindowPrint(d.text, d.row, 3);
   for (int k = 0; k < kMacroCount; ++k) w.WindowPrint(std::string(1, Letter(k)), 12 + k, 2);
-  w.WindowPrint(" F1=save      ESC=abort ", 22, 100);
+  w.WindowPrint(" F1=save      ESC=abort ", 22, kCentred);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ Step MacroEditor(Program& p) {
   int key = 0;
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
-  if (key != kF1) return ReloadAndShowList;
+  if (key != leave::kF1) return ReloadAndShowList;
   MacroTable macros;
   for (int k = 0; k < kMacroCount; ++k) {
     macros[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k)];

@@ -24,6 +24,7 @@
 #include "screens/paint.h"
 #include "screens/remove_entry.h"
 #include "screens/sort_list.h"
+#include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 
 namespace telorin {
@@ -44,9 +45,9 @@ const MenuItem kOptionsMenu[kOptionsMenuCount] = {
 
 namespace {
 
-constexpr int kListWindow = 2;
-constexpr int kPanelWindow = 3;
-constexpr int kListColour = 31;
+constexpr Slot kListWindow = slot::kList;
+constexpr Slot kPanelWindow = slot::kPanel;
+constexpr Colour kListColour = palette::kWhiteOnBlue;
 constexpr char kMarkChar = 16;  // ►
 
 bool IsFirstStart(const Program& p) {
@@ -58,17 +59,6 @@ bool IsFirstStart(const Program& p) {
 void ToggleOption(Program& p, int DialOptions::*option) {
   SaveDialOption(p, option, DialOptionOn(p.options().*option) ? 0 : 1);
 }
-
-// The keys that switch a dial option and stay on the list.
-struct OptionKey {
-  int key;
-  int DialOptions::*option;
-};
-constexpr OptionKey kOptionKeys[] = {
-    {pick::kF6, &DialOptions::useRedial},      {pick::kF7, &DialOptions::useNoteTaking},
-    {pick::kF8, &DialOptions::useKeypadTones}, {pick::kF9, &DialOptions::useCreditCard},
-    {pick::kF10, &DialOptions::useDialPrefix},
-};
 
 // The keys that leave the list for another step.
 struct LeaveKey {
@@ -84,7 +74,8 @@ constexpr LeaveKey kLeaveKeys[] = {
 // first start the list is only drawn, and the key counts as F1.
 int PickEntry(Program& p) {
   bool firstStart = IsFirstStart(p);
-  std::string modes = firstStart ? "VP" : "MP";  // the names as they stand
+  std::string modes =  // the names as they stand
+      PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking, PickMode::kPlain});
   std::vector<std::string> names;
   std::vector<std::string> infos;
   names.reserve(p.phoneList.entries.size());
@@ -94,7 +85,7 @@ int PickEntry(Program& p) {
     infos.push_back(p.ListView == 0 ? e.infoText : e.number);
   }
   int key = p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, p.CurrentEntry,
-                                 p.cursorRow, p.hOffset, 14, 1, 0);
+                                 p.cursorRow, p.hOffset, palette::kYellowOnBlack, 1, 0);
   if (firstStart) {
     p.firstStartHandled = true;
     p.MarkString.clear();
@@ -127,17 +118,22 @@ Step MainListDirect(Program& p) {
   WindRez& w = p.tk.wind;
   Kb& kb = p.tk.kb;
   w.DiscardWindow(kListWindow);
-  w.OpenWindow(kListWindow, "@ENTER=dial  F1=options  F3=done", 9, 2, 40, 14, kListColour, 112);
+  w.OpenWindow(kListWindow, "@ENTER=dial  F1=options  F3=done", 9, 2, 40, 14, kListColour,
+               border::kDoubleTitledShadowed);
   w.OpenInfoLine(25, 1, 80, kListColour);
-  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, 100);
-  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), 15 + 1 * 16);
+  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
+  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), palette::kWhiteOnBlue);
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
 
+  // ENTER, F1, F3, F5, the option keys, the mouse and TAB end the list.
+  const std::string listKeys =
+      PickKeys({PickKey::kEnter, PickKey::kF1, PickKey::kF3, PickKey::kF5}) + DialOptionLetters() +
+      PickKeys({PickKey::kMouse, PickKey::kDoubleClick, PickKey::kTab});
   for (;;) {
     DialOptionsPanel(p);
     w.SelectWindow(kListWindow);
-    p.tk.scroll.SetPickOptions("R13567890MCT", p.MarkString, 0, 0);
+    p.tk.scroll.SetPickOptions(listKeys, p.MarkString, kNoColour, 0);
     kb.FlushKeyboard();
     kb.HideCursor();
     if (p.phoneList.count() < 1) return SeedList;
@@ -147,14 +143,13 @@ Step MainListDirect(Program& p) {
         k != std::end(kLeaveKeys)) {
       return k->next;
     }
-    if (const OptionKey* k = std::ranges::find(kOptionKeys, key, &OptionKey::key);
-        k != std::end(kOptionKeys)) {
-      ToggleOption(p, k->option);
+    if (const DialOptionRow* k = std::ranges::find(kDialOptionRows, key, &DialOptionRow::key);
+        k != std::end(kDialOptionRows)) {
+      ToggleOption(p, k->member);
     } else if (key == pick::kForward) {  // TAB
       p.ListView = 1 - p.ListView;
     } else if (key == pick::kF5) {
       NarrowSearch(p);
-      p.Interrupted = false;
       ClearSearchBox(w);
     } else {
       return OptionsMenu;
@@ -167,8 +162,11 @@ Step OptionsMenu(Program& p) {
   BackgroundFill(p, 25, 1, 25, kScreenCols);
   w.CloseInfoLine(1);
   w.DiscardWindow(kPanelWindow);
-  w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour, 112);
-  p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
+  w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour,
+               border::kDoubleTitledShadowed);
+  p.tk.scroll.SetPickOptions(
+      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
+      kNoColour, 0);
   std::vector<std::string> items;
   for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));
   std::string modes;
@@ -176,7 +174,7 @@ Step OptionsMenu(Program& p) {
   int row = 1;
   int offset = 1;
   int key = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount, modes, current, row, offset,
-                                 14, 1, 0);
+                                 palette::kYellowOnBlack, 1, 0);
   if (key == pick::kEsc || current < 1 || current > kOptionsMenuCount) return ReturnToMainList;
   return kOptionsMenu[current - 1].next;
 }
@@ -188,32 +186,30 @@ Step ReturnToMainList(Program& p) {
   return MainListDirect;
 }
 
-void NarrowSearch(Program& p) {
+bool NarrowSearch(Program& p) {
   WindRez& w = p.tk.wind;
   InputWind& in = p.tk.input;
   in.SetInputKeys("", "");
-  w.SetWindowColour(79);
+  w.SetWindowColour(palette::kWhiteOnRed);
   in.SetInputOptions(1, 1, 0, 0, 1);
   w.WindowPrint("  Type the letters to search for:   ", 9, 2);
   std::string answer;
   int key = 0;
-  in.InputBox("", "A", 21, 4, 36, 79, 79, answer, key, 0, 0);
+  in.InputBox("", BoxCode(BoxField::kAny), 21, 4, 36, palette::kWhiteOnRed, palette::kWhiteOnRed,
+              answer, key, 0, border::kNone);
   in.CloseInputBox(0);
-  if (answer.empty()) {
-    p.Interrupted = true;
-    return;
-  }
+  if (answer.empty()) return false;
   w.SetWindowColour(kListColour);
   answer = LowerLetters(answer);
   for (int i = 0; i < p.phoneList.count(); ++i) {
     const std::string& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
     if (LowerLetters(name.substr(0, answer.size())) == answer) {
       p.CurrentEntry = i + 1;
-      return;
+      return true;
     }
   }
-  p.Interrupted = true;
   p.machine.Beep();
+  return false;
 }
 
 namespace {

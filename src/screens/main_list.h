@@ -14,8 +14,9 @@ Step MainListScreen(Program& p);
 Step MainListDirect(Program& p);
 Step OptionsMenu(Program& p);
 Step ReturnToMainList(Program& p);
-// Searches the names for the typed prefix; sets CurrentEntry or Interrupted.
-void NarrowSearch(Program& p);
+// Searches the names for the typed prefix: true and CurrentEntry set when a
+// name starts with it; false (a beep when something was typed) otherwise.
+bool NarrowSearch(Program& p);
 Step DialChosenEntry(Program& p);
 
 // The options menu: each item's label (UTF-8) and the step it starts.

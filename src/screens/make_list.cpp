@@ -9,12 +9,12 @@
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kWindow = 3;
-constexpr int kEsc = 27;
+constexpr Slot kWindow = slot::kPanel;
 
 constexpr const char* kDirections[] = {
     "Type the name of the NEW",
@@ -29,8 +29,9 @@ void DrawNameWindow(Program& p) {
   w.DiscardWindow(kWindow);
   BackgroundFill(p, 9, 44, 24, 80);
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@ Create a list ", 9, 49, 29, 7, 127, 12);
-  w.SetWindowColour(112);
+  w.OpenWindow(kWindow, "@ Create a list ", 9, 49, 29, 7, palette::kWhiteOnGrey,
+               border::kDoubleShadowed);
+  w.SetWindowColour(palette::kBlackOnGrey);
   int row = 1;
   for (const char* line : kDirections) w.WindowPrint(line, row++, 2);
 }
@@ -46,20 +47,21 @@ Reply AskAboutExisting(Program& p, const std::string& fileName) {
   InputWind& in = p.tk.input;
   w.ClearWindow();
   p.machine.Beep();
-  w.SetWindowColour(240);
-  w.WindowPrint("CAUTION!", 1, 100);
-  w.WindowPrint(Cp437("────────"), 2, 100);
-  w.SetWindowColour(112);
-  w.WindowPrint(fileName + " already", 3, 100);
+  w.SetWindowColour(palette::kBlackOnGreyBlinking);
+  w.WindowPrint("CAUTION!", 1, kCentred);
+  w.WindowPrint(Cp437("────────"), 2, kCentred);
+  w.SetWindowColour(palette::kBlackOnGrey);
+  w.WindowPrint(fileName + " already", 3, kCentred);
   w.WindowPrint("exists.  Do you want to", 4, 2);
   w.WindowPrint("use a different name?", 5, 2);
   std::string reply = "Y";
   int key = 0;
   in.SetInputOptions(1, 1, 1, 1, 1);
-  in.SetInputKeys("ER", "YN");
-  in.InputBox("", "U", 14, 73, 1, 112, 112, reply, key, 0, 0);
+  in.SetInputKeys(FormKeys({FormKey::kEsc}), "YN");
+  in.InputBox("", BoxCode(BoxField::kUpper), 14, 73, 1, palette::kBlackOnGrey,
+              palette::kBlackOnGrey, reply, key, 0, border::kNone);
   in.CloseInputBox(0);
-  if (key == kEsc || reply.empty()) return Reply::kGiveUp;
+  if (key == leave::kEsc || reply.empty()) return Reply::kGiveUp;
   return reply == "Y" ? Reply::kOtherName : Reply::kReplace;
 }
 
@@ -75,9 +77,10 @@ Step MakeList(Program& p) {
       int key = 0;
       in.SetInputOptions(1, 1, 1, 1, 1);
       in.SetInputKeys("", "");
-      in.InputBox("", "U", 14, 59, 8, 31, 31, answer, key, 0, 0);
+      in.InputBox("", BoxCode(BoxField::kUpper), 14, 59, 8, palette::kWhiteOnBlue,
+                  palette::kWhiteOnBlue, answer, key, 0, border::kNone);
       in.CloseInputBox(0);
-      if (key == kEsc || answer.empty()) return ReloadAndShowList;
+      if (key == leave::kEsc || answer.empty()) return ReloadAndShowList;
       name = answer;
       if (std::size_t dot = name.find('.'); dot != std::string::npos) {
         if (dot == 0) {

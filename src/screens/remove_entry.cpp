@@ -9,23 +9,25 @@
 #include "core/stores.h"
 #include "screens/main_list.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kWindow = 2;
-constexpr int kColour = 79;
-constexpr int kRowAttr = 15 + 1 * 16;
+constexpr Slot kWindow = slot::kList;
+constexpr Colour kColour = palette::kWhiteOnRed;
+constexpr Colour kRowAttr = palette::kWhiteOnBlue;
 
 // The window, info line, total and search hint; drawn again after every deletion.
 void DrawRemoveWindow(Program& p) {
   WindRez& w = p.tk.wind;
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@F10=delete         ESC=Quit", 9, 2, 40, 14, kColour, 101);
-  w.OpenInfoLine(25, 1, 80, 31);
-  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, 100);
-  w.PutText(11, 13, " F5=narrow search ", 15 + 4 * 16);
+  w.OpenWindow(kWindow, "@F10=delete         ESC=Quit", 9, 2, 40, 14, kColour,
+               border::kSingleTitled);
+  w.OpenInfoLine(25, 1, 80, palette::kWhiteOnBlue);
+  w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
+  w.PutText(11, 13, " F5=narrow search ", palette::kWhiteOnRed);
   p.tk.kb.HideCursor();
 }
 
@@ -33,9 +35,9 @@ void DrawRemoveWindow(Program& p) {
 Step ReportEmptyList(Program& p) {
   WindRez& w = p.tk.wind;
   p.machine.Beep();
-  w.WindowPrint("You must keep at least one", 3, 100);
-  w.WindowPrint("entry in the list at all times.", 5, 100);
-  w.WindowPrint("Press a key to continue.", 7, 100);
+  w.WindowPrint("You must keep at least one", 3, kCentred);
+  w.WindowPrint("entry in the list at all times.", 5, kCentred);
+  w.WindowPrint("Press a key to continue.", 7, kCentred);
   p.tk.kb.WaitKey();
   return ReturnToMainList;
 }
@@ -47,12 +49,14 @@ int PickToRemove(Program& p, int& current) {
     names.push_back(e.name);
     infos.push_back(e.infoText);
   }
-  p.tk.scroll.SetPickOptions("E05MC", "", 112, 0);
+  p.tk.scroll.SetPickOptions(PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5, PickKey::kMouse,
+                                       PickKey::kDoubleClick}),
+                             "", palette::kBlackOnGrey, 0);
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
   std::string modes = "P";  // the names as they stand
   return p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, current,
-                              p.upkeepCursorRow, p.upkeepOffset, 0, 1, 0);
+                              p.upkeepCursorRow, p.upkeepOffset, kNoColour, 1, 0);
 }
 
 // Removes entry `index` from the list file; the list is then what the file
@@ -78,7 +82,6 @@ Step RemoveEntry(Program& p) {
     int key = PickToRemove(p, current);
     while (key == pick::kF5) {  // narrow search
       NarrowSearch(p);
-      p.Interrupted = false;
       current = p.CurrentEntry;
       key = PickToRemove(p, current);
     }

@@ -14,12 +14,13 @@
 #include "platform/letters.h"
 #include "screens/main_list.h"
 #include "screens/paint.h"
+#include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 
 namespace telorin {
 namespace {
 
-constexpr int kWindow = 3;
+constexpr Slot kWindow = slot::kPanel;
 constexpr const char* kScratchFile = "mardow.tmp";
 constexpr int kUsedCalls = -9;
 
@@ -158,16 +159,19 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.DiscardWindow(kWindow);
   BackgroundFill(p, 9, 44, 24, 80);
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@ Sort telephone list ", 15, 49, 29, 8, 127, 12);
-  w.WindowPrint(" ENTER=pick  ESC=exit ", 5, 100);
+  w.OpenWindow(kWindow, "@ Sort telephone list ", 15, 49, 29, 8, palette::kWhiteOnGrey,
+               border::kDoubleShadowed);
+  w.WindowPrint(" ENTER=pick  ESC=exit ", 5, kCentred);
   p.tk.kb.FlushKeyboard();
   std::vector<std::string> lines(std::begin(kOrderLines), std::end(kOrderLines));
-  w.SetWindowColour(112);
+  w.SetWindowColour(palette::kBlackOnGrey);
   int current = 1;
-  p.tk.scroll.SetPickOptions("ERMC", "", 0, 0);
+  p.tk.scroll.SetPickOptions(
+      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
+      kNoColour, 0);
   std::string modes;
   int key = p.tk.scroll.PickList(lines, {}, "", 6, modes, current, p.upkeepCursorRow,
-                                 p.upkeepOffset, 0, 0, 0);
+                                 p.upkeepOffset, kNoColour, 0, 0);
   if (key == pick::kEsc || current < 1 || current > 6) return std::nullopt;
   return static_cast<SortOrder>(current);
 }
@@ -201,7 +205,7 @@ Step SortList(Program& p) {
   if (!order) return ReturnToMainList;
 
   WindRez& w = p.tk.wind;
-  w.SetWindowColour(127);
+  w.SetWindowColour(palette::kWhiteOnGrey);
   w.WindowPrint(Cp437("════ Please wait:     ════"), 7, 2);
   p.Arm(MissingFilesScreen);
   files::Replace(kScratchFile, "", files::Access::kKeep);
@@ -227,7 +231,7 @@ Step SortList(Program& p) {
     files::Replace(kScratchFile, FormatList(sorted), files::Access::kKeep);
     return ReloadAndShowList;
   }
-  w.SetWindowColour(127);
+  w.SetWindowColour(palette::kWhiteOnGrey);
   w.WindowPrint(Cp437("══════ Saving list ══════"), 7, 2);
   p.tk.kb.PlaceCursor(1, 1);
   p.tk.kb.HideCursor();

@@ -67,36 +67,70 @@ std::string FormatConfig(const Config& config) {
   return out;
 }
 
+namespace {
+
+bool PortGiven(Settings& s) {
+  s.comPortNumber = RoundedValue(s.comPort);
+  return s.comPortNumber != 0;
+}
+bool KnownBaudRate(Settings& s) {
+  const int baud = RoundedValue(s.baudRate);
+  return baud == 300 || baud == 1200 || baud == 2400 || baud == 9600;
+}
+bool DialModeGiven(Settings& s) { return !s.dialMode.empty(); }
+bool ViewerGiven(Settings& s) {
+  return !s.viewer.empty() && s.viewer.find('.') == std::string::npos;
+}
+bool TildeDelayGiven(Settings& s) {
+  s.tildeDelayNumber = RoundedValue(s.tildeDelay);
+  return s.tildeDelayNumber != 0;
+}
+bool InitStringGiven(Settings& s) { return !s.initString.empty(); }
+bool HangUpGiven(Settings& s) { return !s.hangUpCommand.empty(); }
+
+using S = Settings;
+
+}  // namespace
+
+const SettingRow kSettingRows[kConfigFormFields] = {
+    {"What COM port does your modem use?", 2, 3, 59, 1, false, "12", &S::comPort, false, PortGiven},
+    {"What baud rate do you want to use?", 3, 4, 59, 4, false, "0123469", &S::baudRate, false,
+     KnownBaudRate},
+    {"Do you prefer Pulse or Tone dialing?", 4, 5, 59, 1, true, "TP", &S::dialMode, false,
+     DialModeGiven},
+    {"What file viewer do you use?", 5, 6, 59, 8, false, "", &S::viewer, false, ViewerGiven},
+    {"How many seconds to delay for the ~ sign?", 6, 7, 59, 1, false, "123456789", &S::tildeDelay,
+     false, TildeDelayGiven},
+    {"How many seconds to pause before redialing?", 7, 8, 59, 1, false, "0123456789",
+     &S::redialPause, false, nullptr},
+    {"What is your telephone credit card number?", 9, 11, 15, 50, true, "0123456789-()T",
+     &S::creditCardNumber, false, nullptr},
+    {"What prefix do you use for a credit card call?", 11, 13, 15, 50, false, "0123456789-()",
+     &S::creditCardPrefix, false, nullptr},
+    {"What is your normal dialing prefix?", 13, 15, 15, 50, false, "0123456789-()W,~",
+     &S::dialPrefix, false, nullptr},
+    {"What is your modem's initialization string?", 16, 18, 15, 50, false, "", &S::initString, true,
+     InitStringGiven},
+    {"What is your modem's hang up command?", 18, 20, 15, 50, false, "", &S::hangUpCommand, true,
+     HangUpGiven},
+    {"What numbers to ignore when dialing a number?", 20, 22, 15, 50, false, "0123456789-()",
+     &S::ignoreNumbers, false, nullptr},
+};
+
 ConfigFormValues FormValuesFrom(const Settings& s) {
-  return {s.comPort,    s.baudRate,    s.dialMode,         s.viewer,
-          s.tildeDelay, s.redialPause, s.creditCardNumber, s.creditCardPrefix,
-          s.dialPrefix, s.initString,  s.hangUpCommand,    s.ignoreNumbers};
+  ConfigFormValues values;
+  for (int i = 0; i < kConfigFormFields; ++i) values[i] = s.*kSettingRows[i].member;
+  return values;
 }
 
 int CheckSettings(const ConfigFormValues& values, Settings& s) {
-  s.comPort = values[0];
-  s.baudRate = values[1];
-  s.dialMode = values[2];
-  s.viewer = values[3];
-  s.tildeDelay = values[4];
-  s.redialPause = values[5];
-  s.creditCardNumber = values[6];
-  s.creditCardPrefix = values[7];
-  s.dialPrefix = values[8];
-  s.initString = UpperLetters(values[9]);
-  s.hangUpCommand = UpperLetters(values[10]);
-  s.ignoreNumbers = values[11];
-
-  s.comPortNumber = RoundedValue(s.comPort);
-  if (s.comPortNumber == 0) return 1;
-  const int baud = RoundedValue(s.baudRate);
-  if (baud != 300 && baud != 1200 && baud != 2400 && baud != 9600) return 2;
-  if (s.dialMode.empty()) return 3;
-  if (s.viewer.empty() || s.viewer.find('.') != std::string::npos) return 4;
-  s.tildeDelayNumber = RoundedValue(s.tildeDelay);
-  if (s.tildeDelayNumber == 0) return 5;
-  if (s.initString.empty()) return 10;
-  if (s.hangUpCommand.empty()) return 11;
+  for (int i = 0; i < kConfigFormFields; ++i) {
+    const SettingRow& r = kSettingRows[i];
+    s.*r.member = r.storedInCapitals ? UpperLetters(values[i]) : values[i];
+  }
+  for (int i = 0; i < kConfigFormFields; ++i) {
+    if (kSettingRows[i].check != nullptr && !kSettingRows[i].check(s)) return i + 1;
+  }
 
   const std::string lineEnd = "^M";
   const std::size_t first = s.initString.find(lineEnd);

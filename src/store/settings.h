@@ -65,11 +65,31 @@ bool ParseConfig(const std::vector<std::string>& lines, Config& config);
 // The "qd.cnf" contents (27 lines, CR LF).
 std::string FormatConfig(const Config& config);
 
-// The twelve values of the configuration form, in form-field order:
+// One row of the configuration form a setting: its question and where the
+// question stands (row inside the window), its field (screen row, column,
+// width, capitals as typed, the characters it takes, "" = any), the setting
+// it edits (capitalised when stored for the modem commands) and its check
+// (nullptr: any value passes). The form's fields, FormValuesFrom and
+// CheckSettings all follow this table, in its order.
+struct SettingRow {
+  const char* question;
+  int questionRow;
+  int row, col, width;
+  bool capitals;
+  const char* allowed;
+  std::string Settings::*member;
+  bool storedInCapitals;
+  bool (*check)(Settings& s);
+};
+
+constexpr int kConfigFormFields = 12;
+extern const SettingRow kSettingRows[kConfigFormFields];
+
+// The twelve values of the configuration form, in the table's order:
 // comPort, baudRate, dialMode, viewer, tildeDelay, redialPause,
 // creditCardNumber, creditCardPrefix, dialPrefix, initString, hangUpCommand,
 // ignoreNumbers.
-using ConfigFormValues = std::array<std::string, 12>;
+using ConfigFormValues = std::array<std::string, kConfigFormFields>;
 
 ConfigFormValues FormValuesFrom(const Settings& s);
 

@@ -2,16 +2,18 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
+#include "toolkit/inptwind_field.h"
+#include "toolkit/inptwind_keys.h"
 #include "toolkit/kb.h"
+#include "toolkit/kb_button.h"
 #include "toolkit/wind_rez.h"
 
 namespace telorin {
-
-class LineEdit;
 
 class InputWind {
  public:
@@ -25,8 +27,7 @@ class InputWind {
   void InitForm(int form, int screenRows, const std::string& exitKeys, int hotColour);
   void DefineField(int form, int field, int code, int row, int col, int width, int colour,
                    int editColour, int pressColour, const std::string& allowed,
-                   const std::string& pad = "", int hotPosition = 0, int hotExtra = 0,
-                   int hotFlag = 0);
+                   int hotPosition = 0);
   // values[i-1] is the value of field i.
   void EditForm(int form, int& field, const std::string& options, int& refresh, int& key,
                 std::vector<std::string>& values, int& button);
@@ -38,28 +39,23 @@ class InputWind {
 
  private:
   struct Field {
-    int type = 7;  // 0-6, 7, 8, 10-16, 17, 27, 30, 40
-    bool protectedField = false;
+    FieldKind kind;
     int row = 0, col = 0, width = 0;
     int colour = 0, editColour = 0, pressColour = 0;
-    int flags = 0;         // auto-leave, ending, button
-    bool hasList = false;  // allowed holds the only characters accepted
-    std::string allowed;
-    int hotPosition = 0, hotExtra = 0;
+    std::string allowed;  // the only characters a text field accepts ("" = any)
+    int hotPosition = 0;
   };
   struct Form {
     bool started = false;
     int screenRows = 25;
-    int exitKeys = 0;  // bit n: key n (F1-F10, PgUp 11, PgDn 12); bit 13: ESC
-    bool outsideEnds = false;
+    ExitKeys exits;
     int hotColour = 0;
     std::vector<Field> fields;
   };
-  // How a field was left: a leaving code 1-20 or 27, 200 for a click outside
-  // every field, a click on a field (with the field and the column clicked),
-  // or a button field chosen.
+  // How a field was left: a leaving code (leave::), a click on a field (with
+  // the field and the column clicked), or a button field chosen.
   struct Leave {
-    int code = 0;
+    LeaveCode code{0};
     int field = 0;
     int column = 0;
   };
@@ -67,29 +63,41 @@ class InputWind {
     bool byMouse = false;
     int column = 0;
   };
+  // The field's next input: a key, or a click that chose a place.
+  struct Input {
+    int key = 0;
+    std::optional<Leave> click;
+  };
+  // The input box (inptwind_box.cpp): where it stands and its colours.
+  struct BoxLook {
+    int top = 0, left = 0, width = 0;
+    int boxColour = 0, fieldColour = 0;
+    int buttons = 0, border = 0;
+  };
+  void ReuseBox(const std::string& keys, int fieldCode, std::vector<std::string>& values);
+  void OpenBox(const std::string& prompt, const BoxLook& look, const std::string& keys,
+               int fieldCode, std::vector<std::string>& values);
+  void AddButtons(const BoxLook& look, std::vector<std::string>& values);
   void RequireOptions() const;
   Form& StartedForm(int form);
   void Normalise(const Field& f, std::string& value) const;
   bool CheckValue(const Field& f, std::string& value) const;
   void PaintField(const Field& f, const std::string& value) const;
-  int FieldAt(const Form& form, int row, int col) const;
-  int NextField(const Form& form, int current, int code, bool tabAsArrows) const;
-  Leave EditField(const Form& form, int index, std::string& text, Entry entry);
-  Leave EditButton(const Form& form, int index);
-  bool KeyLeaves(const Form& form, const Field& f, LineEdit& e, int key, Leave& leave);
-  bool ExitKey(const Form& form, int key, Leave& leave) const;
-  // A key that ended a wait for the mouse button, kept for the field, and
-  // whether a button still held counts for nothing until released.
-  struct Held {
-    int key = 0;
-    bool ignored = false;
-  };
-  void WaitButtonUp(Held& held);
-  bool WaitInput(const Form& form, Held& held, int& key, Leave& leave);
-  bool TrackClick(const Form& form, Leave& leave, Held& held);
-  void Reject(bool onlyWhenAsked);
+  void Reject(Refusal refusal);
+  // The form loop (inptwind_form.cpp). A field that stands alone (the input
+  // box) is not left by the moving keys.
+  const Form& FormToRun(int form, int field, int refresh,
+                        const std::vector<std::string>& values) const;
   void RunForm(int form, int& field, const std::string& options, int& refresh, int& key,
-               std::vector<std::string>& values, int& button, bool singleField);
+               std::vector<std::string>& values, int& button, bool alone);
+  static int FieldAt(const Form& form, int row, int col);
+  static int ScreenNeighbour(const Form& form, int current, int direction);
+  static int NextField(const Form& form, int current, LeaveCode code, bool tabAsArrows);
+  Leave EditField(const Form& form, const KeyRules& rules, int index, std::string& text,
+                  Entry entry);
+  Leave EditButton(const Form& form, const KeyRules& rules, int index);
+  Input WaitInput(const Form& form, HeldButton& button, int& pending);
+  std::optional<Leave> TrackClick(const Form& form, HeldButton& button, int& pending);
 
   Machine& m_;
   Kb& kb_;
@@ -99,7 +107,6 @@ class InputWind {
   bool cursorAtStart_ = false, replaceFirst_ = false, clickOnReject_ = false;
   std::string boxKeys_, boxAllowed_;
   std::array<Form, 13> forms_{};
-  bool singleField_ = false;
 };
 
 }  // namespace telorin

@@ -16,10 +16,8 @@ int Kb::MouseOn(int on) {
   if (on >= 1 && m_.MouseDetect()) {
     mousePresent_ = true;
     m_.SetMousePosition(1, 1);
-    ShowMouse();
     return 1;
   }
-  HideMouse();
   mousePresent_ = false;
   sample_ = MouseState{};
   return 0;

@@ -12,8 +12,6 @@ class Kb {
  public:
   explicit Kb(Machine& machine) : m_(machine) {}
 
-  Machine& machine() { return m_; }
-
   int ReadKey() { return m_.ReadKey(); }
   void FlushKeyboard() { m_.FlushKeyboard(); }
   // Flushes, then blocks (in Idle) until a key arrives and returns it.
@@ -23,8 +21,6 @@ class Kb {
   // when usable. on < 1: stop using it.
   int MouseOn(int on);
   bool MousePresent() const { return mousePresent_; }
-  void ShowMouse() {}
-  void HideMouse() {}
   void SetMousePosition(int row, int col);
 
   // Samples the mouse once; the accessors below read the last sample, so one

@@ -7,6 +7,7 @@
 
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "toolkit/kb_button.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin {
@@ -154,11 +155,9 @@ int PickRun::Run(int& current, int& cursorRow, int& offset) {
   }
   if (modeS_) marks_[static_cast<std::size_t>(current_ - 1)] = kPointerChar;
 
-  kb_.HideMouse();
   if (opt_.noRedraw != 1) DrawPage();
   DrawBars();
   DrawButtons();
-  kb_.ShowMouse();
   ShowInfo();
 
   const int key = modeV_ ? pick::kDrawn : Loop();
@@ -279,7 +278,6 @@ bool PickRun::MoveTo(int target, int dir) {
     marks_[static_cast<std::size_t>(target - 1)] = kPointerChar;
   }
   current_ = target;
-  kb_.HideMouse();
   if (target >= first && target < first + visible_) {
     cursorRow_ = target - first + 1;
     DrawLine(old);
@@ -289,7 +287,6 @@ bool PickRun::MoveTo(int target, int dir) {
     DrawPage();
   }
   UpdateThumbs();
-  kb_.ShowMouse();
   ShowInfo();
   return true;
 }
@@ -298,24 +295,22 @@ bool PickRun::Sideways(int newOffset) {
   newOffset = std::clamp(newOffset, 1, std::max(1, maxOffset_));
   if (newOffset == offset_) return false;
   offset_ = newOffset;
-  kb_.HideMouse();
   DrawPage();
   UpdateThumbs();
-  kb_.ShowMouse();
   return true;
 }
 
 int PickRun::Loop() {
   // A button still held from before the list began is waited out, so that the
   // click that ended an earlier list does not pick in this one.
-  enum class Button { kUp, kHeld, kIgnored } button = Button::kIgnored;
+  HeldButton button;
   Millis nextRepeat = 0;
   // A held action that changed nothing is repeated only after new input (the
   // pointer moved), not on the clock.
   bool stalled = false;
   for (;;) {
     if (const int k = kb_.ReadKey(); k != key::kNone) {
-      if (button == Button::kHeld) button = Button::kIgnored;  // a key ends a mouse action
+      button.KeyCame();
       bool changed = false;
       const int end = OnKey(k, changed);
       if (end != kContinue) return end;
@@ -323,33 +318,29 @@ int PickRun::Loop() {
       continue;
     }
     kb_.PollMouse();
-    if (kb_.LeftButton() == 0) {
-      button = Button::kUp;
+    const HeldButton::Now now = button.Sample(kb_);
+    if (now == HeldButton::Now::kUp || now == HeldButton::Now::kIgnored) {
       m_.Idle(kNoDeadline);
       continue;
     }
-    if (button == Button::kIgnored) {
-      m_.Idle(kNoDeadline);
-      continue;
-    }
-    if (button == Button::kHeld && stalled) {
+    const bool held = now == HeldButton::Now::kHeld;
+    if (held && stalled) {
       stalled = false;
       m_.Idle(kNoDeadline);
       continue;
     }
-    const Millis now = m_.MonotonicMs();
-    if (button == Button::kHeld && now < nextRepeat) {
+    const Millis time = m_.MonotonicMs();
+    if (held && time < nextRepeat) {
       m_.Idle(nextRepeat);
       continue;
     }
     std::int64_t ticks = kRepeatTicks;
     const int before[] = {current_, cursorRow_, offset_};
-    const int end = OnMouse(button == Button::kUp, ticks);
+    const int end = OnMouse(!held, ticks);
     if (end != kContinue) return end;
     const int after[] = {current_, cursorRow_, offset_};
     stalled = std::equal(std::begin(before), std::end(before), std::begin(after));
-    button = Button::kHeld;
-    nextRepeat = now + MsForTicks(ticks);
+    nextRepeat = time + MsForTicks(ticks);
   }
 }
 
@@ -457,9 +448,7 @@ int PickRun::PageUp(bool& changed) {
 
 int PickRun::Mark(char mark, int edgeKey, bool& changed) {
   marks_[static_cast<std::size_t>(current_ - 1)] = mark;
-  kb_.HideMouse();
   DrawLine(current_);
-  kb_.ShowMouse();
   changed = true;
   if (edge_) return edgeKey;
   if (current_ < count_) MoveTo(current_ + 1, +1);
@@ -474,10 +463,8 @@ void PickRun::MarkAllOrNone() {
   for (int i = 1; i <= count_; ++i) {
     if (!Separator(i)) marks_[static_cast<std::size_t>(i - 1)] = anyUnmarked ? kMarkChar : ' ';
   }
-  kb_.HideMouse();
   const int first = First();
   for (int i = first; i < first + visible_ && i <= count_; ++i) DrawLine(i);
-  kb_.ShowMouse();
 }
 
 int PickRun::TypeAhead(int k, bool& changed) {
@@ -549,9 +536,7 @@ int PickRun::OnMouse(bool press, std::int64_t& repeatTicks) {
 int PickRun::Finish(int key) {
   if (modeM_) modes_ = marks_.find_first_not_of(' ') == std::string::npos ? "" : marks_;
   if (modeS_ || modeN_) {
-    kb_.HideMouse();
     DrawLine(current_, false);
-    kb_.ShowMouse();
   }
   return key;
 }

@@ -64,7 +64,6 @@ void WindRez::InitWindows(int directVideo, int soundMode, int shadowAttr, int mo
   }
   // The screen is a colour adapter written directly, so direct video is always on.
   (void)directVideo;
-  directVideo_ = 1;
   soundMode_ = soundMode;
   shadowAttr_ = shadowAttr;
   monochrome_ = monochrome;
@@ -125,10 +124,8 @@ void WindRez::Open(int number, const std::string& title, int top, int left, int 
   slot.frameRows = rows;
   SaveCells(saveTop, saveLeft, saveWidth, saveRows, slot.saved);
 
-  kb_.HideMouse();
   DrawFrame(top, left, width, rows, frame, colour);
   DrawShadow(slot);
-  kb_.ShowMouse();
 
   Activate(number);
 
@@ -263,9 +260,7 @@ void WindRez::RemoveWindow(int number, int forget) {
   RequireSlotNumber(number);
   const Slot& slot = slots_[number];
   if (slot.top == 0) return;
-  kb_.HideMouse();
   RestoreCells(slot.top, slot.left, slot.width, slot.rows, slot.saved);
-  kb_.ShowMouse();
   if (forget != 0) DiscardWindow(number);
 }
 
@@ -293,9 +288,7 @@ void WindRez::WindowPrint(const std::string& text, int row, int col) {
       (row < 1 || row > active_.rows - 1 || col < 1 || col + length - 1 > active_.width - 2)) {
     RaiseToolkitError(11);
   }
-  kb_.HideMouse();
   PutText(active_.top + row, active_.left + col, text, active_.colour);
-  kb_.ShowMouse();
 }
 
 void WindRez::DrawDivider(int row, int style) {
@@ -306,9 +299,7 @@ void WindRez::DrawDivider(int row, int style) {
   std::string line(static_cast<std::size_t>(active_.width), chars[at + 1]);
   line.front() = chars[at];
   if (active_.width > 1) line.back() = chars[at + 2];
-  kb_.HideMouse();
   PutText(active_.top + row, active_.left, line, active_.colour);
-  kb_.ShowMouse();
 }
 
 void WindRez::DrawBox(int row, int col, int width, int rows, int style) {
@@ -321,7 +312,6 @@ void WindRez::DrawBox(int row, int col, int width, int rows, int style) {
   const std::size_t base = static_cast<std::size_t>(style) * 6;
   const int top = active_.top + row, left = active_.left + col;
   const std::size_t inner = static_cast<std::size_t>(width - 2);
-  kb_.HideMouse();
   PutText(top, left, box.substr(base, 1) + std::string(inner, box[base + 5]) + box[base + 1],
           active_.colour);
   for (int r = 1; r < rows - 1; ++r) {
@@ -331,17 +321,14 @@ void WindRez::DrawBox(int row, int col, int width, int rows, int style) {
   PutText(top + rows - 1, left,
           box.substr(base + 2, 1) + std::string(inner, box[base + 5]) + box[base + 3],
           active_.colour);
-  kb_.ShowMouse();
 }
 
 void WindRez::ClearWindow() {
   RequireActive();
   const std::string blanks(static_cast<std::size_t>(std::max(0, active_.width - 2)), ' ');
-  kb_.HideMouse();
   for (int r = 1; r <= active_.rows - 2; ++r) {
     PutText(active_.top + r, active_.left + 1, blanks, active_.colour);
   }
-  kb_.ShowMouse();
 }
 
 void WindRez::OpenInfoLine(int row, int col, int width, int colour) {
@@ -365,16 +352,12 @@ void WindRez::InfoLinePrint(const std::string& text) {
   if (!info_.defined) return;
   std::string line = text;
   line.resize(static_cast<std::size_t>(info_.width), ' ');
-  kb_.HideMouse();
   PutText(info_.row, info_.col, line, info_.colour);
-  kb_.ShowMouse();
 }
 
 void WindRez::CloseInfoLine(int forget) {
   if (!info_.defined) return;
-  kb_.HideMouse();
   RestoreCells(info_.row, info_.col, info_.width, 1, info_.saved);
-  kb_.ShowMouse();
   if (forget > 0) info_ = InfoLine{};
 }
 
@@ -415,11 +398,9 @@ void WindRez::ShowToolkitError(int number) {
   }();
   const std::string bar = Cp437("│");
   constexpr int kBoxAttr = 0x70;  // black on light grey
-  kb_.HideMouse();
   PutText(12, col, rule, kBoxAttr);
   PutText(13, col, bar + " " + text + " " + bar, kBoxAttr);
   PutText(14, col, rule, kBoxAttr);
-  kb_.ShowMouse();
   kb_.WaitKey();  // flushes first
 }
 

@@ -105,7 +105,7 @@ class WindRez {
   Machine& m_;
   Kb& kb_;
   bool initialised_ = false;
-  int directVideo_ = 1, soundMode_ = 1, shadowAttr_ = 7, monochrome_ = 0, accent_ = 15;
+  int soundMode_ = 1, shadowAttr_ = 7, monochrome_ = 0, accent_ = 15;
   std::array<Slot, 26> slots_{};
   Active active_{};
   InfoLine info_{};

@@ -9,17 +9,16 @@
 #include <functional>
 #include <string>
 
-#include "app_fixture.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "store/settings.h"
+#include "support/app.h"
+#include "support/problem_windows.h"
 
 namespace telorin::testing {
 namespace {
 
 using namespace telorin::key;
-
-const char kMissingFiles[] = "PROBLEM!  You are either in the wrong";
 
 std::string ScreenText(const App& app) {
   std::string all;
@@ -27,8 +26,8 @@ std::string ScreenText(const App& app) {
   return all;
 }
 
-bool ShowsMissingFiles(const App& app) {
-  return ScreenText(app).find(kMissingFiles) != std::string::npos;
+::testing::AssertionResult ShowsMissingFiles(const App& app) {
+  return ProblemShown(app.m, kMissingFilesWindow);
 }
 
 bool IsFifo(const char* name) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
 #include "core/problem_screen.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "support/app.h"
 
 namespace telorin::testing {
 namespace {

@@ -4,11 +4,12 @@
 
 #include <csignal>
 
-#include "app_fixture.h"
 #include "core/problem_screen.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "store/settings.h"
+#include "support/app.h"
+#include "support/problem_windows.h"
 
 namespace telorin::testing {
 namespace {
@@ -32,9 +33,15 @@ TEST(FirstRun, ConfigurationScreenThenMainListWithMenu) {
   EXPECT_EQ(cnf, DefaultConfigFile());
   EXPECT_EQ(app.dir.Mode("qd.cnf"), 0600);
   // The seed list is shown and the options menu opened by itself.
-  EXPECT_NE(app.Row(12).find(std::string(kSeedName).substr(0, 12)), std::string::npos)
-      << app.Row(12);
-  EXPECT_NE(app.Row(10).find("ENTER=pick     ESC=back"), std::string::npos) << app.Row(10);
+  EXPECT_TRUE(RowsAre(
+      app.m, 9,
+      {
+          "░╔══════════════════════════════════════╗░░░░░░░╔═══════════════════════════╗░░░",
+          "░║   ENTER=dial  F1=options  F3=done    ║░░░░░░░║  ENTER=pick     ESC=back  ║░░░",
+          "░╠═╡ F5=narrow search      TAB=toggle ╞═╣░░░░░░░╠═══════════════════════════╣░░░",
+          "░║ Telorin sample entry                 ║░░░░░░░║ Add to Telorin's list     ↑░░░",
+      }));
+  EXPECT_EQ(app.At(12, 4, 20), kSeedName);
   EXPECT_EQ(app.At(12, 51, 21), "Add to Telorin's list");
   EXPECT_EQ(app.At(22, 51, 23), "Write and edit macro(s)");
   EXPECT_FALSE(app.dir.Has("qd.lst"));  // the seed list is not written
@@ -43,7 +50,9 @@ TEST(FirstRun, ConfigurationScreenThenMainListWithMenu) {
 TEST(FirstRun, ConfigurationScreenShowsDefaults) {
   App app;
   EXPECT_EQ(app.Run(), -1);
-  EXPECT_NE(app.Row(1).find(" Configure Telorin "), std::string::npos) << app.Row(1);
+  EXPECT_TRUE(
+      RowIs(app.m, 1,
+            "            ╔═════════════════ Configure Telorin ══════════════════╗            "));
   EXPECT_EQ(app.At(3, 15, 34), "What COM port does your modem use?");
   EXPECT_EQ(app.At(3, 59, 1), "1");
   EXPECT_EQ(app.At(4, 59, 4), "2400");
@@ -54,7 +63,9 @@ TEST(FirstRun, ConfigurationScreenShowsDefaults) {
   EXPECT_EQ(app.At(13, 15, 2), "0-");
   EXPECT_EQ(app.At(18, 15, 23), "AT S7=45 M1 X4 V1 Q0 L3");
   EXPECT_EQ(app.At(20, 15, 4), "ATH0");
-  EXPECT_NE(app.Row(24).find(" F1=Save      ESC=Abort "), std::string::npos);
+  EXPECT_TRUE(
+      RowIs(app.m, 24,
+            "            ╚═══════════════ F1=Save      ESC=Abort ═══════════════╝            "));
   EXPECT_EQ(app.m.Attr(4, 59), 112);
   EXPECT_EQ(app.m.Attr(3, 15), 31);
   EXPECT_FALSE(app.dir.Has("qd.cnf"));
@@ -110,7 +121,7 @@ TEST(ConfigScreen, EscapeLeavesTheFileAndShowsTheList) {
   EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(app.dir.Read("qd.cnf"), DefaultConfigFile());
   EXPECT_EQ(app.At(12, 4, 4), "Adam");
-  EXPECT_NE(app.Row(22).find(" Total entries: 4 "), std::string::npos) << app.Row(22);
+  EXPECT_TRUE(BlockIs(app.m, 22, 2, 40, {"╚══════════ Total entries: 4 ══════════╝"}));
 }
 
 TEST(MainList, LayoutOfTheHomeScreen) {
@@ -265,21 +276,13 @@ TEST(MainList, CommandLineNamesTheList) {
 }
 
 // The problem screens.
-std::string ProblemText(const App& app) {
-  std::string all;
-  for (int r = 1; r <= 25; ++r) all += app.Row(r) + "\n";
-  return all;
-}
 
 TEST(ProblemScreens, MissingOrShortBannerEndsAtOnce) {
   for (bool shortBanner : {false, true}) {
     App app(false);
     if (shortBanner) app.dir.Write(kTitleFile, std::string(959, 'x'));
     EXPECT_EQ(app.Run(), 1);
-    std::string screen = ProblemText(app);
-    EXPECT_NE(screen.find("PROBLEM!  You are either in the wrong"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("needed by Telorin are missing.  Please"), std::string::npos);
-    EXPECT_NE(screen.find(" Telorin "), std::string::npos);
+    EXPECT_TRUE(ProblemShown(app.m, kMissingFilesWindow));
     // Window 1: 49 wide, 9 rows, centred: rows 9 to 17, columns 16 to 64.
     EXPECT_EQ(app.At(9, 16, 1), "╔");
     EXPECT_EQ(app.At(17, 64, 1), "╝");
@@ -292,19 +295,19 @@ TEST(ProblemScreens, MissingOrShortBannerEndsAtOnce) {
 TEST(ProblemScreens, DamagedListFiles) {
   struct Case {
     std::string contents;
-    const char* expect;
+    const std::vector<std::string>& expect;
   } cases[] = {
-      {"Adam\r\n", "PROBLEM!  You are either in the wrong"},
-      {"Adam\r\nnote\r\n", "PROBLEM!  You are either in the wrong"},
-      {ListFile({"Adam"}) + "Bob\r\n", "PROBLEM!  Telorin requires more free"},
-      {ListFile({"Adam"}) + "\r\n", "PROBLEM!  Telorin requires more free"},
+      {"Adam\r\n", kMissingFilesWindow},
+      {"Adam\r\nnote\r\n", kMissingFilesWindow},
+      {ListFile({"Adam"}) + "Bob\r\n", kMemoryWindow},
+      {ListFile({"Adam"}) + "\r\n", kMemoryWindow},
   };
   for (const auto& c : cases) {
     App app;
     app.dir.Write("qd.cnf", DefaultConfigFile());
     app.dir.Write("qd.lst", c.contents);
     EXPECT_EQ(app.Run(), 1);
-    EXPECT_NE(ProblemText(app).find(c.expect), std::string::npos) << ProblemText(app);
+    EXPECT_TRUE(ProblemShown(app.m, c.expect)) << c.contents;
   }
 }
 
@@ -320,7 +323,7 @@ TEST(ProblemScreens, SaveFailureKeepsTheOldFile) {
   int status = app.Run();
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(ProblemText(app).find("PROBLEM!  You are either in the wrong"), std::string::npos);
+  EXPECT_TRUE(ProblemShown(app.m, kMissingFilesWindow));
   EXPECT_EQ(app.dir.Read("qd.cnf"), DefaultConfigFile());
   EXPECT_EQ(app.dir.Listing(), "qd.cnf qd.lst title.dat");
 }
@@ -329,7 +332,7 @@ TEST(ProblemScreens, DiskFullWaitsForAKey) {
   App app;
   app.p.tk.wind.InitWindows(1, 1, 7, 0, 15);
   EXPECT_THROW(RunSteps(app.p, DiskFullScreen), ScriptEnded);  // waits
-  EXPECT_NE(ProblemText(app).find("problem and try again.  Press a key."), std::string::npos);
+  EXPECT_TRUE(ProblemShown(app.m, kDiskFullWindow));
   // Rows 9 to 16: an 8-row window centred on the screen.
   EXPECT_EQ(app.At(9, 16, 1), "╔");
   EXPECT_EQ(app.At(16, 64, 1), "╝");
@@ -353,7 +356,10 @@ TEST(Stores, DamagedConfigurationOpensTheConfigurationScreen) {
     app.dir.Write("qd.cnf", c.contents);
     app.dir.Write("qd.lst", ListFile({"Adam"}));
     EXPECT_EQ(app.Run(), -1) << c.what;
-    EXPECT_NE(app.Row(1).find(" Configure Telorin "), std::string::npos) << c.what;
+    EXPECT_TRUE(
+        RowIs(app.m, 1,
+              "            ╔═════════════════ Configure Telorin ══════════════════╗            "))
+        << c.what;
     EXPECT_EQ(app.m.Char(3, 59), c.portRow3) << c.what;
   }
 }

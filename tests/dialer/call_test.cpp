@@ -8,6 +8,7 @@
 #include "dial_fixture.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
+#include "support/screen_rows.h"
 
 namespace telorin::testing {
 namespace {
@@ -44,8 +45,9 @@ TEST(TalkPhase, EnterHandsTheLineOverAndEscapeLogsTheCall) {
   EXPECT_FALSE(app.modem().PortOpen());
   EXPECT_EQ(app.Log(), kHeader + Record("Adam", "O8", "OO:O3:12", "555-0110"));
   EXPECT_EQ(CallsOf(app, 1), 2);
-  EXPECT_EQ(app.Row(25).substr(0, 9), "note Adam");  // reloaded list
-  EXPECT_NE(app.Row(25).find("Calls: 2"), std::string::npos) << app.Row(25);
+  EXPECT_TRUE(  // the reloaded list
+      RowIs(app.m, 25,
+            "note Adam                                                    │ Calls: 2         "));
 }
 
 TEST(TalkPhase, TheTimerRunsOnRow25) {
@@ -57,7 +59,9 @@ TEST(TalkPhase, TheTimerRunsOnRow25) {
   EXPECT_EQ(app.At(25, 1, 22), " Call timer: OO:O1:11 ") << app.Screen();
   EXPECT_EQ(app.At(25, 38, 21), "│   December 24, 2O26");
   EXPECT_EQ(app.At(20, 7, 33), "Press ESC when your call is done.") << app.Screen();
-  EXPECT_EQ(app.Row(18).find("Press F5"), std::string::npos);  // Note Taking off
+  EXPECT_TRUE(RowIs(  // Note Taking off: no line about F5
+      app.m, 18,
+      "░░░░╔═══════════════════════════════════╗░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
 }
 
 TEST(TalkPhase, NoHangUpKeepsTheHangUpBackAndTheLogStillComes) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_fixture.h"
+#include "support/app.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"

@@ -9,6 +9,7 @@
 #include "dial_fixture.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
+#include "support/problem_windows.h"
 
 namespace telorin::testing {
 namespace {
@@ -110,7 +111,9 @@ TEST(ModemProblem, ARedialOnAGonePortGoesOnWithTheResultWait) {
   app.m.Key(kEnter);
   EXPECT_EQ(app.Start("", 30000), -1);
   EXPECT_EQ(app.At(19, 4, 37), "- Lift phone and press ENTER to talk.") << app.Screen();
-  EXPECT_EQ(app.Row(25).find("Modem doesn't"), std::string::npos);
+  EXPECT_TRUE(
+      RowIs(app.m, 25,
+            " Call timer: OO:OO:OO                │   December 24, 2O26  │ Time:  9:3O:3O am "));
 }
 
 TEST(CallLog, AFullDiskWhileAppendingLeavesTheLogAndTheCountsAlone) {
@@ -127,7 +130,9 @@ TEST(CallLog, AFullDiskWhileAppendingLeavesTheLogAndTheCountsAlone) {
   EXPECT_EQ(app.p.phoneList.entries[0].calls, 1);
   // The main list from its first step.
   EXPECT_EQ(app.At(12, 4, 4), "Adam");
-  EXPECT_NE(app.Row(25).find("Calls: 1"), std::string::npos);
+  EXPECT_TRUE(
+      RowIs(app.m, 25,
+            "note Adam                                                    │ Calls: 1         "));
 }
 
 TEST(CallLog, ALogThatCannotBeCreatedShowsTheMissingFilesScreen) {
@@ -137,8 +142,7 @@ TEST(CallLog, ALogThatCannotBeCreatedShowsTheMissingFilesScreen) {
   app.m.Key(kEnter, 7000);
   app.m.Key(kEsc, 2000);
   EXPECT_EQ(app.Start(), 1);
-  EXPECT_NE(app.Screen().find("PROBLEM!  You are either in the wrong"), std::string::npos)
-      << app.Screen();
+  EXPECT_TRUE(ProblemShown(app.m, kMissingFilesWindow));
 }
 
 TEST(CreditCard, TheCardNumberNeverReachesTheScreen) {

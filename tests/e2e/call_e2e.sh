@@ -18,58 +18,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
 limit=${E2E_TIMEOUT:-40}  # seconds any one wait may take (generous: the machine may be loaded)
-
-t() { tmux -L "$sock" "$@"; }
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-screen() { t capture-pane -p -t call; }
-row() { screen | sed -n "$1p"; }
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
-dump() { screen | sed 's/^/  | /'; }
-
-# Waits until the screen (or one row of it) shows the text; fails after
-# $limit seconds.
-wait_for() { wait_row 0 "$1"; }
-wait_row() {
-  local n=$1 text=$2 end=$((SECONDS + limit))
-  while [ "$SECONDS" -le "$end" ]; do
-    if [ "$n" = 0 ]; then
-      screen | grep -qF -- "$text" && return 0
-    else
-      row "$n" | grep -qF -- "$text" && return 0
-    fi
-    sleep 0.05
-  done
-  if [ "$n" = 0 ]; then fail "timed out waiting for '$text'"; else fail "timed out waiting for '$text' on row $n"; fi
-  dump
-  return 1
-}
-wait_match() {  # row N matches the extended regular expression
-  local end=$((SECONDS + limit))
-  while [ "$SECONDS" -le "$end" ]; do
-    row "$1" | grep -qE -- "$2" && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for row $1 to match '$2'"
-  dump
-  return 1
-}
-wait_gone() {
-  local end=$((SECONDS + limit))
-  while [ "$SECONDS" -le "$end" ]; do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for '$1' to go"
-  dump
-  return 1
-}
-key() { t send-keys -t call "$@"; }
+pane=call
+# shellcheck source=tests/e2e/tmux_lib.sh
+. "$(dirname "$0")/tmux_lib.sh"
 
 # Compares a file's bytes from offset $2 on with the expected bytes.
 bytes_from() { tail -c +"$(($2 + 1))" "$1"; }

@@ -41,38 +41,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
 limit=${E2E_TIMEOUT:-40}  # seconds any one wait may take (generous: the machine may be loaded)
-
-t() { tmux -L "$sock" "$@"; }
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-screen() { t capture-pane -p -t iax; }
-row() { screen | sed -n "$1p"; }
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
-dump() { screen | sed 's/^/  | /'; }
-key() { t send-keys -t iax "$@"; }
-
-# Waits until the screen (row 0) or one row shows the text; fails after
-# $limit seconds.
-wait_row() {
-  local n=$1 text=$2 end=$((SECONDS + limit))
-  while [ "$SECONDS" -le "$end" ]; do
-    if [ "$n" = 0 ]; then
-      screen | grep -qF -- "$text" && return 0
-    else
-      row "$n" | grep -qF -- "$text" && return 0
-    fi
-    sleep 0.05
-  done
-  fail "timed out waiting for '$text' (row $n; 0: anywhere)"
-  dump
-  return 1
-}
-wait_for() { wait_row 0 "$1"; }
+pane=iax
+# shellcheck source=tests/e2e/tmux_lib.sh
+. "$(dirname "$0")/tmux_lib.sh"
 
 # The data directory: banner, one entry, "qd.cnf" on COM1 at 2400 with the
 # given initialisation string.

@@ -37,10 +37,10 @@ d1="$work/first"
 mkdir -p "$d1"
 cp "$build/title.dat" "$d1/"
 start "$d1"
-wait_for "Configure Telorin" || true
-wait_for "What COM port does your modem use?" || true
+wait_row 1 "Configure Telorin" || true
+wait_row 3 "What COM port does your modem use?" || true
 t send-keys -t e2e F1
-wait_for "ENTER=pick     ESC=back" || true
+wait_row 10 "ENTER=pick     ESC=back" || true
 if [ -f "$d1/qd.cnf" ]; then
   [ "$(stat -c %a "$d1/qd.cnf")" = 600 ] || fail "qd.cnf mode is $(stat -c %a "$d1/qd.cnf")"
   [ "$(tr -cd '\n' <"$d1/qd.cnf" | wc -c)" = 27 ] || fail "qd.cnf does not have 27 lines"
@@ -49,7 +49,7 @@ else
   fail "qd.cnf not written"
 fi
 t send-keys -t e2e Escape
-wait_for "Total entries: 1" || true
+wait_row 22 "Total entries: 1" || true
 wait_for "Redial:         No    F6" || true
 
 # 2. F6 switches Redial and rewrites qd.cnf at once.
@@ -67,7 +67,7 @@ text=$(screen | tr -d ' \n')
 
 # 4. The next run keeps Redial on; Alt+3 ends it as F3 does.
 start "$d1"
-wait_for "ENTER=pick     ESC=back" || true  # the first-start menu opens once per run
+wait_row 10 "ENTER=pick     ESC=back" || true  # the first-start menu opens once per run
 t send-keys -t e2e Escape
 wait_for "Redial:        Yes    F6" || true
 t send-keys -t e2e M-3
@@ -78,8 +78,9 @@ wait_exit || true
 d2="$work/missing"
 mkdir -p "$d2"
 start "$d2"
-wait_for "PROBLEM!  You are either in the wrong" || true
+wait_row 11 "PROBLEM!  You are either in the wrong" || true
 wait_exit || true
+screen_is "$(dirname "$0")/golden/missing_files.txt" || true
 [ "$(exit_status)" != 0 ] || fail "missing-files screen exited 0"
 
 # 6. Not a terminal: one line on standard error and a failure status.

@@ -1,18 +1,72 @@
 # Helpers the tmux end-to-end scripts share; source it after setting `sock`
-# (the tmux server's socket name) and `pane` (the session's name).
+# (the tmux server's socket name) and `pane` (the session's name). `limit`
+# (seconds any one wait may take) defaults to E2E_TIMEOUT, else 10.
 failures=0
+limit=${limit:-${E2E_TIMEOUT:-10}}
 
 t() { tmux -L "$sock" "$@"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
 screen() { t capture-pane -p -t "$pane"; }
+row() { screen | sed -n "$1p"; }
+dump() { screen | sed 's/^/  | /'; }
+key() { t send-keys -t "$pane" "$@"; }
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
 
-# Waits until the pane shows the text (fixed string), up to 10 s.
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
+# Waits until row N (0: any row) shows the text (a fixed string); fails
+# after $limit seconds with the screen.
+wait_row() {
+  local n=$1 text=$2 end=$((SECONDS + limit))
+  while [ "$SECONDS" -le "$end" ]; do
+    if [ "$n" = 0 ]; then
+      screen | grep -qF -- "$text" && return 0
+    else
+      row "$n" | grep -qF -- "$text" && return 0
+    fi
+    sleep 0.05
   done
-  fail "timed out waiting for: $1"
-  screen | sed 's/^/  | /'
+  if [ "$n" = 0 ]; then fail "timed out waiting for '$text'"; else fail "timed out waiting for '$text' on row $n"; fi
+  dump
   return 1
+}
+wait_for() { wait_row 0 "$1"; }
+
+# Waits until row N matches the extended regular expression.
+wait_match() {
+  local end=$((SECONDS + limit))
+  while [ "$SECONDS" -le "$end" ]; do
+    row "$1" | grep -qE -- "$2" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for row $1 to match '$2'"
+  dump
+  return 1
+}
+
+# Waits until no row shows the text.
+wait_gone() {
+  local end=$((SECONDS + limit))
+  while [ "$SECONDS" -le "$end" ]; do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for '$1' to go"
+  dump
+  return 1
+}
+
+# The whole pane against a golden capture (a file of the screen's rows, as
+# capture-pane prints them); on a difference, the rows that differ.
+screen_is() {
+  local golden=$1 got want
+  got=$(screen)
+  want=$(cat "$golden")
+  if [ "$got" != "$want" ]; then
+    fail "the screen is not $(basename "$golden")"
+    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/  | /'
+    return 1
+  fi
 }

@@ -124,7 +124,7 @@ TEST_F(InputTest, AcceptedLimitsRaiseNothing) {
               input.DefineField(1, 2, 1140, 1, 1, 15, 112, 112, 79, "");  // protected, leaves
               input.DefineField(1, 3, 8, 2, 1, 8, 112, 112, 79, "");
               input.DefineField(1, 4, 2, 3, 1, 3, 112, 112, 79, "");
-              input.DefineField(1, 1, 30017, 4, 1, 79, 112, 112, 79, "", "", 0);
+              input.DefineField(1, 1, 30017, 4, 1, 79, 112, 112, 79, "", 0);
               // Three lists of 255 and one of 254 fill the store exactly.
               for (int i = 5; i <= 7; ++i)
                 input.DefineField(1, i, 7, i, 1, 5, 112, 112, 79, std::string(255, 'a'));

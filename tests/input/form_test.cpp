@@ -322,7 +322,7 @@ TEST_F(MouseFormTest, ClickOnProtectedFieldIsIgnored) {
 TEST_F(MouseFormTest, ButtonFieldIsChosenByClickOrEnter) {
   input.InitForm(1, 25, "E", 0);
   input.DefineField(1, 1, 7, 5, 10, 8, 112, 113, 79, "");
-  input.DefineField(1, 2, 30007, 7, 10, 6, 112, 113, 79, "", "", 3);
+  input.DefineField(1, 2, 30007, 7, 10, 6, 112, 113, 79, "", 3);
   std::vector<std::string> values{"", "< OK >"};
   m.Click(7, 12);
   Outcome out = Edit(1, values);

@@ -12,7 +12,7 @@
 #include "support/fault_of.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_error.h"
-#include "windrez/guarded_machine.h"
+#include "support/guarded_machine.h"
 
 namespace telorin::testing {
 

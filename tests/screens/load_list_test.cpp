@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "screen_fixture.h"
+#include "support/problem_windows.h"
 #include "toolkit/dirwind.h"
 
 namespace telorin::testing {
@@ -160,7 +161,7 @@ TEST(LoadList, ADamagedListEndsAsAnyDamagedList) {
   app.Menu('L');
   app.m.Key(kEnter);
   EXPECT_EQ(app.Run(), 1);
-  EXPECT_NE(app.Screen().find("PROBLEM!  You are either in the wrong"), std::string::npos);
+  EXPECT_TRUE(ProblemShown(app.m, kMissingFilesWindow));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "screen_fixture.h"
+#include "support/problem_windows.h"
 
 namespace telorin::testing {
 namespace {
@@ -58,8 +59,9 @@ TEST(ViewLog, PagerShowsTwentyTwoLinesThenWaits) {
 TEST(ViewLog, PageEnds) {
   struct Case {
     int lines;
-    int keys;  // keys the pager waits for
-  } cases[] = {{0, 0}, {1, 1}, {22, 1}, {23, 2}, {44, 2}, {45, 3}};
+    int keys;       // keys the pager waits for
+    int promptRow;  // where the last prompt stands, one key short
+  } cases[] = {{0, 0, 0}, {1, 1, 2}, {22, 1, 23}, {23, 2, 24}, {44, 2, 25}, {45, 3, 25}};
   for (const Case& c : cases) {
     ScreenApp app;
     app.dir.Write("qd.log", Lines(c.lines));
@@ -79,7 +81,7 @@ TEST(ViewLog, PageEnds) {
     waiting.Menu('V');
     for (int k = 1; k < c.keys; ++k) waiting.m.Key('x');
     EXPECT_EQ(waiting.Run(), -1) << c.lines;
-    EXPECT_NE(waiting.Screen().find(kPrompt), std::string::npos) << c.lines;
+    EXPECT_EQ(waiting.Row(c.promptRow), Padded(kPrompt)) << c.lines << "\n" << waiting.Screen();
   }
 }
 
@@ -227,7 +229,7 @@ TEST(ViewLog, AViewerThatCannotStartGivesTheMissingFilesScreen) {
   app.Menu('V');
   EXPECT_EQ(app.Run(), 1);
   EXPECT_EQ(app.m.outsideRuns.size(), 1u);
-  EXPECT_NE(app.Screen().find("PROBLEM!  You are either in the wrong"), std::string::npos);
+  EXPECT_TRUE(ProblemShown(app.m, kMissingFilesWindow));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
+#include "support/problem_windows.h"
 
 namespace telorin::testing {
 namespace {
@@ -156,7 +157,7 @@ TEST(RemoveEntry, AFailedWriteGivesTheMissingFilesScreenAndKeepsTheList) {
     status = app.Run();
   }
   EXPECT_EQ(status, 1);
-  EXPECT_NE(app.Screen().find("PROBLEM!  You are either in the wrong"), std::string::npos);
+  EXPECT_TRUE(ProblemShown(app.m, kMissingFilesWindow));
   EXPECT_EQ(app.dir.Read("qd.lst"), ListFile({"Adam", "Bob", "Bill", "Carol"}));
   EXPECT_EQ(app.dir.Listing(), "qd.cnf qd.lst title.dat");
 }

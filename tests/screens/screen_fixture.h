@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_fixture.h"
+#include "support/app.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 

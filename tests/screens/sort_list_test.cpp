@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
+#include "support/problem_windows.h"
 
 namespace telorin::testing {
 namespace {
@@ -197,7 +198,7 @@ TEST(SortList, AFullDiskGivesTheDiskFullScreenAndKeepsTheList) {
     status = app.Run();
   }
   EXPECT_EQ(status, -1);  // the disk-full screen waits for a key
-  EXPECT_NE(app.Screen().find("PROBLEM!  Your disk is full.  This"), std::string::npos);
+  EXPECT_TRUE(ProblemShown(app.m, kDiskFullWindow));
   EXPECT_EQ(app.dir.Read("qd.lst"), ListOf(kRows));
 }
 

@@ -12,16 +12,14 @@ TEST(ClockText, DateTimeAndSeconds) {
     LocalTime t;
     const char* date;
     const char* time;
-    int seconds;
   } cases[] = {
-      {{2026, 12, 24, 9, 5, 7}, "12-24-2026", "09:05:07", 9 * 3600 + 5 * 60 + 7},
-      {{2027, 1, 1, 0, 0, 0}, "01-01-2027", "00:00:00", 0},
-      {{1999, 7, 31, 23, 59, 59}, "07-31-1999", "23:59:59", 86399},
+      {{2026, 12, 24, 9, 5, 7}, "12-24-2026", "09:05:07"},
+      {{2027, 1, 1, 0, 0, 0}, "01-01-2027", "00:00:00"},
+      {{1999, 7, 31, 23, 59, 59}, "07-31-1999", "23:59:59"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DateText(c.t), c.date);
     EXPECT_EQ(TimeText(c.t), c.time);
-    EXPECT_EQ(SecondsSinceMidnight(c.t), c.seconds);
   }
 }
 

@@ -12,7 +12,7 @@
 #include "toolkit/kb.h"
 #include "toolkit/toolkit_error.h"
 #include "toolkit/wind_rez.h"
-#include "windrez/guarded_machine.h"
+#include "support/guarded_machine.h"
 
 namespace telorin::testing {
 

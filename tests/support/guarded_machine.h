@@ -3,19 +3,18 @@
 // scripted event released is a loop spinning on input it does not read: the
 // test fails there instead of hanging. Waits with a deadline are counted, so
 // a test can show that a loop does not wake on the clock while nothing
-// changes.
+// changes. The throw is no std::exception, so it gets past a program's
+// error trap and ends the test.
 #pragma once
 
-#include <stdexcept>
 #include <utility>
 
 #include "support/fake_machine.h"
 
 namespace telorin::testing {
 
-class Spinning : public std::logic_error {
- public:
-  Spinning() : std::logic_error("Idle keeps returning at once: a loop spins on unread input") {}
+struct Spinning {
+  const char* what() const { return "Idle keeps returning at once: a loop spins on unread input"; }
 };
 
 class GuardedMachine : public FakeMachine {

@@ -1,4 +1,6 @@
-// The whole program on the test machine in a scratch directory.
+// The whole program on the test machine in a scratch directory. The machine
+// is guarded: a loop that stops reading its input fails the test instead of
+// hanging it.
 #pragma once
 
 #include <string>
@@ -8,7 +10,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "store/phone_list.h"
-#include "support/fake_machine.h"
+#include "support/guarded_machine.h"
 #include "support/scratch_dir.h"
 
 namespace telorin::testing {
@@ -41,7 +43,7 @@ inline std::string ListFile(const std::vector<std::string>& names) {
 
 struct App {
   ScratchDir dir;
-  FakeMachine m;
+  GuardedMachine m;
   Program p{m};
 
   explicit App(bool withBanner = true) {
