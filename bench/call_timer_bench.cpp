@@ -19,15 +19,12 @@
 #include <string>
 
 #include "process_cpu.h"
+#include "qd321_pty.h"
 
 namespace {
 
-using telorin::bench::CpuSeconds;
-
-using Clock = std::chrono::steady_clock;
+using namespace telorin::bench;
 namespace fs = std::filesystem;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Reads from the pty until no byte arrives for `quietMs` or `until` comes.
 // The timer writes every second, so every read is bounded by its deadline.
@@ -59,12 +56,7 @@ void WriteFiles(const fs::path& dir) {
   list << name << " 1\r\n"
        << std::string(60, ' ') << "\r\n"
        << "555-0100" << std::string(52, ' ') << "\r\n";
-  std::ofstream cnf(dir / "qd.cnf", std::ios::binary);
-  const char* lines[] = {"1", "2400", "TYPE", "T", "2", "AT S7=45 M1 X4 V1 Q0 L3", "ATH0", ""};
-  for (const char* l : lines) cnf << l << "\r\n";
-  for (int i = 0; i < 10; ++i) cnf << "\r\n";
-  cnf << "5\r\n\r\n0-\r\n\r\n";
-  for (int i = 0; i < 5; ++i) cnf << " 0 \r\n";
+  telorin::bench::WriteSettings(dir);
 }
 
 bool Send(int fd, const char* keys) {
@@ -81,25 +73,14 @@ int main(int argc, char** argv) {
   }
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
   const std::string qd321 = fs::absolute(argv[1]).string();
-  fs::path dir = fs::temp_directory_path() / ("call-timer-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::copy_file(argv[2], dir / "title.dat", fs::copy_options::overwrite_existing);
+  const fs::path dir = telorin::bench::ScratchDir("call-timer-bench", argv[2]);
   WriteFiles(dir);
 
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  pid_t pid = StartQd321(qd321, dir, master);
   if (pid < 0) {
     std::perror("forkpty");
     return 1;
-  }
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    execl(qd321.c_str(), qd321.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
   }
   Drain(master, 300);
   // F1, "B" (Begin call timer), ENTER.

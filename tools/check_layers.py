@@ -14,7 +14,8 @@ import sys
 # lower layers; the other directories of its own layer only where PEERS says.
 LAYERS = [
     ["app"],
-    ["core", "screens", "dialer"],  # program steps
+    ["screens", "dialer"],  # program steps
+    ["program"],  # what every step uses: program state, the step runner, drawing, call state
     ["store", "dialtext"],
     ["toolkit", "filecmd"],
     ["platform"],  # the machine's interfaces
@@ -26,16 +27,15 @@ RANK = {d: i for i, layer in enumerate(LAYERS) for d in layer}
 # The dialing texts are made from the stores' records (settings, entries);
 # the stores know nothing of them.
 PEERS = {
-    "core": {"screens", "dialer"},
-    "screens": {"core", "dialer"},
-    "dialer": {"core", "screens"},
+    "screens": {"dialer"},
+    "dialer": {"screens"},
     "dialtext": {"store"},
 }
 
 # Bans inside the order: dialtext stays pure text, the toolkit knows no lists.
 BANNED = {
-    "dialtext": {"toolkit", "core", "screens", "dialer"},
-    "toolkit": {"store", "core", "screens", "dialer"},
+    "dialtext": {"toolkit"},
+    "toolkit": {"store"},
 }
 
 # Programs beside the layers, with all they may include. "." is a file

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/flow.h"
-#include "core/startup.h"
-#include "core/state.h"
 #include "platform/posix/terminal/terminal_machine.h"
+#include "program/flow.h"
+#include "program/state.h"
+#include "screens/startup.h"
 
 namespace {
 

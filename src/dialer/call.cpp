@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/startup.h"
-#include "core/state.h"
 #include "dialer/dial_loop.h"
 #include "dialer/end_call.h"
 #include "dialer/waits.h"
@@ -11,7 +9,9 @@
 #include "dialtext/date_time_text.h"
 #include "dialtext/modem_plan.h"
 #include "platform/keycodes.h"
-#include "screens/paint.h"
+#include "program/paint.h"
+#include "program/state.h"
+#include "screens/startup.h"
 #include "toolkit/codes.h"
 
 namespace telorin {

@@ -2,7 +2,7 @@
 // the held line, and the timed talk phase (also for an incoming call).
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

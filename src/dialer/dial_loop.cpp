@@ -5,9 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "core/problem_screen.h"
-#include "core/startup.h"
-#include "core/state.h"
 #include "dialer/call.h"
 #include "dialer/end_call.h"
 #include "dialer/incoming.h"
@@ -18,8 +15,11 @@
 #include "dialtext/modem_result.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/main_list.h"
-#include "screens/paint.h"
+#include "screens/problem_screen.h"
+#include "screens/startup.h"
 #include "store/phone_list.h"
 #include "toolkit/codes.h"
 

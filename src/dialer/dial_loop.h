@@ -4,7 +4,7 @@
 // gives up.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

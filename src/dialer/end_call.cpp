@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/problem_screen.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "core/stores.h"
 #include "dialtext/call_log.h"
 #include "platform/clock_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/main_list.h"
-#include "screens/paint.h"
+#include "screens/problem_screen.h"
+#include "screens/startup.h"
+#include "screens/stores.h"
 #include "toolkit/codes.h"
 
 namespace telorin {

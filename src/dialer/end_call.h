@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/flow.h"
 #include "dialtext/call_log.h"
+#include "program/flow.h"
 
 namespace telorin {
 

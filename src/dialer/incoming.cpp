@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "core/state.h"
 #include "dialer/call.h"
 #include "dialer/end_call.h"
 #include "dialtext/call_log.h"
@@ -15,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "program/state.h"
 #include "screens/main_list.h"
 #include "store/caller_lookup.h"
 #include "store/phone_list.h"

@@ -2,7 +2,7 @@
 // list is shown, a window tells who is calling, and every call is logged.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "core/problem_screen.h"
-#include "core/startup.h"
-#include "core/state.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "screens/paint.h"
+#include "program/paint.h"
+#include "program/state.h"
+#include "screens/problem_screen.h"
+#include "screens/startup.h"
 #include "toolkit/codes.h"
 
 namespace telorin {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/state.h"
 #include "dialer/dial_loop.h"
 #include "platform/cp437.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/main_list.h"
-#include "screens/paint.h"
 #include "toolkit/codes.h"
 
 namespace telorin {

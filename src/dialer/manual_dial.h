@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

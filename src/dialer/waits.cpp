@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/state.h"
 #include "dialtext/date_time_text.h"
 #include "dialtext/modem_result.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "program/state.h"
 
 namespace telorin {
 namespace {

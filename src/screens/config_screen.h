@@ -1,7 +1,7 @@
 // The configuration screen: the twelve settings of "qd.cnf" in one form.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

@@ -1,6 +1,6 @@
 #include "screens/dial_options.h"
 
-#include "core/state.h"
+#include "program/state.h"
 
 namespace telorin {
 

@@ -1,7 +1,7 @@
 // Adding an entry to the list and editing the highlighted one.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

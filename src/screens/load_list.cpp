@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/startup.h"
-#include "core/state.h"
 #include "platform/cp437.h"
 #include "platform/letters.h"
-#include "screens/paint.h"
+#include "program/paint.h"
+#include "program/state.h"
+#include "screens/startup.h"
 #include "toolkit/codes.h"
 #include "toolkit/dirwind.h"
 #include "toolkit/scroll.h"

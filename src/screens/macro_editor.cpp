@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "core/problem_screen.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "core/stores.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/entry_editor.h"
-#include "screens/paint.h"
+#include "screens/problem_screen.h"
+#include "screens/startup.h"
+#include "screens/stores.h"
 #include "toolkit/codes.h"
 
 namespace telorin {

@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/startup.h"
-#include "core/state.h"
-#include "core/stores.h"
 #include "dialer/call.h"
 #include "dialer/dial_loop.h"
 #include "dialer/incoming.h"
@@ -17,15 +14,18 @@
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/config_screen.h"
 #include "screens/dial_options.h"
 #include "screens/entry_editor.h"
 #include "screens/load_list.h"
 #include "screens/macro_editor.h"
 #include "screens/make_list.h"
-#include "screens/paint.h"
 #include "screens/remove_entry.h"
 #include "screens/sort_list.h"
+#include "screens/startup.h"
+#include "screens/stores.h"
 #include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 

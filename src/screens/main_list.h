@@ -2,7 +2,7 @@
 // menu and the name search.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

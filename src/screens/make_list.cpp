@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "core/startup.h"
-#include "core/state.h"
 #include "filecmd/filecmd.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/letters.h"
-#include "screens/paint.h"
+#include "program/paint.h"
+#include "program/state.h"
+#include "screens/startup.h"
 #include "toolkit/codes.h"
 
 namespace telorin {

@@ -1,7 +1,7 @@
 // Starting a new telephone list under a name the user types.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

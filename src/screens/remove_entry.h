@@ -1,7 +1,7 @@
 // Removing entries from the list, one F10 at a time.
 #pragma once
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

@@ -4,16 +4,16 @@
 #include <optional>
 #include <utility>
 
-#include "core/problem_screen.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "core/stores.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/main_list.h"
-#include "screens/paint.h"
+#include "screens/problem_screen.h"
+#include "screens/startup.h"
+#include "screens/stores.h"
 #include "toolkit/codes.h"
 #include "toolkit/scroll.h"
 

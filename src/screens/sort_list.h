@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/flow.h"
+#include "program/flow.h"
 #include "store/phone_list.h"
 
 namespace telorin {

@@ -9,24 +9,13 @@
 namespace telorin {
 
 // A colour attribute: ink in the low four bits, paper in the next three.
+// clang-format off
 enum class Ink : int {
-  kBlack = 0,
-  kBlue = 1,
-  kGreen = 2,
-  kCyan = 3,
-  kRed = 4,
-  kMagenta = 5,
-  kBrown = 6,
-  kGrey = 7,
-  kDarkGrey = 8,
-  kLightBlue = 9,
-  kLightGreen = 10,
-  kLightCyan = 11,
-  kLightRed = 12,
-  kLightMagenta = 13,
-  kYellow = 14,
-  kWhite = 15,
+  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kGrey = 7,
+  kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
+  kLightMagenta = 13, kYellow = 14, kWhite = 15
 };
+// clang-format on
 enum class Paper : int { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7 };
 
 struct Colour {
@@ -105,15 +94,11 @@ inline constexpr Slot kCaller{4};  // over the list and the panel: a call coming
 }  // namespace slot
 
 // What a field's type is, what it does when full, and what ends it.
+// clang-format off
 enum class FieldType : int {
-  kNumber0 = 0,
-  kDate = 8,
-  kText = 7,
-  kUpper = 17,
-  kLower = 27,
-  kRaw = 30,
-  kRawZeros = 40,
+  kNumber0 = 0, kDate = 8, kText = 7, kUpper = 17, kLower = 27, kRaw = 30, kRawZeros = 40
 };
+// clang-format on
 enum class FieldEnd : int { kNone = 0, kEnding = 1, kEndingToo = 2, kButton = 3 };
 
 struct FieldCode {
@@ -148,44 +133,17 @@ constexpr LeaveCode FunctionKey(int n) { return LeaveCode{n}; }
 }  // namespace leave
 
 // Letter strings: the keys that end a pick list, a form or an input box.
+// clang-format off
 enum class PickKey : char {
-  kF1 = '1',
-  kF2 = '2',
-  kF3 = '3',
-  kF4 = '4',
-  kF5 = '5',
-  kF6 = '6',
-  kF7 = '7',
-  kF8 = '8',
-  kF9 = '9',
-  kF10 = '0',
-  kEsc = 'E',
-  kEnter = 'R',
-  kDel = 'D',
-  kIns = 'I',
-  kEdge = 'X',
-  kTab = 'T',
-  kMouse = 'M',
-  kOutside = 'O',
-  kArrows = 'A',
-  kDoubleClick = 'C',
+  kF1 = '1', kF2 = '2', kF3 = '3', kF4 = '4', kF5 = '5', kF6 = '6', kF7 = '7', kF8 = '8',
+  kF9 = '9', kF10 = '0', kEsc = 'E', kEnter = 'R', kDel = 'D', kIns = 'I', kEdge = 'X',
+  kTab = 'T', kMouse = 'M', kOutside = 'O', kArrows = 'A', kDoubleClick = 'C'
 };
 enum class FormKey : char {
-  kF1 = '1',
-  kF2 = '2',
-  kF3 = '3',
-  kF4 = '4',
-  kF5 = '5',
-  kF6 = '6',
-  kF7 = '7',
-  kF8 = '8',
-  kF9 = '9',
-  kF10 = '0',
-  kPgUp = 'U',
-  kPgDn = 'D',
-  kEsc = 'E',
-  kOutside = 'O',
+  kF1 = '1', kF2 = '2', kF3 = '3', kF4 = '4', kF5 = '5', kF6 = '6', kF7 = '7', kF8 = '8',
+  kF9 = '9', kF10 = '0', kPgUp = 'U', kPgDn = 'D', kEsc = 'E', kOutside = 'O'
 };
+// clang-format on
 // Pick-list modes: marking with the space bar, drawing the page only, and
 // lines shown as they stand (no markup), cut to the window.
 enum class PickMode : char { kMarking = 'M', kDrawOnly = 'V', kPlain = 'P' };

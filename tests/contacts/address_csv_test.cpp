@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "read_error_cases.h"
+
 namespace telorin::contacts {
 
 void PrintTo(const Contact& c, std::ostream* os) {
@@ -57,33 +59,20 @@ TEST(ReadCsvContacts, ColumnsRecognisedByName) {
 }
 
 TEST(ReadCsvContacts, BadInputNamesItsLine) {
-  struct Case {
-    const char* what;
-    std::string text;
-    int line;
-    std::string message;
-  } cases[] = {
-      {"no name column", "E-mail,Phone\nx,1\n", 1,
-       "a CSV header with no name column (Name, Display Name, First Name, Last Name)"},
-      {"no number column", "\r\nName,E-mail\r\nAnn,x\r\n", 2,
-       "a CSV header with no number column (phone, telephone, mobile or number)"},
-      {"not UTF-8", "Name,Phone\r\nAnn,1\r\nJ\xF6rg,2\r\n", 3, "text that is not UTF-8"},
-      {"neither: plain words", "just some words\nmore\n", 1, "neither a vCard nor a CSV file"},
-      {"neither: empty", "", 1, "neither a vCard nor a CSV file (it is empty)"},
-      {"neither: binary", std::string("Name,Phone\n\x01\x02\0\x03", 15), 2,
-       "neither a vCard nor a CSV file"},
-      {"an unclosed quote", "Name,Phone\n\"Ann,1\n", 2, "a quoted field that never ends"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      ReadCsvContacts(c.text);
-      ADD_FAILURE() << "no error for " << c.what;
-    } catch (const ReadError& e) {
-      EXPECT_EQ(e.line(), c.line);
-      EXPECT_EQ(e.what(), c.message);
-    }
-  }
+  testing::ExpectReadErrors(
+      [](const std::string& text) { ReadCsvContacts(text); },
+      {
+          {"no name column", "E-mail,Phone\nx,1\n", 1,
+           "a CSV header with no name column (Name, Display Name, First Name, Last Name)"},
+          {"no number column", "\r\nName,E-mail\r\nAnn,x\r\n", 2,
+           "a CSV header with no number column (phone, telephone, mobile or number)"},
+          {"not UTF-8", "Name,Phone\r\nAnn,1\r\nJ\xF6rg,2\r\n", 3, "text that is not UTF-8"},
+          {"neither: plain words", "just some words\nmore\n", 1, "neither a vCard nor a CSV file"},
+          {"neither: empty", "", 1, "neither a vCard nor a CSV file (it is empty)"},
+          {"neither: binary", std::string("Name,Phone\n\x01\x02\0\x03", 15), 2,
+           "neither a vCard nor a CSV file"},
+          {"an unclosed quote", "Name,Phone\n\"Ann,1\n", 2, "a quoted field that never ends"},
+      });
 }
 
 }  // namespace

@@ -8,19 +8,14 @@
 #include <string>
 
 #include "contacts/import.h"
+#include "fixture_text.h"
 #include "platform/cp437.h"
 #include "platform/letters.h"
 
 namespace telorin::contacts {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(TELORIN_FIXTURES) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "no fixture " << name;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using telorin::testing::Fixture;
 
 // A list with what a list's fields may hold: commas, quotes, CP437 letters
 // and lines, counts, a note with trailing blanks, a full-width name.

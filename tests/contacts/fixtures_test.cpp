@@ -9,18 +9,13 @@
 
 #include "contacts/export.h"
 #include "contacts/import.h"
+#include "fixture_text.h"
 #include "store/phone_list.h"
 
 namespace telorin::contacts {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(TELORIN_FIXTURES) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "no fixture " << name;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using telorin::testing::Fixture;
 
 PhoneList Imported(const std::string& contents, ImportOutcome* outcome = nullptr) {
   PhoneList list;

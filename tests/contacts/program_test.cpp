@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialtext/call_log.h"
+#include "fixture_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "store/phone_list.h"
@@ -23,14 +24,6 @@
 
 namespace telorin::testing {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(TELORIN_FIXTURES) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "no fixture " << name;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 Outcome Lists(const std::vector<std::string>& args) { return RunProgram("telorin-lists", args); }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "read_error_cases.h"
+
 namespace telorin::contacts {
 namespace {
 
@@ -141,38 +143,25 @@ TEST(ReadVcards, SeveralCardsByteOrderMarkAndLineEnds) {
 }
 
 TEST(ReadVcards, BadInputNamesItsLine) {
-  struct Case {
-    const char* what;
-    std::string text;
-    int line;
-    std::string message;
-  } cases[] = {
-      {"a card without END", Card("3.0", {"FN:A"}) + "BEGIN:VCARD\r\nFN:B\r\n", 5,
-       "a card without END:VCARD"},
-      {"BEGIN inside a card", "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", 1,
-       "a card without END:VCARD"},
-      {"text outside a card", Card("3.0", {"FN:A"}) + "stray words\r\n", 5,
-       "text outside a card (BEGIN:VCARD expected)"},
-      {"not UTF-8 in 3.0", Card("3.0", {"FN:A", "NOTE:J\xF6rg"}), 4,
-       "text that is not UTF-8 in a vCard 3.0 or 4.0 card"},
-      {"not UTF-8 where UTF-8 is declared", Card("2.1", {"FN;CHARSET=UTF-8:J\xF6rg"}), 3,
-       "text that is not UTF-8 where CHARSET=UTF-8 says so"},
-      {"declared UTF-8 in quoted-printable",
-       Card("2.1", {"FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=F6"}), 3,
-       "text that is not UTF-8 where CHARSET=UTF-8 says so"},
-      {"an unknown character set", Card("2.1", {"FN;CHARSET=KOI8-R:x"}), 3,
-       "an unknown character set: KOI8-R"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      ReadVcards(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const ReadError& e) {
-      EXPECT_EQ(e.line(), c.line);
-      EXPECT_EQ(e.what(), c.message);
-    }
-  }
+  testing::ExpectReadErrors(
+      [](const std::string& text) { ReadVcards(text); },
+      {
+          {"a card without END", Card("3.0", {"FN:A"}) + "BEGIN:VCARD\r\nFN:B\r\n", 5,
+           "a card without END:VCARD"},
+          {"BEGIN inside a card", "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", 1,
+           "a card without END:VCARD"},
+          {"text outside a card", Card("3.0", {"FN:A"}) + "stray words\r\n", 5,
+           "text outside a card (BEGIN:VCARD expected)"},
+          {"not UTF-8 in 3.0", Card("3.0", {"FN:A", "NOTE:J\xF6rg"}), 4,
+           "text that is not UTF-8 in a vCard 3.0 or 4.0 card"},
+          {"not UTF-8 where UTF-8 is declared", Card("2.1", {"FN;CHARSET=UTF-8:J\xF6rg"}), 3,
+           "text that is not UTF-8 where CHARSET=UTF-8 says so"},
+          {"declared UTF-8 in quoted-printable",
+           Card("2.1", {"FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=F6"}), 3,
+           "text that is not UTF-8 where CHARSET=UTF-8 says so"},
+          {"an unknown character set", Card("2.1", {"FN;CHARSET=KOI8-R:x"}), 3,
+           "an unknown character set: KOI8-R"},
+      });
 }
 
 TEST(LooksLikeVcard, FromTheContent) {

@@ -1,5 +1,5 @@
 // The step runner: where a step that throws continues.
-#include "core/flow.h"
+#include "program/flow.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <system_error>
 #include <typeinfo>
 
-#include "core/state.h"
 #include "platform/failure.h"
+#include "program/state.h"
 #include "support/fake_machine.h"
 
 namespace telorin {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/stores.h"
+#include "screens/stores.h"
 #include "support/scratch_dir.h"
 
 namespace telorin {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/problem_screen.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "screens/problem_screen.h"
 #include "support/app.h"
 
 namespace telorin::testing {

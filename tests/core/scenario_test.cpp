@@ -4,9 +4,9 @@
 
 #include <csignal>
 
-#include "core/problem_screen.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
+#include "screens/problem_screen.h"
 #include "store/settings.h"
 #include "support/app.h"
 #include "support/problem_windows.h"

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "screens/startup.h"
 
 #include <gtest/gtest.h>
 

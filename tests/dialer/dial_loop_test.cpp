@@ -4,6 +4,7 @@
 
 #include "dial_fixture.h"
 #include "platform/keycodes.h"
+#include "support/screen_rows.h"
 
 namespace telorin::testing {
 namespace {
@@ -47,8 +48,12 @@ TEST(DialLoop, NamesWithDashOrAtSignAreDialledAsTheyStand) {
     EXPECT_EQ(app.Start(), -1);
     const std::string number = "55501" + std::to_string(9 + entry);
     EXPECT_NE(app.Bytes().find("ATDT" + number + "\r"), std::string::npos) << app.Bytes();
-    const std::string name = entry == 2 ? "-" : "Joe@Home";
-    EXPECT_NE(app.Row(10).find(" " + name + " "), std::string::npos) << app.Row(10);
+    // The dialing window's first row: the name centred, as it stands.
+    EXPECT_TRUE(RowIs(app.m, 10,
+                      entry == 2 ? "░║                                     -                    "
+                                   "                 ║░░"
+                                 : "░║                                 Joe@Home                 "
+                                   "                 ║░░"));
   }
 }
 

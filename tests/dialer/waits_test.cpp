@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/state.h"
 #include "platform/keycodes.h"
+#include "program/state.h"
 #include "support/app.h"
 
 namespace telorin::testing {

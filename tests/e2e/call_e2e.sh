@@ -144,7 +144,8 @@ scenario_notes() {
   local name
   name=$(printf '%-41s' "Ada Example")
   [ "${record:0:41}" = "$name" ] || fail "log record name columns: '${record:0:41}'"
-  stamps "$before" "$after" | grep -qxF -- "${record:41:26}" ||
+  # The stamps are taken whole first: grep -q leaving early would fail the pipe.
+  grep -qxF -- "${record:41:26}" <<<"$(stamps "$before" "$after")" ||
     fail "log record date and time '${record:41:26}' not between $(date -d "@$before" +%T) and $(date -d "@$after" +%T)"
   [ "${record:67}" = "   $length$cr" ] || fail "log record length '${record:67}', want '   $length' (the one shown)"
   [[ "$length" =~ ^OO:OO:(O[2-9]|[1-5][O1-9])$ ]] || fail "call length '$length': want 2 to 59 s, zeros as O"

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "gone_pid.h"
 #include "platform/files.h"
 #include "platform/posix/files/files_internal.h"
 #include "support/scratch_dir.h"
@@ -15,14 +16,6 @@ namespace telorin::files {
 namespace {
 
 using telorin::testing::ScratchDir;
-
-// The id of a process that has ended and been reaped.
-pid_t GonePid() {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
 
 std::string Temp(const std::string& base, pid_t writer, const std::string& tail = "-1-0.tmp") {
   return "." + base + "." + std::to_string(writer) + tail;

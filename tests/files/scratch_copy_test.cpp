@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gone_pid.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "support/scratch_dir.h"
@@ -14,13 +15,6 @@ namespace telorin::files {
 namespace {
 
 using telorin::testing::ScratchDir;
-
-pid_t GonePid() {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
 
 const std::string kOurs = "qd.log.utf8." + std::to_string(::getpid());
 

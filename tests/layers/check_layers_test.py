@@ -13,14 +13,17 @@ import check_layers  # noqa: E402
 
 # (file under src/, the include it holds)
 ALLOWED = [
-    ("app/main.cpp", '"core/flow.h"'),
+    ("app/main.cpp", '"program/flow.h"'),
     ("app/main.cpp", '"platform/posix/terminal/terminal_machine.h"'),
     ("app/main.cpp", "<unistd.h>"),
-    ("core/startup.cpp", '"screens/main_list.h"'),
-    ("screens/main_list.cpp", '"core/state.h"'),
-    ("dialer/dial_loop.cpp", '"core/flow.h"'),
+    ("screens/startup.cpp", '"screens/main_list.h"'),
+    ("screens/stores.cpp", '"dialer/log_viewer.h"'),
+    ("screens/main_list.cpp", '"program/state.h"'),
+    ("dialer/dial_loop.cpp", '"program/flow.h"'),
     ("dialer/dial_loop.cpp", '"dialtext/dial_text.h"'),
-    ("core/state.h", '"toolkit/toolkit.h"'),
+    ("program/state.h", '"toolkit/toolkit.h"'),
+    ("program/state.h", '"store/settings.h"'),
+    ("program/paint.cpp", '"program/state.h"'),
     ("dialtext/dial_text.h", '"store/settings.h"'),
     ("dialtext/dial_text.cpp", '"dial_text.h"'),
     ("store/settings.cpp", '"platform/files.h"'),
@@ -37,15 +40,20 @@ ALLOWED = [
     ("modemsim/pty_modem.cpp", "<termios.h>"),
     ("modemsim/main.cpp", '"modemsim/pty_modem.h"'),
     # Paths with "." and ".." count where they lead.
-    ("dialer/call.cpp", '"../core/flow.h"'),
-    ("screens/paint.cpp", '"core/../store/settings.h"'),
+    ("dialer/call.cpp", '"../program/flow.h"'),
+    ("program/paint.cpp", '"screens/../store/settings.h"'),
     ("platform/posix/files/names.cpp", '"../../files.h"'),
     ("dialtext/call_log.cpp", '"./call_log.h"'),
 ]
 
 # (file, include, what the report says)
 WRONG = [
-    ("store/phone_list.cpp", '"core/state.h"', "store may not include core"),
+    ("store/phone_list.cpp", '"program/state.h"', "store may not include program"),
+    ("program/state.h", '"screens/main_list.h"', "program may not include screens"),
+    ("program/paint.cpp", '"dialer/call.h"', "program may not include dialer"),
+    # The old places of the program layer and of the start-up steps are gone.
+    ("screens/main_list.cpp", '"core/state.h"', "a directory with no place in the layer order"),
+    ("dialer/dial_loop.cpp", '"core/stores.h"', "a directory with no place in the layer order"),
     ("store/settings.cpp", '"dialtext/dial_text.h"', "store may not include dialtext"),
     ("toolkit/scroll.cpp", '"store/phone_list.h"', "toolkit may not include store"),
     ("toolkit/scroll.cpp", '"filecmd/filecmd.h"', "toolkit may not include filecmd"),
@@ -54,23 +62,23 @@ WRONG = [
     ("platform/cp437.cpp", '"toolkit/kb.h"', "platform may not include toolkit"),
     ("platform/machine.h", '"platform/posix/terminal/terminal_machine.h"',
      "platform may not include platform/posix"),
-    ("core/startup.cpp", '"platform/posix/files/files_internal.h"',
-     "core may not include platform/posix"),
+    ("screens/startup.cpp", '"platform/posix/files/files_internal.h"',
+     "screens may not include platform/posix"),
     ("platform/posix/files/names.cpp", '"store/settings.h"',
      "platform/posix may not include store"),
     ("renamer/main.cpp", '"store/settings.h"', "renamer may not include store"),
-    ("core/flow.cpp", '"renamer/rename_old_files.h"', "core may not include renamer"),
-    ("core/flow.cpp", "<unistd.h>", "core may not include system headers"),
+    ("program/flow.cpp", '"renamer/rename_old_files.h"', "program may not include renamer"),
+    ("program/flow.cpp", "<unistd.h>", "program may not include system headers"),
     ("screens/main_list.cpp", "<sys/stat.h>", "screens may not include system headers"),
     ("toolkit/kb.cpp", "<curses.h>", "toolkit may not include system headers"),
-    ("core/flow.cpp", '"gadgets/thing.h"', "a directory with no place in the layer order"),
+    ("program/flow.cpp", '"gadgets/thing.h"', "a directory with no place in the layer order"),
     ("dialer/call.cpp", '"core/../platform/posix/terminal/renderer.h"',
      "dialer may not include platform/posix"),
-    ("core/flow.cpp", '"../platform/posix/files/files_internal.h"',
-     "core may not include platform/posix"),
-    ("toolkit/kb.cpp", '"./../core/state.h"', "toolkit may not include core"),
+    ("program/flow.cpp", '"../platform/posix/files/files_internal.h"',
+     "program may not include platform/posix"),
+    ("toolkit/kb.cpp", '"./../program/state.h"', "toolkit may not include program"),
     ("store/settings.cpp", '"platform/../dialtext/./dial_text.h"', "store may not include dialtext"),
-    ("core/flow.cpp", '"../../outside.h"', "outside the source tree"),
+    ("program/flow.cpp", '"../../outside.h"', "outside the source tree"),
 ]
 
 
@@ -104,7 +112,7 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertIn(reason, problems[0])
 
     def test_unknown_directories_are_reported(self):
-        for d in ["gadgets", "platform/serial", "gadgets/inner"]:
+        for d in ["gadgets", "platform/serial", "gadgets/inner", "core"]:
             with self.subTest(directory=d):
                 problems = self.run_check(ALLOWED, dirs=[d])
                 self.assertTrue(problems, d)
@@ -120,9 +128,9 @@ class CheckLayersTest(unittest.TestCase):
             self.assertEqual(self.run_check(ALLOWED + [(edge[0], f'"{edge[1]}"')]), [])
             # Another break beside it still fails.
             problems = self.run_check(
-                ALLOWED + [(edge[0], f'"{edge[1]}"'), ("toolkit/kb.cpp", '"core/state.h"')])
+                ALLOWED + [(edge[0], f'"{edge[1]}"'), ("toolkit/kb.cpp", '"program/state.h"')])
             self.assertEqual(len(problems), 1, problems)
-            self.assertIn("toolkit may not include core", problems[0])
+            self.assertIn("toolkit may not include program", problems[0])
             # An exception whose include is gone is reported.
             problems = self.run_check(ALLOWED)
             self.assertEqual(len(problems), 1, problems)
@@ -139,7 +147,7 @@ class CheckLayersTest(unittest.TestCase):
             script = str(TOOLS / "check_layers.py")
             clean = subprocess.run([sys.executable, script, tmp], capture_output=True, text=True)
             self.assertEqual((clean.returncode, clean.stdout), (0, ""))
-            build(root, [("toolkit/kb.cpp", '"core/state.h"')])
+            build(root, [("toolkit/kb.cpp", '"program/state.h"')])
             broken = subprocess.run([sys.executable, script, tmp], capture_output=True, text=True)
             self.assertEqual(broken.returncode, 1)
             self.assertIn("src/toolkit/kb.cpp:", broken.stdout)

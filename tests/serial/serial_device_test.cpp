@@ -501,6 +501,19 @@ TEST_F(SerialPortTest, RefusesALinkToTheControllingTerminal) {
   c.Wait();
 }
 
+// A program on a pseudo-terminal of its own that opens COM1, reports 'R' and
+// holds the port until it is ended.
+void HoldPortOnPty(testing::PtyChild& c) {
+  testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
+    std::string error;
+    auto m = OpenTerminal(error);
+    if (!m) return 2;
+    auto port = m->OpenSerialPort(1, 2400);
+    testing::ReportByte(report, 'R');
+    for (;;) m->Idle(kNoDeadline);
+  });
+}
+
 // On a pseudo-terminal the exclusive flag would outlive a program killed
 // outright (the emulator keeps the device), refusing every later user but
 // root: flock and the lock files keep the port ours alone.
@@ -512,14 +525,7 @@ TEST_F(SerialPortTest, APseudoTerminalGetsNoExclusiveFlagSoAKillLeavesItFree) {
     EXPECT_EQ(FailureOf([&] { Open(); }), "COM1: is in use by another program");
   }
   testing::PtyChild c;
-  testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
-    std::string error;
-    auto m = OpenTerminal(error);
-    if (!m) return 2;
-    auto port = m->OpenSerialPort(1, 2400);
-    testing::ReportByte(report, 'R');
-    for (;;) m->Idle(kNoDeadline);
-  });
+  HoldPortOnPty(c);
   ASSERT_EQ(c.Report(1), "R");
   EXPECT_FALSE(ExclusiveFlag());
   kill(c.pid, SIGKILL);
@@ -535,14 +541,7 @@ TEST_F(SerialPortTest, ASignalThatEndsTheProgramLeavesThePortFree) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     testing::PtyChild c;
-    testing::SpawnOnPty(c, 25, 80, "xterm-256color", [](int report) {
-      std::string error;
-      auto m = OpenTerminal(error);
-      if (!m) return 2;
-      auto port = m->OpenSerialPort(1, 2400);
-      testing::ReportByte(report, 'R');
-      for (;;) m->Idle(kNoDeadline);
-    });
+    HoldPortOnPty(c);
     ASSERT_EQ(c.Report(1), "R");
     EXPECT_EQ(FailureOf([&] { Open(); }), "COM1: is in use by another program");
     kill(c.pid, sig);

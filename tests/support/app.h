@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/flow.h"
-#include "core/startup.h"
-#include "core/state.h"
+#include "program/flow.h"
+#include "program/state.h"
+#include "screens/startup.h"
 #include "store/phone_list.h"
 #include "support/guarded_machine.h"
 #include "support/scratch_dir.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/flow.h"
-#include "dialer/call_state.h"
-#include "dialer/incoming_state.h"
 #include "platform/machine.h"
+#include "program/call_state.h"
+#include "program/flow.h"
+#include "program/incoming_state.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
 #include "toolkit/toolkit.h"

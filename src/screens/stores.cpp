@@ -1,14 +1,15 @@
-#include "core/stores.h"
+#include "screens/stores.h"
 
-#include "core/problem_screen.h"
-#include "core/state.h"
 #include "dialer/end_call.h"
 #include "dialer/log_viewer.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/main_list.h"
-#include "screens/paint.h"
+#include "screens/problem_screen.h"
 #include "store/fresh_save.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 
@@ -44,7 +45,7 @@ Step SeedList(Program& p) {
 
 namespace {
 
-constexpr int kRowAttr = 15 + 1 * 16;
+constexpr Colour kRowAttr = palette::kWhiteOnBlue;
 
 ListSave ChangeList(Program& p, const ListChange& change, const std::string& backup = "") {
   return ChangeListFile(ListFileName(p), SeedPhoneList(), change, backup);

@@ -1,17 +1,17 @@
-#include "core/startup.h"
+#include "screens/startup.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "core/problem_screen.h"
-#include "core/state.h"
-#include "core/stores.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/letters.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "screens/config_screen.h"
-#include "screens/paint.h"
+#include "screens/problem_screen.h"
+#include "screens/stores.h"
 
 namespace telorin {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/flow.h"
+#include "program/flow.h"
 
 namespace telorin {
 

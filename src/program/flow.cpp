@@ -1,8 +1,8 @@
-#include "core/flow.h"
+#include "program/flow.h"
 
 #include <exception>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "toolkit/toolkit_error.h"
 
 namespace telorin {

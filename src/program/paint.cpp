@@ -1,10 +1,10 @@
-#include "screens/paint.h"
+#include "program/paint.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "core/state.h"
+#include "program/state.h"
 
 namespace telorin {
 namespace {

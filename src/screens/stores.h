@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/flow.h"
+#include "program/flow.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
 

@@ -1,4 +1,4 @@
-#include "core/problem_screen.h"
+#include "screens/problem_screen.h"
 
 #include <array>
 #include <exception>
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/state.h"
 #include "dialtext/dial_text.h"
 #include "platform/cp437.h"
-#include "screens/paint.h"
+#include "program/paint.h"
+#include "program/state.h"
 #include "toolkit/codes.h"
 
 namespace telorin {
