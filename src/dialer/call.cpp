@@ -53,7 +53,7 @@ Step TimedTalk(Program& p, WaitEnd hangUpEnd) {
   if (notes) w.WindowPrint("Press F5 to take notes.", 1, kCentred);
   w.WindowPrint("Press ESC when your call is done.", 2, kCentred);
   if (!p.talking) StartCallTimer(p);
-  p.notesInitialised = 0;
+  p.notesStarted = false;
   for (;;) {
     StatusClock(p);
     ShowCallTimer(p);

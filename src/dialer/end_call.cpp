@@ -55,13 +55,14 @@ void NotesEditor(Program& p, const std::string& title) {
                    i + 3, 3, 76, palette::kBlackOnGrey, palette::kBlackOnGrey, palette::kWhiteOnRed,
                    "");
   }
-  if (p.notesInitialised == 0) {
+  if (!p.notesStarted) {
     p.call.notes.fill("");
-    p.notesInitialised = 1;
+    p.notesStarted = true;
+    p.notesLine = 1;
   }
   std::vector<std::string> values(p.call.notes.begin(), p.call.notes.end());
   int refresh = 0, key = 0, button = 0;
-  in.EditForm(kNotesForm, p.notesInitialised, "", refresh, key, values, button);
+  in.EditForm(kNotesForm, p.notesLine, "", refresh, key, values, button);
   std::copy_n(values.begin(), kNoteLines, p.call.notes.begin());
   p.machine.Screen() = saved;
   p.tk.kb.PlaceCursor(1, 1);

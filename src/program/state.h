@@ -71,9 +71,11 @@ struct Program {
   int tryCounter = 1;
   std::string modemText;
   bool talking = false;
-  // Cleared for every call; the notes editor empties the notes once and then
-  // keeps the line it stopped at here.
-  int notesInitialised = 0;
+  // Cleared for every call; the notes editor empties the notes the first
+  // time it opens during a call (the older term: notes initialised).
+  bool notesStarted = false;
+  // The note line the editor stopped at, where it opens again (1-based).
+  int notesLine = 1;
   CallState call;
 
   // Incoming calls (/C).

@@ -13,9 +13,10 @@ std::string DialOptionLetters() {
 std::string DialOptionLine(const DialOptionRow& row) {
   std::string line = row.label;
   line.resize(16, ' ');
-  std::string key = "F" + std::to_string(row.key);
+  std::string key(1, 'F');  // appended, not "F" + text: GCC 12 warns falsely at -O3
+  key.append(std::to_string(row.key));
   key.resize(3, ' ');
-  return line + "No    " + key;
+  return line.append("No    ").append(key);
 }
 
 void DialOptionsPanel(Program& p) {

@@ -115,7 +115,7 @@ Step ReloadAndShowList(Program& p) {
   p.tk.kb.SetMousePosition(13, 41);
   p.modemText.clear();
   p.talking = false;
-  p.notesInitialised = false;
+  p.notesStarted = false;
   p.Arm(MissingFilesScreen);
   PaintBackgroundAndBanner(p);
   p.Arm(ConfigScreen);
