@@ -124,8 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(logged == MaskCardNumber(text) || text == kIncomingCall, "logged masked");
 
   const DialCommandPlan dial = PlanDialCommand(text, s, options);
-  Require(s.ignoreNumbers.empty() || dial.dialText.find(s.ignoreNumbers) == std::string::npos,
-          "ignore text cut");
+  // An ignore text is cut between the bars; one that holds a bar cuts nothing,
+  // so the card's bar always stays.
+  const bool cuts = !s.ignoreNumbers.empty() && s.ignoreNumbers.find('|') == std::string::npos;
+  Require(!cuts || dial.dialText.find(s.ignoreNumbers) == std::string::npos, "ignore text cut");
+  Require(std::count(dial.dialText.begin(), dial.dialText.end(), '|') ==
+              std::count(text.begin(), text.end(), '|'),
+          "every bar kept");
   Require(dial.dialText.size() <= text.size(), "cutting never grows");
   const Summary d = Summarise(dial.actions);
   Require(d.waits == 0 && d.oks == 0, "dialing has no waits of its own");
