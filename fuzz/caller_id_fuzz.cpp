@@ -10,16 +10,13 @@
 #include <string_view>
 
 #include "dialtext/caller_id.h"
+#include "require.h"
 
 namespace {
 
 using namespace telorin;
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::Require;
 
 }  // namespace
 

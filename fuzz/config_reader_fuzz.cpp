@@ -9,14 +9,11 @@
 
 #include "platform/files.h"
 #include "store/settings.h"
+#include "require.h"
 
 namespace {
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::Require;
 
 bool HasSmallLetter(const std::string& text) {
   for (char c : text)

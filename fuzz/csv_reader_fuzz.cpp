@@ -12,14 +12,11 @@
 #include "contacts/csv.h"
 #include "contacts/export.h"
 #include "contacts/import.h"
+#include "require.h"
 
 namespace {
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::Require;
 
 }  // namespace
 

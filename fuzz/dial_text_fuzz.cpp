@@ -14,16 +14,13 @@
 #include "dialtext/dial_text.h"
 #include "dialtext/dialing_texts.h"
 #include "dialtext/modem_plan.h"
+#include "require.h"
 
 namespace {
 
 using namespace telorin;
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::Require;
 
 std::string Head(const std::string& text) { return text.substr(0, text.find('|')); }
 

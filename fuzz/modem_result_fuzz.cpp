@@ -10,16 +10,13 @@
 #include <string_view>
 
 #include "dialtext/modem_result.h"
+#include "require.h"
 
 namespace {
 
 using namespace telorin;
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::Require;
 
 bool Has(const std::string& text, std::string_view word) {
   return text.find(word) != std::string::npos;

@@ -13,14 +13,11 @@
 #include "platform/cp437.h"
 #include "platform/cp437_translit.h"
 #include "platform/letters.h"
+#include "require.h"
 
 namespace {
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::Require;
 
 bool Utf8(const std::string& s) {
   std::u32string out;
