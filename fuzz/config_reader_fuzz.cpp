@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "store/settings.h"
 #include "require.h"
+#include "store/settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "store/phone_list.h"
 #include "require.h"
+#include "store/phone_list.h"
 
 namespace {
 
