@@ -204,7 +204,11 @@ std::string Usage() {
   for (const OptionRow& row : kOptions) {
     std::string head = std::string("  ") + row.name;
     if (row.value != nullptr) head += std::string(" ") + row.value;
-    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+    // A head too long for the column stands on a line of its own.
+    if (head.size() + 1 > kHelpColumn)
+      head += "\n" + std::string(kHelpColumn, ' ');
+    else
+      head.resize(kHelpColumn, ' ');
     std::string_view help = row.help;
     for (bool first = true; !help.empty(); first = false) {
       std::size_t end = std::min(help.find('\n'), help.size());

@@ -434,6 +434,15 @@ TEST_F(TelorinModem, VersionAndRefusalsNameWhatIsWrong) {
   for (const char* option :
        {"--pace BAUD", "--reply-delay MS", "--version", "--delay MS", "--echo on|off"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  // Every line fits a terminal; a head too long for the column has its text
+  // on the next line, at the column.
+  for (std::size_t at = 0, end; at < help.out.size(); at = end + 1) {
+    end = std::min(help.out.find('\n', at), help.out.size());
+    EXPECT_LE(end - at, 79u) << help.out.substr(at, end - at);
+  }
+  EXPECT_NE(help.out.find("  --caller-id both|hash|none\n" + std::string(20, ' ') + "the commands"),
+            std::string::npos)
+      << help.out;
 }
 
 TEST_F(TelorinModem, PaceHandsTheAnswerOverOneByteAWrite) {
