@@ -37,6 +37,9 @@ constexpr const char* kNoModem = "No modem: caller ID is off until the list is s
 
 void Silence(Program& p) {
   Listening& l = p.listen;
+  // A call that rang can no longer be heard: it is not shown again, and it is
+  // logged when its rings would have stopped.
+  if (l.phase == CallPhase::kRinging) l.phase = CallPhase::kSeen;
   l.port.reset();
   l.primer.reset();
   l.note = kNoModem;

@@ -71,8 +71,9 @@ std::string ModemPrimer::Advance(Millis now) {
           started_ = true;
           until_ = now + kAnswerWaitMs;
         }
-        // The initialisation waits for OK alone, as when dialing; a caller-ID
-        // command for either answer.
+        // The initialisation waits for an OK, as when dialing, but one read
+        // as a whole line (caller-ID text such as "NAME=BOOKSHOP" holds the
+        // letters); a caller-ID command waits for either answer.
         if (answer_ != Answer::kOk && (answer_ == Answer::kNone || !s.callerId) && now < until_) {
           return out;
         }

@@ -303,6 +303,30 @@ TEST(Incoming, APortThatVanishesWhileListeningStopsListening) {
   EXPECT_EQ(keys.modem().Openings().size(), 1u);
 }
 
+TEST(Incoming, APortThatVanishesUnderTheWindowClosesItForGood) {
+  // The port goes at +7 s; a key at +8 s finds it. The call can no longer be
+  // heard: the window stays closed and the call is logged when its rings
+  // would have stopped.
+  DialApp app;
+  app.modem().ScriptCall(CallFrom("5550111", "B SMITH"));
+  app.modem().HangUpAt(kCallAt + 7'000);
+  app.m.Key('x', 38'000);
+  app.m.stopAtMs = kCallAt + 10'000;
+  EXPECT_EQ(app.Start("/C"), -1);
+  EXPECT_EQ(app.Row(12).find("A call is coming in"), std::string::npos) << app.Screen();
+  EXPECT_EQ(app.At(12, 4, 4), "Adam");
+  EXPECT_EQ(app.Row(25).substr(0, 58),
+            "No modem: caller ID is off until the list is shown again. ");
+  EXPECT_FALSE(app.dir.Has("qd.log"));
+
+  DialApp done;
+  done.modem().ScriptCall(CallFrom("5550111", "B SMITH"));
+  done.modem().HangUpAt(kCallAt + 7'000);
+  done.m.Key('x', 38'000);
+  EXPECT_EQ(done.Start("/C"), -1);
+  EXPECT_EQ(LogRecords(done), MissedRecord("Bob", "5550111"));
+}
+
 TEST(Incoming, NoHangUpSwitchInEitherOrder) {
   for (const char* tail : {"/H /C", "/C/H", "qd /c /h"}) {
     DialApp app;
