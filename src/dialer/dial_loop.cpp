@@ -48,20 +48,6 @@ Step LeaveDuringInit(Program& p) {
   return ReturnToMainList;
 }
 
-// The configured line speed. One past the 16-bit range (a hand-edited
-// 115200) is no speed the port takes; the failure names its value.
-int PortSpeed(const Settings& s) {
-  const double speed = NumericValue(s.baudRate);
-  if (speed > std::numeric_limits<std::int16_t>::max() ||
-      speed < std::numeric_limits<std::int16_t>::min()) {
-    char value[64];
-    std::snprintf(value, sizeof value, "%.0f", speed);
-    throw Failure("COM" + std::to_string(s.comPortNumber) + ": the speed " + value +
-                  " is not supported");
-  }
-  return RoundedValue(s.baudRate);
-}
-
 bool IsKeypadKey(int key) { return (key >= '0' && key <= '9') || key == '#' || key == '*'; }
 
 // The text of a failed attempt on row 25, then its 2-second wait; ESC there
@@ -144,6 +130,20 @@ void HangUpIfPortWorks(Program& p) {
 }
 
 }  // namespace
+
+// The configured line speed. One past the 16-bit range (a hand-edited
+// 115200) is no speed the port takes; the failure names its value.
+int PortSpeed(const Settings& s) {
+  const double speed = NumericValue(s.baudRate);
+  if (speed > std::numeric_limits<std::int16_t>::max() ||
+      speed < std::numeric_limits<std::int16_t>::min()) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%.0f", speed);
+    throw Failure("COM" + std::to_string(s.comPortNumber) + ": the speed " + value +
+                  " is not supported");
+  }
+  return RoundedValue(s.baudRate);
+}
 
 void DialingWindow(Program& p) {
   WindRez& w = p.tk.wind;

@@ -9,6 +9,7 @@
 namespace telorin {
 
 struct Program;
+struct Settings;
 
 // Start: frames the number of p.call.dialText, draws the dialing window and
 // opens the serial port. The entry point of every dial loop.
@@ -27,6 +28,10 @@ Step GiveUp(Program& p);
 void DialingWindow(Program& p);
 // " Try #n " at row 13, column 36.
 void WriteTryLine(Program& p);
+
+// The configured line speed for opening the port; throws Failure naming a
+// speed past the setting's 16-bit range.
+int PortSpeed(const Settings& s);
 
 // The port failed before the modem said anything: a message, ENTER restarts.
 Step ModemProblemScreen(Program& p);

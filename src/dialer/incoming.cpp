@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dialer/call.h"
+#include "dialer/dial_loop.h"
 #include "dialer/end_call.h"
 #include "dialtext/call_log.h"
 #include "dialtext/caller_id.h"
@@ -223,7 +224,7 @@ void Listen(Program& p) {
     try {
       l.portNumber = portNumber;
       l.baud = baud;
-      l.port = p.machine.OpenSerialPort(portNumber, baud);
+      l.port = p.machine.OpenSerialPort(portNumber, PortSpeed(p.settings()));
       l.primer.emplace(PlanInitString(p.settings()));
     } catch (const Failure&) {
       Silence(p);
