@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -247,12 +246,6 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return true;
-}
-
-// The modem's clock, as the pseudo-terminal modem reads it.
-Millis NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The call's DATE and TIME as the modem's clock shows them `afterMs` from now.
