@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +47,14 @@ struct Options {
 bool ParseNumber(std::string_view text, long long& value) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && value >= 0;
+}
+
+// `text` as a number of milliseconds, at least `least`, into `out`.
+bool StoreMs(std::string_view text, Millis& out, long long least = 0) {
+  long long n = 0;
+  if (!ParseNumber(text, n) || n < least) return false;
+  out = n;
+  return true;
 }
 
 std::vector<std::string> SplitCommas(const std::string& text) {
@@ -93,20 +100,10 @@ const OptionRow kOptions[] = {
      }},
     {"--delay", "MS", "time from a dial command to its result (default 4000)",
      "a number of milliseconds",
-     [](Options& o, const std::string& v) {
-       long long n = 0;
-       if (!ParseNumber(v, n)) return false;
-       o.delayMs = n;
-       return true;
-     }},
+     [](Options& o, const std::string& v) { return StoreMs(v, o.delayMs); }},
     {"--reply-delay", "MS", "time from a command to its answer (default 20)",
      "a number of milliseconds",
-     [](Options& o, const std::string& v) {
-       long long n = 0;
-       if (!ParseNumber(v, n)) return false;
-       o.replyDelayMs = n;
-       return true;
-     }},
+     [](Options& o, const std::string& v) { return StoreMs(v, o.replyDelayMs); }},
     {"--pace", "BAUD",
      "send one byte at a time at BAUD bits per second, as a\n"
      "slow line hands the answers over (default: whole)",
@@ -151,12 +148,7 @@ const OptionRow kOptions[] = {
      }},
     {"--ring-after", "MS", "when its first ring comes, from the start (default 5000)",
      "a number of milliseconds",
-     [](Options& o, const std::string& v) {
-       long long n = 0;
-       if (!ParseNumber(v, n)) return false;
-       o.calls.afterMs = n;
-       return true;
-     }},
+     [](Options& o, const std::string& v) { return StoreMs(v, o.calls.afterMs); }},
     {"--rings", "N", "how many times it rings (default 4)", "a number from 1 to 1000",
      [](Options& o, const std::string& v) {
        long long n = 0;
@@ -166,12 +158,7 @@ const OptionRow kOptions[] = {
      }},
     {"--ring-every", "MS", "time between its rings (default 6000)",
      "a number of milliseconds, 100 or more",
-     [](Options& o, const std::string& v) {
-       long long n = 0;
-       if (!ParseNumber(v, n) || n < 100) return false;
-       o.calls.call.ringEveryMs = n;
-       return true;
-     }},
+     [](Options& o, const std::string& v) { return StoreMs(v, o.calls.call.ringEveryMs, 100); }},
     {"--cid-form", "tight|spaced",
      "its caller ID before the first RING without blanks\n"
      "(default), or after it as \"NMBR = ...\"",
@@ -247,12 +234,6 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return true;
-}
-
-// The modem's clock, as the pseudo-terminal modem reads it.
-Millis NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The call's DATE and TIME as the modem's clock shows them `afterMs` from now.

@@ -25,11 +25,6 @@ constexpr int kPidCheckMs = 1000;
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-Millis NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // The target of a symbolic link; empty when `path` is none.
 std::string LinkTarget(const std::string& path) {
   char buf[4096];
@@ -54,6 +49,11 @@ void WriteSome(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+Millis NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 PtyModem::~PtyModem() {
   RemoveLink();

@@ -12,6 +12,9 @@
 
 namespace telorin::modemsim {
 
+// The clock the pseudo-terminal modem runs on, in milliseconds.
+Millis NowMs();
+
 struct PtyOptions {
   std::string dir = ".";
   std::string name = "COM1";
