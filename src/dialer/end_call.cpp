@@ -76,10 +76,7 @@ void AppendLogRecord(Program& p, const CallRecord& record) {
   p.Arm(MissingFilesScreen);
   // Another program may be making the log at the same moment.
   files::SaveLock lock;
-  if (!files::Exists(log)) {
-    p.Arm(MissingFilesScreen);
-    files::Replace(log, CallLogHeader());
-  }
+  if (!files::Exists(log)) files::Replace(log, CallLogHeader());
   // A failed append leaves the log as it was and goes back to the list.
   p.Arm(MainListScreen);
   files::Append(log, CallLogRecord(record));
