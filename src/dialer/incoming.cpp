@@ -128,16 +128,21 @@ bool Serve(Program& p, bool waited) {
   return false;
 }
 
+// The call is over: the next ring starts a new one.
+void ForgetCall(Listening& l) {
+  l.phase = CallPhase::kNone;
+  l.reader.NextCall();
+  l.lookedUp.clear();
+  l.listName.clear();
+}
+
 void LogMissedCall(Program& p) {
   Listening& l = p.listen;
   const std::string name = CallerName(p);
   const LocalTime t = CallTime(p);
   const CallRecord r =
       MissedCallRecord(name, ShownNumber(l.reader.Heard().number), DateText(t), TimeText(t));
-  l.phase = CallPhase::kNone;
-  l.reader.NextCall();
-  l.lookedUp.clear();
-  l.listName.clear();
+  ForgetCall(l);
   l.note = "Missed call: " + r.logName + ", " + ShortTime(t);
   AppendLogRecord(p, r);
 }
@@ -178,10 +183,7 @@ Step AnswerCall(Program& p) {
   const std::string number = ShownNumber(l.reader.Heard().number);
   c.dialText = number.empty() ? kIncomingCall : number;
   c.note = kIncomingCall;
-  l.phase = CallPhase::kNone;
-  l.reader.NextCall();
-  l.lookedUp.clear();
-  l.listName.clear();
+  ForgetCall(l);
   StopListening(p);
   return TimeTakenCall(p);
 }

@@ -1,24 +1,16 @@
 #include "dialtext/caller_id.h"
 
-#include <algorithm>
+#include "platform/letters.h"
 
 namespace telorin {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-std::string UpperText(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), Upper);
-  return out;
 }
 
 // The tags kept, each with its field.
@@ -69,13 +61,13 @@ void CallerIdReader::EndLine(CallerIdNews& news) {
   line_.clear();
   if (overflow) return;
   const std::string_view text = Trim(line);
-  if (UpperText(text) == "RING" || text == "2") {  // in words or as a result number
+  if (UpperLetters(std::string(text)) == "RING" || text == "2") {  // in words or as a result number
     ++news.rings;
     return;
   }
   const std::size_t eq = text.find('=');
   if (eq == std::string_view::npos) return;
-  const std::string tag = UpperText(Trim(text.substr(0, eq)));
+  const std::string tag = UpperLetters(std::string(Trim(text.substr(0, eq))));
   for (const Tag& t : kTags) {
     if (tag == t.name) {
       heard_.*t.field = std::string(Trim(text.substr(eq + 1)));
@@ -85,14 +77,14 @@ void CallerIdReader::EndLine(CallerIdNews& news) {
 }
 
 std::string ShownNumber(const std::string& number) {
-  const std::string upper = UpperText(Trim(number));
+  const std::string upper = UpperLetters(std::string(Trim(number)));
   if (IsPrivate(upper)) return "Private number";
   if (IsOutOfArea(upper)) return "Unknown";
   return number;
 }
 
 std::string ShownName(const std::string& name) {
-  const std::string upper = UpperText(Trim(name));
+  const std::string upper = UpperLetters(std::string(Trim(name)));
   if (IsPrivate(upper) || IsOutOfArea(upper)) return {};
   return name;
 }

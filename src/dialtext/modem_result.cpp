@@ -1,6 +1,5 @@
 #include "dialtext/modem_result.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "store/phone_list.h"
@@ -32,7 +31,7 @@ void ResultLines::Add(std::string_view chunk) {
   // The longest word less one character is all a cut can split.
   constexpr std::size_t kTail = std::string_view("NO DIALTONE").size() - 1;
   found_.AddWords(tail_ + std::string(chunk));
-  tail_ = (tail_ + std::string(chunk.substr(chunk.size() - std::min(chunk.size(), kTail))));
+  tail_.append(chunk);
   if (tail_.size() > kTail) tail_.erase(0, tail_.size() - kTail);
   for (char c : chunk) {
     if (c == '\r' || c == '\n') {

@@ -15,7 +15,7 @@ constexpr std::size_t kLeastDigits = 7;
 std::string DigitsOf(const std::string& text) {
   std::string digits;
   for (char c : text) {
-    if (c >= '0' && c <= '9') digits += c;
+    if (IsDigit(c)) digits += c;
   }
   return digits;
 }

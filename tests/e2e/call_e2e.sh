@@ -8,20 +8,12 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 sock="telorin-call-$$"
-work=$(mktemp -d)
-d="$work/demo"
-modem=
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  [ -z "$modem" ] || kill "$modem" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 limit=${E2E_TIMEOUT:-40}  # seconds any one wait may take (generous: the machine may be loaded)
 pane=call
 # shellcheck source=tests/e2e/tmux_lib.sh
 . "$(dirname "$0")/tmux_lib.sh"
+use_scratch
+d="$work/demo"
 
 # Compares a file's bytes from offset $2 on with the expected bytes.
 bytes_from() { tail -c +"$(($2 + 1))" "$1"; }

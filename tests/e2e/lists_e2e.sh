@@ -7,19 +7,10 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 sock="telorin-lists-$$"
-work=$(mktemp -d)
-modem=
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  [ -z "$modem" ] || kill "$modem" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 pane=lists
 # shellcheck source=tests/e2e/tmux_lib.sh
 . "$(dirname "$0")/tmux_lib.sh"
-row() { screen | sed -n "$1p"; }
+use_scratch
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null

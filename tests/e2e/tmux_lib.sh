@@ -14,6 +14,21 @@ row() { screen | sed -n "$1p"; }
 dump() { screen | sed 's/^/  | /'; }
 key() { t send-keys -t "$pane" "$@"; }
 now() { date +%s.%N; }
+
+# A scratch directory, $work, removed at exit together with the tmux server
+# and the process $modem (when the script has started one). Call it once,
+# before anything goes into $work.
+use_scratch() {
+  work=$(mktemp -d)
+  modem=
+  trap scratch_cleanup EXIT
+}
+scratch_cleanup() {
+  t kill-server 2>/dev/null || true
+  [ -z "$modem" ] || kill "$modem" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
 
 # Waits until row N (0: any row) shows the text (a fixed string); fails
