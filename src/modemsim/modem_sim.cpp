@@ -185,8 +185,9 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
   Queue(Out{now + replyDelay_, info + ResultText(ok ? kOk : kError)});
 }
 
-// "+VCID=n" or "#CID=n" at body[i], the sign already read; "?" reads it back.
-// False (ERROR) for any other such command or one this modem lacks.
+// "+VCID=n" or "#CID=n" (n 0 to 2) at body[i], the sign already read.
+// False (ERROR) for any other such command, a query among them, or one this
+// modem lacks.
 bool ModemSim::CallerIdCommand(std::string_view body, std::size_t& i) {
   const char sign = body[i - 1];
   std::string name;
