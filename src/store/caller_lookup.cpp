@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/letters.h"
+#include "store/screening.h"
 
 namespace telorin {
 namespace {
@@ -38,7 +39,13 @@ bool NumbersMatch(const std::string& a, const std::string& b) {
 
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number) {
-  if (std::string name = NameIn(current, number); !name.empty()) return name;
+  // The screening rules name no caller.
+  const auto isRules = [](const std::string& file) {
+    return UpperLetters(file) == UpperLetters(kBlockedListFile);
+  };
+  if (!isRules(currentFile)) {
+    if (std::string name = NameIn(current, number); !name.empty()) return name;
+  }
   std::vector<std::string> files;
   try {
     files = files::Matching("*.lst");
@@ -49,7 +56,7 @@ std::string ListNameForNumber(const PhoneList& current, const std::string& curre
     return UpperLetters(x) < UpperLetters(y);
   });
   for (const std::string& file : files) {
-    if (UpperLetters(file) == UpperLetters(currentFile)) continue;
+    if (UpperLetters(file) == UpperLetters(currentFile) || isRules(file)) continue;
     try {
       if (std::string name = NameIn(ParseListFile(files::ReadAll(file)).list, number);
           !name.empty()) {

@@ -14,7 +14,8 @@ bool NumbersMatch(const std::string& a, const std::string& b);
 
 // The name of the first entry whose number matches `number`: the current list
 // first, then every other ".lst" file of the working directory in name order
-// (letter case ignored; a file that cannot be read is passed over). Trailing
+// (letter case ignored; a file that cannot be read is passed over). The
+// screening rules ("blocked.lst", also as the current list) name no caller. Trailing
 // blanks are cut; "" when no entry matches.
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number);
