@@ -180,9 +180,8 @@ class Listen {
 
   // Told once until the port opens again.
   void Trouble(const std::string& what) {
-    if (!troubled_ || what != lastTrouble_) Say(stderr, "telorin-listen: " + what);
+    if (!troubled_) Say(stderr, "telorin-listen: " + what);
     troubled_ = true;
-    lastTrouble_ = what;
   }
 
   void Serve() {
@@ -191,7 +190,9 @@ class Listen {
     } catch (const Failure& f) {
       calls_.Closed(LocalNow());
       port_.reset();
-      Trouble(std::string(f.what()) + "; trying again every 5 s");
+      std::string what = f.what();
+      if (!what.starts_with(PortName() + ":")) what = PortName() + ": " + what;
+      Trouble(what + "; trying again every 5 s");
       retryAt_ = NowMs() + kRetryMs;
       Note(false);
     }
@@ -256,7 +257,6 @@ class Listen {
   Millis retryAt_ = 0;
   int borrower_ = -1;
   bool troubled_ = false;
-  std::string lastTrouble_;
 };
 
 int Main(int argc, char** argv) {
@@ -267,7 +267,7 @@ int Main(int argc, char** argv) {
       return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::printf("telorin-listen %s\n", TELORIN_VERSION);
+      std::printf("telorin-listen (Telorin) %s\n", TELORIN_VERSION);
       return 0;
     }
     cl = Parse(argc, argv);
