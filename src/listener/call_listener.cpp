@@ -51,7 +51,11 @@ void CallListener::Begin(Millis now, const LocalTime& local) {
   lastNewsMs_ = now;
   rules_ = ReadBlockRules();
   screens_ = ScreeningActive(rules_, setup_.conf.screening);
-  for (const std::string& problem : rules_.problems) problems_.push_back(problem);
+  // Told when they first show, not at every call.
+  if (rules_.problems != toldProblems_) {
+    for (const std::string& problem : rules_.problems) problems_.push_back(problem);
+    toldProblems_ = rules_.problems;
+  }
 }
 
 // The lists' name for the number (the list named first), else the network's.

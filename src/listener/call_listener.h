@@ -81,6 +81,7 @@ class CallListener {
   std::string logName_;  // a number rule's name, for a blocked call
 
   std::vector<std::string> lines_, problems_;
+  std::vector<std::string> toldProblems_;  // blocked.lst's, as last told
 };
 
 // The note of a call that rang and stopped: "Rang 1 time.", "Rang 3 times.".

@@ -66,6 +66,7 @@ LocalTime At(Millis ms) {
 struct Heard {
   std::vector<std::pair<Millis, std::string>> sent;
   std::vector<std::string> lines;
+  std::vector<std::string> problems;
   std::vector<std::string> notices;
   std::vector<modemsim::ModemSim::Taken> taken;
 };
@@ -104,6 +105,7 @@ Heard Listen(std::vector<modemsim::IncomingCall> calls, const Options& o = {}) {
     }
     listener.Serve(port, now, At(now));
     for (auto& l : listener.TakeLines()) r.lines.push_back(l);
+    for (auto& l : listener.TakeProblems()) r.problems.push_back(l);
     Millis next = std::min<Millis>(listener.Due(), modem.NextOutputAt());
     if (closeAt >= 0) next = std::min(next, closeAt);
     if (next > end) break;
@@ -169,6 +171,17 @@ TEST(CallListener, ABlockedCallIsSentAwayAndLoggedOnce) {
               (std::vector<std::string>{"12-24-2026  09:30:00  8005550199  Cruise line  blocked"}));
     EXPECT_EQ(r.notices, (std::vector<std::string>{"blocked Cruise line 8005550199"}));
   }
+}
+
+TEST(CallListener, ARefusedRuleIsToldOnceAndTheOthersWork) {
+  testing::ScratchDir dir;
+  WriteList(dir, "blocked.lst", {{"Everyone", "*"}, {"Spam", "555-0199"}});
+  modemsim::IncomingCall second = Call("5550199", "SPAM", 2);
+  second.at = kCallAt + 30'000;
+  const Heard r = Listen({Call("5550199", "SPAM", 2), second}, Options().End(90'000));
+  EXPECT_EQ(r.problems,
+            (std::vector<std::string>{"blocked.lst, entry 1 (Everyone): \"*\" is no rule."}));
+  EXPECT_EQ(r.taken.size(), 2u);
 }
 
 TEST(CallListener, ACallThatRingsAndStopsIsLoggedWithItsRings) {
