@@ -8,12 +8,6 @@
 namespace telorin {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 std::string Line(const char* command) { return std::string(command) + kModemLineEnd; }
 
 }  // namespace
@@ -55,8 +49,8 @@ Millis ReportWatch::Due() const {
 ScreenedCaller CallerToScreen(const CallerId& heard) {
   ScreenedCaller c;
   c.name = ShownName(heard.name);
-  const std::string number(Trim(heard.number));
-  const std::string shown = ShownNumber(number.empty() ? std::string(Trim(heard.name)) : number);
+  const std::string number(TrimBlanks(heard.number));
+  const std::string shown = ShownNumber(number.empty() ? std::string(TrimBlanks(heard.name)) : number);
   if (shown == "Private number") {
     c.kind = NumberKind::kWithheld;
   } else if (shown == "Unknown") {

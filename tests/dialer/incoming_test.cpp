@@ -6,6 +6,7 @@
 
 #include "dial_fixture.h"
 #include "platform/keycodes.h"
+#include "support/incoming_calls.h"
 
 namespace telorin::testing {
 namespace {
@@ -19,15 +20,7 @@ constexpr Millis kRingGap = 6000;
 // 555-0113. The modem's clock agrees with the machine's (Dec 24, 9:30).
 modemsim::IncomingCall CallFrom(const std::string& number, const std::string& name = "",
                                 bool spaced = false, int rings = 4) {
-  modemsim::IncomingCall c;
-  c.at = kCallAt;
-  c.number = number;
-  c.name = name;
-  c.date = "1224";
-  c.time = "0930";
-  c.rings = rings;
-  c.spaced = spaced;
-  return c;
+  return CallAt(kCallAt, number, name, rings, spaced);
 }
 
 std::string WindowRow(DialApp& app, int line) { return app.At(11 + line, 18, 46); }

@@ -7,6 +7,7 @@
 #include "dial_fixture.h"
 #include "platform/keycodes.h"
 #include "store/phone_list.h"
+#include "support/incoming_calls.h"
 
 namespace telorin::testing {
 namespace {
@@ -17,15 +18,7 @@ const Sent kCallerIdOn{2000, "AT+VCID=1\r"};
 
 modemsim::IncomingCall CallFrom(const std::string& number, const std::string& name,
                                 bool spaced = false, int rings = 4) {
-  modemsim::IncomingCall c;
-  c.at = kCallAt;
-  c.number = number;
-  c.name = name;
-  c.date = "1224";
-  c.time = "0930";
-  c.rings = rings;
-  c.spaced = spaced;
-  return c;
+  return CallAt(kCallAt, number, name, rings, spaced);
 }
 
 void WriteRules(DialApp& app, std::initializer_list<std::pair<const char*, const char*>> rules) {

@@ -11,6 +11,7 @@
 
 #include "modemsim/modem_sim.h"
 #include "store/phone_list.h"
+#include "support/incoming_calls.h"
 #include "support/scratch_dir.h"
 
 namespace telorin::listener {
@@ -120,15 +121,7 @@ Heard Listen(std::vector<modemsim::IncomingCall> calls, const Options& o = {}) {
 
 modemsim::IncomingCall Call(const char* number, const char* name, int rings = 3,
                             bool spaced = false) {
-  modemsim::IncomingCall c;
-  c.at = kCallAt;
-  c.number = number;
-  c.name = name;
-  c.date = "1224";
-  c.time = "0930";
-  c.rings = rings;
-  c.spaced = spaced;
-  return c;
+  return testing::CallAt(kCallAt, number, name, rings, spaced);
 }
 
 void WriteList(testing::ScratchDir& dir, const char* file,
