@@ -35,7 +35,7 @@ struct CallerIdNews {
 class CallerIdReader {
  public:
   // A longer line is not a report: it is skipped up to its line end.
-  static constexpr std::size_t kMaxLine = 100;
+  static constexpr std::size_t kMaxLine = 255;
 
   CallerIdNews Feed(std::string_view bytes);
   const CallerId& Heard() const { return heard_; }
