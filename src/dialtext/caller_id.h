@@ -1,6 +1,10 @@
 // Caller ID as a modem reports it between its RING lines: tag lines such as
 // "NMBR=5550101" or "NMBR = 5550101" (DATE as MMDD, TIME as HHMM, NAME,
 // NMBR; other tags are skipped), read from bytes however they were cut.
+// A value is taken as UTF-8 (networks send ASCII), or as Windows-1252 where it
+// is not valid UTF-8, and kept as CP437: control bytes (C0, DEL, C1) are
+// dropped, a TAB becomes a blank, and what CP437 lacks is spelt in plain
+// letters ("?" for the rest). No byte below 0x20, nor 0x7F, is kept.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +24,8 @@ constexpr const char* kCallerIdFallback = "AT#CID=1";
 struct CallerId {
   std::string date;    // MMDD
   std::string time;    // HHMM
-  std::string name;    // as the network sent it
-  std::string number;  // as the network sent it
+  std::string name;    // as the network sent it, cleaned
+  std::string number;  // as the network sent it, cleaned
   friend bool operator==(const CallerId&, const CallerId&) = default;
 };
 

@@ -118,5 +118,54 @@ TEST(CallerText, ALongNameOrNumberIsCutWhereverItIsPrinted) {
   }
 }
 
+// Every byte of the log: CR only before LF, LF only after CR, no other
+// control byte and no DEL. Empty when it holds; else where it breaks.
+std::string ControlBytesIn(const std::string& log) {
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const auto b = static_cast<unsigned char>(log[i]);
+    const bool lineEnd = (b == '\r' && i + 1 < log.size() && log[i + 1] == '\n') ||
+                         (b == '\n' && i > 0 && log[i - 1] == '\r');
+    if ((b < 0x20 && !lineEnd) || b == 0x7f)
+      return "byte " + std::to_string(b) + " at " + std::to_string(i);
+  }
+  return {};
+}
+
+TEST(CallerText, AHostileReportReachesNeitherScreenNorLogRaw) {
+  using namespace std::string_literals;
+  const std::string name =
+      "\x1b[2J\x1b]0;X\x07"
+      "EVIL"s +
+      '\0' +
+      "\tCO\x7f\xc2\x9b"
+      "31m\x9b\xff";
+  const std::string number =
+      "555\x1b[0m01\x07"
+      "99"s +
+      '\0';
+  const std::string cleanName = "[2J]0;XEVIL CO31m";
+  for (int rings : {4, 2}) {  // taken, then missed
+    DialApp app;
+    app.modem().ScriptCall(Caller(number, name, rings));
+    if (rings == 4) {
+      app.m.Key(kEnter, 31'000);
+      app.m.Key(kEsc, 30'000);
+    }
+    EXPECT_EQ(app.Start("/C"), -1) << app.Screen();
+    const std::string log = app.Log();
+    EXPECT_EQ(ControlBytesIn(log), "");
+    const CallLogRead read = ReadCallLog(log);
+    ASSERT_EQ(read.calls.size(), 1u) << read.problem;
+    EXPECT_EQ(read.calls[0].name.substr(0, cleanName.size()), cleanName);
+    EXPECT_EQ(read.calls[0].number, "555[0m0199");
+  }
+  DialApp ringing;
+  ringing.modem().ScriptCall(Caller(number, name, 4));
+  ringing.m.stopAtMs = kRingAt + 1000;
+  EXPECT_EQ(ringing.Start("/C"), -1);
+  EXPECT_EQ(ringing.At(13, 18, 17), cleanName) << ringing.Screen();
+  EXPECT_EQ(ringing.At(14, 18, 28), "Telephone number: 555[0m0199");
+}
+
 }  // namespace
 }  // namespace telorin::testing

@@ -96,6 +96,42 @@ TEST(CallerIdReader, AnOverlongLineIsSkippedWhole) {
   EXPECT_EQ(ReadInPieces(fits + "\r\n", {}).heard.name.size(), CallerIdReader::kMaxLine - 5);
 }
 
+// The modem's text is UTF-8 (plain ASCII from most networks), else read as
+// Windows-1252; either way it becomes CP437 without a control byte.
+TEST(CallerIdReader, ReportedTextIsCleanedAndMadeCp437) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string sent;
+    std::string heard;  // CP437
+  } cases[] = {
+      {"\x1b[2J\x1b]0;X\x07"
+       "EVIL"s +
+           '\0' + "CO\x7f",
+       "[2J]0;XEVILCO"},
+      {"\tA\tB  C\t", "A B  C"},
+      {"Zo\xc3\xab \xc2\x9b"
+       "1m",
+       "Zo\x89 1m"},  // UTF-8 ë; C1 CSI dropped
+      {"Zo\xeb \x9b"
+       "1m \x85",
+       "Zo\x89 >1m ..."},                            // Windows-1252 ë, ›, …
+      {"\xc5\x81ukasz \xe2\x82\xac", "Lukasz EUR"},  // no CP437 form: plain letters
+      {"\x81\x8d\x8f\x90\x9d", "?????"},             // Windows-1252 has no such bytes
+      {"\x1b\x07"s + '\0', ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* tag : {"NAME=", "NMBR="}) {
+      const Outcome o = ReadInPieces(tag + c.sent + "\r\n", {});
+      const std::string& got = tag[1] == 'A' ? o.heard.name : o.heard.number;
+      EXPECT_EQ(got, c.heard) << tag << c.sent;
+      for (char b : got) {
+        const auto u = static_cast<unsigned char>(b);
+        EXPECT_TRUE(u >= 0x20 && u != 0x7f) << tag << c.sent;
+      }
+    }
+  }
+}
+
 TEST(CallerIdReader, NextCallForgetsTheFields) {
   CallerIdReader reader;
   reader.Feed(kTight + "NMBR=55");
