@@ -55,8 +55,9 @@ std::string CallerName(Program& p) {
   const CallerId& id = l.reader.Heard();
   if (id.number != l.lookedUp) {
     l.lookedUp = id.number;
-    l.listName = id.number.empty() ? std::string()
-                                   : ListNameForNumber(p.phoneList, ListFileName(p), id.number);
+    if (!l.others) l.others.emplace(ListFileName(p));
+    l.listName =
+        id.number.empty() ? std::string() : ListNameForNumber(p.phoneList, *l.others, id.number);
   }
   return l.listName.empty() ? ShownName(id.name) : l.listName;
 }
@@ -147,6 +148,7 @@ void ForgetCall(Listening& l) {
   l.reader.NextCall();
   l.lookedUp.clear();
   l.listName.clear();
+  l.others.reset();
 }
 
 void LogMissedCall(Program& p) {

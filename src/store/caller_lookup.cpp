@@ -38,26 +38,39 @@ bool NumbersMatch(const std::string& a, const std::string& b) {
 
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number) {
+  OtherLists others(currentFile);
+  return ListNameForNumber(current, others, number);
+}
+
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number) {
   if (std::string name = NameIn(current, number); !name.empty()) return name;
-  std::vector<std::string> files;
-  try {
-    files = files::Matching("*.lst");
-  } catch (const Failure&) {
-    return {};
-  }
-  std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
-    return UpperLetters(x) < UpperLetters(y);
-  });
-  for (const std::string& file : files) {
-    if (UpperLetters(file) == UpperLetters(currentFile)) continue;
+  return others.NameFor(number);
+}
+
+std::string OtherLists::NameFor(const std::string& number) {
+  if (!read_) {
+    read_ = true;
+    std::vector<std::string> files;
     try {
-      if (std::string name = NameIn(ParseListFile(files::ReadAll(file)).list, number);
-          !name.empty()) {
-        return name;
-      }
+      files = files::Matching("*.lst");
     } catch (const Failure&) {
-      // unreadable: the next list
+      return {};
     }
+    std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
+      return UpperLetters(x) < UpperLetters(y);
+    });
+    for (const std::string& file : files) {
+      if (UpperLetters(file) == UpperLetters(currentFile_)) continue;
+      try {
+        lists_.push_back(ParseListFile(files::ReadAll(file)).list);
+      } catch (const Failure&) {
+        // unreadable: the next list
+      }
+    }
+  }
+  for (const PhoneList& list : lists_) {
+    if (std::string name = NameIn(list, number); !name.empty()) return name;
   }
   return {};
 }
