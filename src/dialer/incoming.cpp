@@ -215,6 +215,10 @@ void StopListening(Program& p) {
   p.listen.tried = false;  // the next showing of the list opens it again
 }
 
+void LogUnansweredCall(Program& p) {
+  if (p.listen.phase != CallPhase::kNone) LogMissedCall(p);
+}
+
 void LeaveList(Program& p) {
   p.listen.awayMs = p.machine.MonotonicMs();
   p.listen.awayTime = p.machine.Now();

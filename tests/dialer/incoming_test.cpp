@@ -186,6 +186,22 @@ TEST(Incoming, EscapeLeavesItRingingAndItIsLoggedWhenTheRingsStop) {
   EXPECT_EQ(LogRecords(done), MissedRecord("Bob", "5550111"));
 }
 
+TEST(Incoming, ASeenCallLeftByQuittingIsLoggedAsMissed) {
+  // F3 within the 8 seconds after the last ring, and long after (logged then).
+  for (Millis quitAfterEsc : {2'000, 40'000}) {
+    DialApp app;
+    app.modem().ScriptCall(CallFrom("5550111", "B SMITH", false, 4));
+    app.m.Key(kEsc, 31'000);
+    app.m.Key(kF3, quitAfterEsc);
+    EXPECT_EQ(app.Start("/C"), 0) << app.Screen();
+    EXPECT_EQ(LogRecords(app), MissedRecord("Bob", "5550111")) << quitAfterEsc;
+  }
+  DialApp quiet;
+  quiet.m.Key(kF3, 31'000);
+  EXPECT_EQ(quiet.Start("/C"), 0);
+  EXPECT_FALSE(quiet.dir.Has("qd.log"));
+}
+
 TEST(Incoming, AModemWithoutCallerIdStillRings) {
   DialApp app;
   app.modem().SetCallerIdCommands(modemsim::CallerIdCommands::kNone);
