@@ -1,5 +1,7 @@
 #include "dialtext/caller_id.h"
 
+#include <chrono>
+
 #include "platform/cp437_translit.h"
 #include "platform/letters.h"
 #include "platform/outside_text.h"
@@ -115,6 +117,10 @@ LocalTime ReportedTime(const CallerId& id, const LocalTime& now, const LocalTime
   }
   LocalTime t;
   t.year = month > now.month || (month == now.month && day > now.day) ? now.year - 1 : now.year;
+  namespace chr = std::chrono;
+  const chr::year_month_day date{chr::year(t.year), chr::month(static_cast<unsigned>(month)),
+                                 chr::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return fallback;  // Feb 31, or Feb 29 of no leap year
   t.month = month;
   t.day = day;
   t.hour = hour;

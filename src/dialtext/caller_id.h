@@ -62,8 +62,8 @@ std::string ShownNumber(const std::string& number);
 std::string ShownName(const std::string& name);
 
 // When the call came in: the modem's DATE and TIME where both are sensible
-// (seconds 0; the year of `now`, or the year before for a date after it),
-// else `fallback`.
+// (seconds 0; the year of `now`, or the year before for a date after it; a
+// day that year's month lacks is not sensible), else `fallback`.
 LocalTime ReportedTime(const CallerId& id, const LocalTime& now, const LocalTime& fallback);
 
 }  // namespace telorin

@@ -167,5 +167,18 @@ TEST(CallerText, AHostileReportReachesNeitherScreenNorLogRaw) {
   EXPECT_EQ(ringing.At(14, 18, 28), "Telephone number: 555[0m0199");
 }
 
+TEST(CallerText, ADateThatDoesNotExistGivesWayToTheMachinesClock) {
+  modemsim::IncomingCall call = Caller("5550199", "Busy Bakery", 2);
+  call.date = "0231";
+  DialApp app;
+  app.modem().ScriptCall(call);
+  EXPECT_EQ(app.Start("/C"), -1);
+  const CallLogRead read = ReadCallLog(app.Log());
+  ASSERT_EQ(read.calls.size(), 1u) << read.problem;
+  // The machine's date and time when the call was first heard.
+  EXPECT_EQ(read.calls[0].date, "2026-12-24");
+  EXPECT_EQ(read.calls[0].start, "09:30:30");
+}
+
 }  // namespace
 }  // namespace telorin::testing

@@ -179,6 +179,13 @@ TEST(CallerIdText, ReportedTime) {
       {"12x5", "0253", fallback},
       {"", "0253", fallback},
       {"1225", "253", fallback},
+      {"0231", "1200", fallback},  // no such day
+      {"0431", "1200", fallback},
+      {"0430", "1200", {2026, 4, 30, 12, 0, 0}},
+      {"0132", "1200", fallback},
+      {"0100", "1200", fallback},
+      {"0229", "1200", fallback},  // 2026 has none
+      {"0228", "1200", {2026, 2, 28, 12, 0, 0}},
   };
   for (const Case& c : cases) {
     const LocalTime t = ReportedTime({c.date, c.time, "", ""}, now, fallback);
@@ -186,6 +193,32 @@ TEST(CallerIdText, ReportedTime) {
     EXPECT_TRUE(t.year == e.year && t.month == e.month && t.day == e.day && t.hour == e.hour &&
                 t.minute == e.minute && t.second == e.second)
         << c.date << " " << c.time;
+  }
+}
+
+TEST(CallerIdText, Feb29IsCheckedInTheYearTheCallIsGiven) {
+  const LocalTime fallback{2030, 1, 1, 0, 0, 0};
+  struct Case {
+    LocalTime now;
+    int year;  // 0: the fallback
+  } cases[] = {
+      {{2028, 3, 1, 9, 0, 0}, 2028},   // this year's, a leap year
+      {{2028, 2, 29, 9, 0, 0}, 2028},  // today
+      {{2029, 1, 5, 9, 0, 0}, 2028},   // after today: last year's, a leap year
+      {{2028, 2, 28, 9, 0, 0}, 0},     // after today: 2027 has none
+      {{2100, 3, 1, 9, 0, 0}, 0},      // a century that is no leap year
+      {{2000, 3, 1, 9, 0, 0}, 2000},   // one that is
+  };
+  for (const Case& c : cases) {
+    const LocalTime t = ReportedTime({"0229", "0800", "", ""}, c.now, fallback);
+    if (c.year == 0) {
+      EXPECT_EQ(t.year, fallback.year) << c.now.year;
+      EXPECT_EQ(t.month, fallback.month);
+    } else {
+      EXPECT_EQ(t.year, c.year);
+      EXPECT_EQ(t.month * 100 + t.day, 229) << c.now.year;
+      EXPECT_EQ(t.hour, 8);
+    }
   }
 }
 
