@@ -19,14 +19,12 @@ constexpr Millis kRingAt = kStart + 30'000;
 // A call whose report comes just before its first ring, with the machine's
 // date and time (Dec 24, 9:30).
 modemsim::IncomingCall Caller(const std::string& number, const std::string& name, int rings) {
-  modemsim::IncomingCall c;
-  c.at = kRingAt;
-  c.number = number;
-  c.name = name;
-  c.date = "1224";
-  c.time = "0930";
-  c.rings = rings;
-  return c;
+  return {.at = kRingAt,
+          .number = number,
+          .name = name,
+          .date = "1224",
+          .time = "0930",
+          .rings = rings};
 }
 
 // `n` characters cycling through `alphabet`.
