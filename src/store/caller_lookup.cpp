@@ -1,6 +1,7 @@
 #include "store/caller_lookup.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -48,27 +49,28 @@ std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
   return others.NameFor(number);
 }
 
-std::string OtherLists::NameFor(const std::string& number) {
-  if (!read_) {
-    read_ = true;
-    std::vector<std::string> files;
+void OtherLists::Read() {
+  std::vector<std::string> files;
+  try {
+    files = files::Matching("*.lst");
+  } catch (const Failure&) {
+    return;
+  }
+  std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
+    return UpperLetters(x) < UpperLetters(y);
+  });
+  for (const std::string& file : files) {
+    if (UpperLetters(file) == UpperLetters(currentFile_)) continue;
     try {
-      files = files::Matching("*.lst");
+      lists_.push_back(ParseListFile(files::ReadAll(file)).list);
     } catch (const Failure&) {
-      return {};
-    }
-    std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
-      return UpperLetters(x) < UpperLetters(y);
-    });
-    for (const std::string& file : files) {
-      if (UpperLetters(file) == UpperLetters(currentFile_)) continue;
-      try {
-        lists_.push_back(ParseListFile(files::ReadAll(file)).list);
-      } catch (const Failure&) {
-        // unreadable: the next list
-      }
+      // unreadable: the next list
     }
   }
+}
+
+std::string OtherLists::NameFor(const std::string& number) {
+  if (!std::exchange(read_, true)) Read();
   for (const PhoneList& list : lists_) {
     if (std::string name = NameIn(list, number); !name.empty()) return name;
   }

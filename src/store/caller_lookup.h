@@ -30,6 +30,8 @@ class OtherLists {
   std::string NameFor(const std::string& number);
 
  private:
+  void Read();
+
   std::string currentFile_;
   bool read_ = false;
   std::vector<PhoneList> lists_;  // in name order
