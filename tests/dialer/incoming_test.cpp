@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "dial_fixture.h"
 #include "platform/keycodes.h"
@@ -120,6 +121,29 @@ TEST(Incoming, ANumberFoundInAnotherList) {
   app.m.stopAtMs = kCallAt + 1000;
   EXPECT_EQ(app.Start("/C"), -1);
   EXPECT_EQ(WindowRow(app, 2), Padded("Dr. Who"));
+}
+
+TEST(Incoming, EachCallReadsTheOtherListsAfresh) {
+  DialApp app;
+  app.modem().ScriptCall(CallFrom("2125550199", "W HO", false, 2));
+  bool added = false;
+  // Once the first call is logged: the number goes into another list, and
+  // the same caller rings again.
+  app.m.whenScriptEnds = [&] {
+    if (std::exchange(added, true)) return;
+    PhoneList other;
+    other.entries.push_back(MakeEntry("Dr. Who", "", "1 (212) 555-0199", 0));
+    app.dir.Write("friends.lst", FormatList(other));
+    modemsim::IncomingCall again = CallFrom("2125550199", "W HO", false, 2);
+    again.at = app.m.MonotonicMs() + 60'000;
+    app.modem().ScriptCall(again);
+    app.m.Key(kDown, 100'000);  // a typist back after it
+  };
+  EXPECT_EQ(app.Start("/C"), -1);
+  ASSERT_TRUE(added);
+  const std::string records = LogRecords(app);
+  EXPECT_EQ(records.find("\r\nW HO "), 0u) << records;
+  EXPECT_NE(records.find("\r\nDr. Who "), std::string::npos) << records;
 }
 
 TEST(Incoming, PrivateAndUnknownNumbersAreMissedAndLogged) {
