@@ -12,6 +12,7 @@
 #include "dialtext/modem_primer.h"
 #include "platform/machine.h"
 #include "platform/serial_port.h"
+#include "store/caller_lookup.h"
 #include "store/house_conf.h"
 #include "store/screening.h"
 
@@ -48,8 +49,9 @@ struct Listening {
   CallPhase phase = CallPhase::kNone;
   Millis lastRingMs = 0;
   LocalTime firstHeard{};
-  std::string listName;  // from the telephone lists
-  std::string lookedUp;  // the number listName was looked up for
+  std::string listName;              // from the telephone lists
+  std::string lookedUp;              // the number listName was looked up for
+  std::optional<OtherLists> others;  // the other lists, read once a call
   ReportWatch watch;
   BlockRules rules;      // blocked.lst as the call's first news found it
   bool screens = false;  // some caller could be blocked: the call's window

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/phone_list.h"
 
@@ -15,9 +17,30 @@ bool NumbersMatch(const std::string& a, const std::string& b);
 // The name of the first entry whose number matches `number`: the current list
 // first, then every other ".lst" file of the working directory in name order
 // (letter case ignored; a file that cannot be read is passed over). The
-// screening rules ("blocked.lst", also as the current list) name no caller. Trailing
-// blanks are cut; "" when no entry matches.
+// screening rules ("blocked.lst", also as the current list) name no caller.
+// Trailing blanks are cut; "" when no entry matches.
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number);
+
+// The other ".lst" files of the working directory, read at the first lookup
+// and kept: a call that reports one number after another reads them once.
+class OtherLists {
+ public:
+  explicit OtherLists(std::string currentFile) : currentFile_(std::move(currentFile)) {}
+  // As ListNameForNumber, over the other lists only.
+  std::string NameFor(const std::string& number);
+  const std::string& CurrentFile() const { return currentFile_; }
+
+ private:
+  void Read();
+
+  std::string currentFile_;
+  bool read_ = false;
+  std::vector<PhoneList> lists_;  // in name order
+};
+
+// ListNameForNumber with the other lists as `others` holds them.
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
                               const std::string& number);
 
 }  // namespace telorin
