@@ -12,11 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "dialtext/modem_plan.h"
@@ -275,13 +273,9 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "telorin-listen: %s\n%s", e.what.c_str(), kUsage);
     return 2;
   }
-  if (cl.dir) {
-    std::error_code error;
-    std::filesystem::current_path(*cl.dir, error);
-    if (error) {
-      Say(stderr, "telorin-listen: " + *cl.dir + ": " + error.message());
-      return 2;
-    }
+  if (cl.dir && chdir(cl.dir->c_str()) != 0) {
+    Say(stderr, "telorin-listen: " + *cl.dir + ": " + std::strerror(errno));
+    return 2;
   }
   Config config;
   FillDefaults(config.settings);
