@@ -2,8 +2,8 @@
 # End-to-end: telorin-listen on telorin-modem's pseudo-terminal behind "COM1".
 # A caller in blocked.lst is taken and hung up and logged "Blocked."; an
 # allowed call rings until it stops and is logged with its rings; qd321 in
-# tmux gets the port from the listener to dial and the listener takes it back
-# when qd321 ends; a modem that goes is told once and found again; SIGTERM
+# tmux gets the port from the listener to dial, and then to listen with /C,
+# and the listener takes it back each time qd321 ends; a modem that goes is told once and found again; SIGTERM
 # ends it with status 0; a bad telorin.conf refuses to start.
 # Usage: listen_e2e.sh BUILD_DIR
 set -euo pipefail
@@ -96,6 +96,21 @@ until [ -s "$work/status" ] || [ "$SECONDS" -gt "$end" ]; do sleep 0.05; done
 wait_file "$work/err" "taken back"
 wait_file "$work/modem.log" "AT+VCID=1"
 modem_got | grep -q '^ATDT.*5550100' || fail "the dial did not reach the modem: $(modem_got | tr '\n' ' ')"
+
+# qd321 /C listens at its main list on the port it got from the listener.
+rm -f "$work/status"
+t kill-server
+t -f /dev/null new-session -d -s listen -x 80 -y 25 -c "$d" \
+  "'$build/qd321' /C; echo \$? >'$work/status'; sleep 600"
+wait_for "Total entries: 1"
+end=$((SECONDS + limit))
+until [ "$(grep -c 'lent to process' "$work/err")" -ge 2 ] || [ "$SECONDS" -gt "$end" ]; do sleep 0.05; done
+[ "$(grep -c 'lent to process' "$work/err")" -ge 2 ] || fail "qd321 /C did not get the port"
+row 25 | grep -qF "No modem" && fail "qd321 /C found no modem: $(row 25)"
+key F3
+end=$((SECONDS + limit))
+until [ "$(grep -c 'taken back' "$work/err")" -ge 2 ] || [ "$SECONDS" -gt "$end" ]; do sleep 0.05; done
+[ "$(grep -c 'taken back' "$work/err")" -ge 2 ] || fail "the listener did not take the port back from qd321 /C"
 
 # The modem goes (and its link with it; a link to nothing stands in): told
 # once, found again when it is back.
