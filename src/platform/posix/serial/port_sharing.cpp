@@ -91,7 +91,12 @@ bool AskListenerToLetGo(const std::function<bool()>& tryOpen, int waitMs) {
 }
 
 void TellListenerPortClosed() {
-  if (const std::optional<ListenerNote> note = ReadListenerNote()) kill(note->pid, SIGUSR2);
+  // Called from a port's destructor: nothing may escape.
+  try {
+    if (const std::optional<ListenerNote> note = ReadListenerNote()) kill(note->pid, SIGUSR2);
+  } catch (...) {
+    // no note to be read: nobody to tell
+  }
 }
 
 }  // namespace telorin::serial

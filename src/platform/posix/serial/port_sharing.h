@@ -38,7 +38,7 @@ void RemoveListenerNote();
 // listener holds the port or it was not let go in time.
 bool AskListenerToLetGo(const std::function<bool()>& tryOpen, int waitMs);
 
-// Tells a listener of the directory that a port was closed.
+// Tells a listener of the directory that a port was closed. Never throws.
 void TellListenerPortClosed();
 
 }  // namespace telorin::serial
