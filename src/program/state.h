@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "program/flow.h"
 #include "program/incoming_state.h"
 #include "store/phone_list.h"
+#include "store/world_number.h"
 #include "store/settings.h"
 #include "toolkit/toolkit.h"
 
@@ -43,6 +45,10 @@ struct Program {
 
   PhoneList phoneList;
   Config config;
+  // The line's country from telorin.conf, read with the settings: numbers
+  // in international form are dialled and matched in its terms; none, and
+  // they stand as written.
+  std::optional<LineCountry> lineCountry;
   Settings& settings() { return config.settings; }
   DialOptions& options() { return config.options; }
 

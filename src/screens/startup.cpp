@@ -12,6 +12,8 @@
 #include "screens/config_screen.h"
 #include "screens/problem_screen.h"
 #include "screens/stores.h"
+#include "store/house_conf.h"
+#include "store/world_number.h"
 
 namespace telorin {
 namespace {
@@ -46,6 +48,16 @@ void TakeSwitches(const std::string& text, CommandLine& cl) {
     if (i < text.size() && text[i] != ' ' && text[i] != '/') return;
   }
   for (const Switch& s : kSwitches) cl.*(s.flag) = found.*(s.flag);
+}
+
+// telorin.conf's country and prefixes; a file that cannot be read or says
+// something wrong is a failure of the armed trap, with what is wrong.
+void LoadLineCountry(Program& p) {
+  HouseConfRead read = ReadHouseConf();
+  if (read.problem) throw Failure(*read.problem);
+  std::string problem;
+  p.lineCountry = LineCountryOf(read.conf, problem);
+  if (!problem.empty()) throw Failure(files::ResolveName(kHouseConfFile) + ": " + problem);
 }
 
 }  // namespace
@@ -120,6 +132,8 @@ Step ReloadAndShowList(Program& p) {
   PaintBackgroundAndBanner(p);
   p.Arm(ConfigScreen);
   LoadSettings(p);
+  p.Arm(MissingFilesScreen);
+  LoadLineCountry(p);
   return LoadList;
 }
 
