@@ -52,8 +52,12 @@ std::string CallerName(Program& p) {
   const CallerId& id = l.reader.Heard();
   if (id.number != l.lookedUp) {
     l.lookedUp = id.number;
-    l.listName = id.number.empty() ? std::string()
-                                   : ListNameForNumber(p.phoneList, ListFileName(p), id.number);
+    if (id.number.empty())
+      l.listName.clear();
+    else if (p.lineCountry)
+      l.listName = ListNameForNumber(p.phoneList, ListFileName(p), id.number, *p.lineCountry);
+    else
+      l.listName = ListNameForNumber(p.phoneList, ListFileName(p), id.number);
   }
   return l.listName.empty() ? ShownName(id.name) : l.listName;
 }

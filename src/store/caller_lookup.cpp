@@ -20,11 +20,32 @@ std::string DigitsOf(const std::string& text) {
   return digits;
 }
 
-std::string NameIn(const PhoneList& list, const std::string& number) {
-  for (const PhoneEntry& e : list.entries) {
-    if (NumbersMatch(e.number, number)) return TrimRight(e.name);
+// Hands `take` the entries of the current list, then of every other ".lst"
+// file of the working directory in name order, until it returns true.
+template <class Take>
+void EachListedEntry(const PhoneList& current, const std::string& currentFile, Take take) {
+  for (const PhoneEntry& e : current.entries)
+    if (take(e)) return;
+  std::vector<std::string> files;
+  try {
+    files = files::Matching("*.lst");
+  } catch (const Failure&) {
+    return;
   }
-  return {};
+  std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
+    return UpperLetters(x) < UpperLetters(y);
+  });
+  for (const std::string& file : files) {
+    if (UpperLetters(file) == UpperLetters(currentFile)) continue;
+    PhoneList list;
+    try {
+      list = ParseListFile(files::ReadAll(file)).list;
+    } catch (const Failure&) {
+      continue;  // unreadable: the next list
+    }
+    for (const PhoneEntry& e : list.entries)
+      if (take(e)) return;
+  }
 }
 
 }  // namespace
@@ -38,28 +59,26 @@ bool NumbersMatch(const std::string& a, const std::string& b) {
 
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number) {
-  if (std::string name = NameIn(current, number); !name.empty()) return name;
-  std::vector<std::string> files;
-  try {
-    files = files::Matching("*.lst");
-  } catch (const Failure&) {
-    return {};
-  }
-  std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
-    return UpperLetters(x) < UpperLetters(y);
+  std::string name;
+  EachListedEntry(current, currentFile, [&](const PhoneEntry& e) {
+    if (!NumbersMatch(e.number, number)) return false;
+    name = TrimRight(e.name);
+    return true;
   });
-  for (const std::string& file : files) {
-    if (UpperLetters(file) == UpperLetters(currentFile)) continue;
-    try {
-      if (std::string name = NameIn(ParseListFile(files::ReadAll(file)).list, number);
-          !name.empty()) {
-        return name;
-      }
-    } catch (const Failure&) {
-      // unreadable: the next list
-    }
-  }
-  return {};
+  return name;
+}
+
+std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number, const LineCountry& line) {
+  std::string full, firstShort;
+  EachListedEntry(current, currentFile, [&](const PhoneEntry& e) {
+    const NumberMatch match = MatchInCountry(e.number, number, line);
+    if (match == NumberMatch::kShort && firstShort.empty()) firstShort = TrimRight(e.name);
+    if (match != NumberMatch::kFull) return false;
+    full = TrimRight(e.name);
+    return true;
+  });
+  return full.empty() ? firstShort : full;
 }
 
 }  // namespace telorin

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "store/phone_list.h"
+#include "store/world_number.h"
 
 namespace telorin {
 
@@ -18,5 +19,12 @@ bool NumbersMatch(const std::string& a, const std::string& b);
 // blanks are cut; "" when no entry matches.
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number);
+
+// The same lookup in the line country's terms (MatchInCountry): the first
+// entry, in the same order, that is the same number in full; else the first
+// that matches only on its last digits. A short match never wins over a full
+// one further on.
+std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number, const LineCountry& line);
 
 }  // namespace telorin
