@@ -40,6 +40,7 @@ struct Program {
   std::string ListBaseName = "qd";
   bool NoHangUp = false;
   bool CallerId = false;  // listen for calls at the main list
+  std::string dialOnStart;  // a dial text to dial when the main list is first reached
 
   std::string TitleBanner;  // 960 bytes from "title.dat"
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialtext/tel_link.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/letters.h"
+#include "platform/outside_text.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/config_screen.h"
@@ -102,6 +104,25 @@ std::string JoinArguments(int argc, const char* const* argv) {
     tail += argv[i];
   }
   return tail;
+}
+
+DialSwitch TakeDialSwitch(std::vector<std::string>& args) {
+  DialSwitch found;
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i] != "--dial") {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) return {true, "", "--dial needs a number or a tel: link"};
+    if (found.given) return {true, "", "--dial is given more than once"};
+    found.given = true;
+    const TelLink link = ReadTelLink(CleanOutsideText(args[i + 1], OutsideEncoding::kUtf8));
+    if (!link.problem.empty()) return {true, "", "--dial: " + link.problem};
+    found.dialText = link.dialText;
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+  }
+  return found;
 }
 
 Step StartUp(Program& p) {

@@ -8,6 +8,7 @@
 
 #include "dial_fixture.h"
 #include "platform/keycodes.h"
+#include "screens/startup.h"
 
 namespace telorin::testing {
 namespace {
@@ -81,6 +82,49 @@ TEST(PlusNumbers, DialledAsTheLineDialsThemShownAndLoggedAsListed) {
     for (const std::string& screen : app.m.screens)
       windowShown = windowShown || screen.find(onScreen) != std::string::npos;
     EXPECT_TRUE(windowShown) << "the dialing window never showed " << shown;
+  }
+}
+
+// "--dial" dials at once as manual dialing does, then the list is shown.
+TEST(DialSwitch, DialsTheLinkAtOnceAndStaysAtTheListAfterTheCall) {
+  struct Case {
+    const char* conf;
+    std::vector<std::string> args;
+    const char* dialed;
+    const char* logged;
+  } cases[] = {
+      {kUk, {"--dial", "tel:+1-555-555-0101;ext=22"}, "ATDT0015555550101,22", "+15555550101~22"},
+      {kNorthAmerica, {"/H", "--dial", "callto://+1-555-555-0101"}, "ATDT15555550101",
+       "+15555550101"},
+      {kUk, {"--dial", "sip:+44-20-7946-0000@example.com"}, "ATDT02079460000", "+442079460000"},
+      {nullptr, {"--dial", "555-0101"}, "ATDT5550101", "5550101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    DialApp app;
+    const std::string list = app.dir.Read("qd.lst");
+    if (c.conf) app.dir.Write("telorin.conf", c.conf);
+    std::vector<std::string> args = c.args;
+    const DialSwitch dial = TakeDialSwitch(args);
+    ASSERT_EQ(dial.problem, "");
+    app.p.dialOnStart = dial.dialText;
+    app.m.Key(kEnter, 11000);  // the call taken up
+    app.m.Key(kEsc, 2000);     // and ended
+    std::string tail;
+    for (const std::string& a : args) tail += a + " ";
+    EXPECT_EQ(app.Start(tail), -1);
+
+    EXPECT_EQ(DialCommands(app.Bytes()), std::vector<std::string>{c.dialed});
+    const std::string logged = c.logged;  // as the name and as the number
+    EXPECT_NE(app.Log().find("\r\n" + logged + std::string(41 - logged.size(), ' ')),
+              std::string::npos)
+        << app.Log();
+    EXPECT_NE(app.Log().find("  Telephone number: " + logged + "\r\n"), std::string::npos)
+        << app.Log();
+    EXPECT_EQ(app.p.dialOnStart, "");
+    EXPECT_NE(app.Screen().find("ENTER=dial  F1=options  F3=done"), std::string::npos)
+        << app.Screen();
+    EXPECT_EQ(app.dir.Read("qd.lst"), list);  // no entry's count raised
   }
 }
 
