@@ -73,7 +73,19 @@ check_tree() {
   for page in "${pages[@]}"; do
     cmp -s "$top/man/$page.1" "$root/share/man/man1/$page.1" || fail "$page.1 not installed in $root"
   done
+  cmp -s "$top/data/telorin-dial.desktop" "$root/share/applications/telorin-dial.desktop" ||
+    fail "telorin-dial.desktop not installed in $root"
 }
+
+# The desktop entry: valid, a hidden terminal program for tel: and callto:
+# links that runs the launcher's dial.
+entry=$top/data/telorin-dial.desktop
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+for line in "Exec=telorin dial %u" "Terminal=true" "NoDisplay=true" \
+  "MimeType=x-scheme-handler/tel;x-scheme-handler/callto;"; do
+  grep -qxF -- "$line" "$entry" || fail "telorin-dial.desktop lacks the line $line"
+done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check_tree "$work/prefix"
