@@ -13,9 +13,13 @@ namespace {
 // The calling codes in use (no code is the start of another, so a number's
 // code is its shortest start found here) with the trunk prefix their
 // country's numbers take at home.
+// Held as characters, not pointers, so the tables need no relocation at
+// start-up and stay out of memory until a number is read with them.
 struct CallingCode {
-  std::string_view code;
-  std::string_view trunkPrefix;
+  char codeText[4];
+  char trunkText[3];
+  std::string_view code() const { return codeText; }
+  std::string_view trunkPrefix() const { return trunkText; }
 };
 constexpr CallingCode kCallingCodes[] = {
     {"1", "1"}, {"7", "8"}, {"20", "0"}, {"27", "0"}, {"30", ""}, {"31", "0"}, {"32", "0"},
@@ -56,8 +60,10 @@ constexpr CallingCode kCallingCodes[] = {
 
 // Region codes and the calling code of each.
 struct Region {
-  std::string_view region;
-  std::string_view code;
+  char regionText[3];
+  char codeText[4];
+  std::string_view region() const { return regionText; }
+  std::string_view code() const { return codeText; }
 };
 constexpr Region kRegions[] = {
     {"AC", "247"}, {"AD", "376"}, {"AE", "971"}, {"AF", "93"}, {"AG", "1"}, {"AI", "1"},
@@ -105,7 +111,7 @@ constexpr Region kRegions[] = {
 
 const CallingCode* FindCallingCode(std::string_view code) {
   for (const CallingCode& c : kCallingCodes)
-    if (c.code == code) return &c;
+    if (c.code() == code) return &c;
   return nullptr;
 }
 
@@ -129,7 +135,7 @@ std::string DigitsOf(std::string_view text) {
 // The known calling code `digits` starts with, or "".
 std::string_view CodeAtStart(std::string_view digits) {
   for (std::size_t n = 1; n <= 3 && n <= digits.size(); ++n)
-    if (const CallingCode* c = FindCallingCode(digits.substr(0, n))) return c->code;
+    if (const CallingCode* c = FindCallingCode(digits.substr(0, n))) return c->code();
   return {};
 }
 
@@ -186,7 +192,7 @@ std::optional<LineCountry> LineCountryOf(const HouseConf& conf, std::string& pro
       problem = "country " + conf.country + " is not a known region code";
       return std::nullopt;
     }
-    code = r->code;
+    code = r->code();
   }
   LineCountry line;
   line.callingCode = std::string(code);
@@ -194,7 +200,7 @@ std::optional<LineCountry> LineCountryOf(const HouseConf& conf, std::string& pro
                              : code == "1"                     ? "011"
                                                                : "00";
   line.trunkPrefix = !conf.trunkPrefix.empty() ? conf.trunkPrefix
-                                               : std::string(FindCallingCode(code)->trunkPrefix);
+                                               : std::string(FindCallingCode(code)->trunkPrefix());
   return line;
 }
 
