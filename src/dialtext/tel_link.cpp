@@ -32,7 +32,13 @@ std::optional<std::string> Unescaped(std::string_view text) {
 
 bool IsVisualSeparator(char c) { return c == '-' || c == '.' || c == '(' || c == ')'; }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// The text in quotes, each control character as "?", so the problem stays
+// one line whatever it quotes.
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return out + "\"";
+}
 
 // Reads the digits of a number: a leading "+" kept, separators dropped;
 // `extra` holds the further characters kept besides digits, "*" and "#"

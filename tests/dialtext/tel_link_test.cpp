@@ -66,6 +66,7 @@ TEST(TelLink, RefusesWhatIsNoNumberSayingWhatIsWrong) {
       {"sip:5550101", "no user part"},
       {"", "no digits"},
       {"hello", "\"h\""},
+      {"tel:555\n0101", "\"555?0101\" holds \"?\""},  // quoted on one line
   };
   for (const Case& c : cases) {
     const TelLink link = ReadTelLink(c.text);
