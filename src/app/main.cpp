@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     auto program = std::make_unique<telorin::Program>(*machine);
     std::vector<const char*> rest{argv[0]};
     for (const std::string& arg : args) rest.push_back(arg.c_str());
-    telorin::TakeCommandTail(*program, telorin::JoinArguments(static_cast<int>(rest.size()),
-                                                              rest.data()));
+    telorin::TakeCommandTail(*program,
+                             telorin::JoinArguments(static_cast<int>(rest.size()), rest.data()));
     program->dialOnStart = dial.dialText;
     status = telorin::RunSteps(*program, telorin::StartUp);
   }

@@ -89,9 +89,8 @@ TelLink ReadSubscriber(std::string_view text) {
   bool haveExtension = false;
   for (std::size_t at = semi; at != std::string_view::npos;) {
     const std::size_t next = text.find(';', at + 1);
-    const std::string_view param = text.substr(at + 1, next == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : next - at - 1);
+    const std::string_view param = text.substr(
+        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
     at = next;
     const std::size_t eq = param.find('=');
     const std::string name = LowerLetters(std::string(param.substr(0, eq)));
@@ -112,9 +111,9 @@ TelLink ReadSubscriber(std::string_view text) {
     std::string problem;
     extension = NumberDigits(param.substr(eq + 1), false, "", problem);
     if (!problem.empty() || extension.front() == '+') {
-      link = {"", problem.empty() ? "the extension " + Quoted(param.substr(eq + 1)) +
-                                        " starts with \"+\""
-                                  : "the extension: " + problem};
+      link = {"", problem.empty()
+                      ? "the extension " + Quoted(param.substr(eq + 1)) + " starts with \"+\""
+                      : "the extension: " + problem};
       return link;
     }
   }
@@ -144,10 +143,12 @@ TelLink ReadTelLink(std::string_view text) {
     std::string_view user = rest.substr(0, at);
     user = user.substr(0, user.find(':'));  // a password after ":" is no part of the number
     TelLink link = ReadSubscriber(user);
-    if (!link.problem.empty()) link.problem = "the user part of " + Quoted(text) + ": " + link.problem;
+    if (!link.problem.empty())
+      link.problem = "the user part of " + Quoted(text) + ": " + link.problem;
     return link;
   }
-  return {"", "a link of the kind " + Quoted(scheme) + " is not a telephone number (tel:, callto:, sip:)"};
+  return {"", "a link of the kind " + Quoted(scheme) +
+                  " is not a telephone number (tel:, callto:, sip:)"};
 }
 
 }  // namespace telorin

@@ -12,8 +12,8 @@
 #include "program/flow.h"
 #include "program/incoming_state.h"
 #include "store/phone_list.h"
-#include "store/world_number.h"
 #include "store/settings.h"
+#include "store/world_number.h"
 #include "toolkit/toolkit.h"
 
 namespace telorin {
@@ -39,7 +39,7 @@ struct Program {
   // From the command line.
   std::string ListBaseName = "qd";
   bool NoHangUp = false;
-  bool CallerId = false;  // listen for calls at the main list
+  bool CallerId = false;    // listen for calls at the main list
   std::string dialOnStart;  // a dial text to dial when the main list is first reached
 
   std::string TitleBanner;  // 960 bytes from "title.dat"

@@ -30,6 +30,20 @@ void EarlierRelease(const ScratchDir& dir) {
 }
 constexpr char kUntouched[] = "old.dat rovo22.cnf title.dat";
 
+// The program refuses the command line in an earlier release's directory:
+// status 2, standard error as given, nothing on standard output and no file
+// touched.
+void ExpectRefused(const char* program, const std::vector<std::string>& args,
+                   const std::string& err) {
+  ScratchDir dir;
+  EarlierRelease(dir);
+  const Outcome run = RunProgram(program, args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(dir.Listing(), kUntouched);
+}
+
 TEST(Qd321CommandLine, HelpAndVersionAnswerWithoutATerminalAndTouchNothing) {
   struct Case {
     std::string arg;
@@ -80,17 +94,12 @@ TEST(Qd321CommandLine, ADialSwitchThatIsNoNumberIsRefusedInOneLine) {
        "qd321: --dial: a link of the kind \"mailto\" is not a telephone number (tel:, callto:, "
        "sip:)\n"},
       {{"--dial", "tel:1", "--dial", "tel:2"}, "qd321: --dial is given more than once\n"},
-      {{"--dial", "tel:555\x1b[2J"}, "qd321: --dial: the number \"555[2J\" holds \"[\", which is not dialled\n"},
+      {{"--dial", "tel:555\x1b[2J"},
+       "qd321: --dial: the number \"555[2J\" holds \"[\", which is not dialled\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
-    ScratchDir dir;
-    EarlierRelease(dir);
-    const Outcome run = RunProgram("qd321", c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(dir.Listing(), kUntouched);
+    ExpectRefused("qd321", c.args, c.err);
   }
 }
 
@@ -134,14 +143,9 @@ TEST(QdrenCommandLine, AnyOtherArgumentIsRefusedByNameAndNothingRenamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
-    ScratchDir dir;
-    EarlierRelease(dir);
-    const Outcome run = RunProgram("qdren", c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "qdren: unexpected argument \"" + c.refused + "\"\n" +
-                           "usage: qdren [--help | --version]\n");
-    EXPECT_EQ(dir.Listing(), kUntouched);
+    ExpectRefused("qdren", c.args,
+                  "qdren: unexpected argument \"" + c.refused + "\"\n" +
+                      "usage: qdren [--help | --version]\n");
   }
 }
 

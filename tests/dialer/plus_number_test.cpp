@@ -41,8 +41,7 @@ const PlusCase kPlusCases[] = {
     {kNorthAmerica, "+44 20 7946 0000", 1, "", "ATDT9,011442079460000\r"},
     {kNorthAmerica, "+1 555 555 0101 A", 0, ",,*72", "ATDT15555550101,,*72\r",
      "+1 555 555 0101 ,,*72"},
-    {kNorthAmerica, "A+1 555 555 0101", 0, "*67", "ATDT*67+15555550101\r",
-     "*67+1 555 555 0101"},
+    {kNorthAmerica, "A+1 555 555 0101", 0, "*67", "ATDT*67+15555550101\r", "*67+1 555 555 0101"},
     {kNorthAmerica, "555-0101", 0, "", "ATDT5550101\r"},
     // No country: the bytes as they stand.
     {nullptr, "+44 20 7946 0000", 0, "", "ATDT+442079460000\r"},
@@ -64,7 +63,7 @@ TEST(PlusNumbers, DialledAsTheLineDialsThemShownAndLoggedAsListed) {
 
     app.m.Key(kEnter);
     app.m.Key(kEnter, 11000);  // the call taken up in the result wait, after any pause
-    app.m.Key(kEsc, 2000);    // and ended
+    app.m.Key(kEsc, 2000);     // and ended
     EXPECT_EQ(app.Start(), -1);
 
     const std::string bytes = app.Bytes();
@@ -75,7 +74,8 @@ TEST(PlusNumbers, DialledAsTheLineDialsThemShownAndLoggedAsListed) {
     const std::string shown =
         c.shownAs ? c.shownAs : (c.dialPrefix ? "9~" : "") + std::string(c.number);
     const std::string log = app.Log();
-    EXPECT_NE(log.find("  Telephone number: " + shown + "\r\n"), std::string::npos) << log << app.Screen();
+    EXPECT_NE(log.find("  Telephone number: " + shown + "\r\n"), std::string::npos)
+        << log << app.Screen();
     std::string onScreen = shown;  // the dialing window writes each 0 as the letter O
     std::replace(onScreen.begin(), onScreen.end(), '0', 'O');
     bool windowShown = false;
@@ -94,7 +94,9 @@ TEST(DialSwitch, DialsTheLinkAtOnceAndStaysAtTheListAfterTheCall) {
     const char* logged;
   } cases[] = {
       {kUk, {"--dial", "tel:+1-555-555-0101;ext=22"}, "ATDT0015555550101,22", "+15555550101~22"},
-      {kNorthAmerica, {"/H", "--dial", "callto://+1-555-555-0101"}, "ATDT15555550101",
+      {kNorthAmerica,
+       {"/H", "--dial", "callto://+1-555-555-0101"},
+       "ATDT15555550101",
        "+15555550101"},
       {kUk, {"--dial", "sip:+44-20-7946-0000@example.com"}, "ATDT02079460000", "+442079460000"},
       {nullptr, {"--dial", "555-0101"}, "ATDT5550101", "5550101"},

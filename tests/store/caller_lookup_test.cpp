@@ -65,8 +65,8 @@ TEST(ListNameForNumber, InTheLineCountrysTermsAFullMatchBeatsAShortOneAnywhere) 
   const LineCountry uk{"44", "00", "0"}, us{"1", "011", "1"};
   const PhoneList current = ListOf({{"Short Sam", "555-0101"}, {"London", "+44 20 7946 0000"}});
   dir.Write("a.lst", FormatList(ListOf({{"Another Sam", "555-0101"}})));
-  dir.Write("b.lst", FormatList(ListOf({{"Full Fay", "+1 (555) 555-0101"},
-                                        {"Dublin", "+353 1 234 5678"}})));
+  dir.Write("b.lst",
+            FormatList(ListOf({{"Full Fay", "+1 (555) 555-0101"}, {"Dublin", "+353 1 234 5678"}})));
   dir.Write("c.lst", FormatList(ListOf({{"Washington", "+1 207 946 0000"}})));
   struct Case {
     LineCountry line;

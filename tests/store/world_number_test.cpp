@@ -27,16 +27,13 @@ TEST(LineCountry, CallingCodeOrRegionWithTheCountrysUsualPrefixes) {
     std::string country, intl, trunk;
     LineCountry want;
   } cases[] = {
-      {"44", "", "", {"44", "00", "0"}},
-      {"GB", "", "", {"44", "00", "0"}},
-      {"US", "", "", {"1", "011", "1"}},
-      {"1", "", "", {"1", "011", "1"}},
+      {"44", "", "", {"44", "00", "0"}},    {"GB", "", "", {"44", "00", "0"}},
+      {"US", "", "", {"1", "011", "1"}},    {"1", "", "", {"1", "011", "1"}},
       {"IT", "", "", {"39", "00", ""}},      // Italian numbers keep their 0
       {"RU", "810", "", {"7", "810", "8"}},  // a prefix set wins
       {"DE", "00", "0", {"49", "00", "0"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Resolve(c.country, c.intl, c.trunk), c.want) << c.country;
+  for (const Case& c : cases) EXPECT_EQ(Resolve(c.country, c.intl, c.trunk), c.want) << c.country;
 }
 
 TEST(LineCountry, NoneWithoutCountryAndAProblemForUnknownCodes) {
