@@ -85,6 +85,27 @@ TEST(PlusNumbers, DialledAsTheLineDialsThemShownAndLoggedAsListed) {
   }
 }
 
+// A redial after a busy line dials the converted number again, and the
+// dialing window keeps the listed one.
+TEST(PlusNumbers, ARedialDialsTheConvertedNumberAgain) {
+  DialApp app(std::vector<std::string>{});
+  PhoneList list;
+  list.entries.push_back(MakeEntry("Abroad", "", "+1 (555) 555-0110", 0));
+  app.dir.Write("qd.lst", FormatList(list));
+  app.dir.Write("telorin.conf", kUk);
+  app.options.redial = 1;
+  app.config.c.settings.redialPause = "0";
+  app.modem().ScriptDials({modemsim::Reply::Result(modemsim::kBusy), modemsim::Reply::Silence()});
+  app.m.Key(kEnter);
+  app.m.Key(kEnter, 20000);  // taken up on the redial
+  app.m.Key(kEsc, 2000);
+  EXPECT_EQ(app.Start(), -1);
+  EXPECT_EQ(DialCommands(app.Bytes()),
+            (std::vector<std::string>{"ATDT0015555550110", "ATDT0015555550110"}));
+  EXPECT_NE(app.Log().find("  Telephone number: +1 (555) 555-0110\r\n"), std::string::npos)
+      << app.Log();
+}
+
 // "--dial" dials at once as manual dialing does, then the list is shown.
 TEST(DialSwitch, DialsTheLinkAtOnceAndStaysAtTheListAfterTheCall) {
   struct Case {
