@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialer/incoming.h"
 #include "dialtext/tel_link.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -159,6 +160,7 @@ Step ReloadAndShowList(Program& p) {
 }
 
 Step ExitProgram(Program& p) {
+  LogUnansweredCall(p);
   ClearScreen(p, 7);
   p.tk.kb.PlaceCursor(22, 1);
   p.machine.Screen().SetCursorShape(CursorShape::kUnderline);
