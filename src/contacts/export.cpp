@@ -1,7 +1,7 @@
 #include "contacts/export.h"
 
 #include "contacts/csv.h"
-#include "contacts/vcard.h"
+#include "contacts/vcard_writer.h"
 #include "platform/cp437.h"
 #include "platform/letters.h"
 
