@@ -14,7 +14,10 @@ namespace telorin::contacts {
 // an empty list gives the list's file back.
 std::string ListAsCsv(const PhoneList& list);
 
-// One vCard 3.0 card per entry: FN, N, TEL and, for a note, NOTE.
+// vCard 3.0 cards: the entries that import made from one contact ("Ann Baker
+// (mobile)", "Ann Baker (work)"; "(2)" for a number of unknown type) as one
+// card with a typed TEL each, every other entry a card of its own. Importing
+// the cards gives the same entries back.
 std::string ListAsVcards(const PhoneList& list);
 
 // The header "Name,Number,Date,Start,Seconds,Notes" and one row per call, the

@@ -290,8 +290,10 @@ TEST(ListsExport, CsvAndVcardToStandardOutputOrAFile) {
   EXPECT_EQ(vcard.status, 0) << vcard.err;
   EXPECT_EQ(vcard.out, "");
   EXPECT_TRUE(dir.Read("out.vcf").starts_with(
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Baker (mobile)\r\nN:(mobile);Ann Baker;;;\r\n"
-      "TEL;TYPE=VOICE:+1 555 0102\r\nNOTE:Baker & Sons\\, Bakery\r\nEND:VCARD\r\n"))
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Baker\r\nN:Baker;Ann;;;\r\n"
+      "TEL;TYPE=CELL:+1 555 0102\r\nitem1.TEL;TYPE=VOICE:+1 555 0109\r\n"
+      "item1.X-ABLabel:boat\r\nTEL;TYPE=WORK:555 0104\r\nNOTE:Baker & Sons\\, Bakery\r\n"
+      "END:VCARD\r\n"))
       << dir.Read("out.vcf");
 
   // Exported as CSV and imported into an empty directory: the same file.
