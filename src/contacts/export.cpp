@@ -128,18 +128,23 @@ std::string ListAsVcards(const PhoneList& list) {
   return out;
 }
 
-std::string CallLogAsCsv(const std::vector<LoggedCall>& calls) {
-  std::string out = CsvLine({"Name", "Number", "Date", "Start", "Seconds", "Notes"});
-  out.reserve(calls.size() * 80);
-  for (const LoggedCall& call : calls) {
-    std::string notes;
-    for (std::size_t i = 0; i < call.notes.size(); ++i) {
-      if (i > 0) notes.push_back('\n');
-      notes += Utf8FromCp437(call.notes[i]);
-    }
-    out += CsvLine({Utf8FromCp437(call.name), Utf8FromCp437(call.number), call.date, call.start,
-                    std::to_string(call.seconds), notes});
+std::string CallLogCsvHeader() {
+  return CsvLine({"Name", "Number", "Date", "Start", "Seconds", "Notes"});
+}
+
+std::string CallLogCsvRow(const LoggedCall& call) {
+  std::string notes;
+  for (std::size_t i = 0; i < call.notes.size(); ++i) {
+    if (i > 0) notes.push_back('\n');
+    notes += Utf8FromCp437(call.notes[i]);
   }
+  return CsvLine({Utf8FromCp437(call.name), Utf8FromCp437(call.number), call.date, call.start,
+                  std::to_string(call.seconds), notes});
+}
+
+std::string CallLogAsCsv(const std::vector<LoggedCall>& calls) {
+  std::string out = CallLogCsvHeader();
+  for (const LoggedCall& call : calls) out += CallLogCsvRow(call);
   return out;
 }
 

@@ -23,5 +23,8 @@ std::string ListAsVcards(const PhoneList& list);
 // The header "Name,Number,Date,Start,Seconds,Notes" and one row per call, the
 // note lines joined with line feeds.
 std::string CallLogAsCsv(const std::vector<LoggedCall>& calls);
+// Its header line and one call's row, for writing a log of any size as it is read.
+std::string CallLogCsvHeader();
+std::string CallLogCsvRow(const LoggedCall& call);
 
 }  // namespace telorin::contacts
