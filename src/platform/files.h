@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,9 +68,13 @@ void RemoveLeftovers(const std::vector<std::string>& masks);
 // that name left by an earlier process with the same id goes first; a link is
 // never followed) and owner-only (0600), removed when the object goes. Throws
 // Failure when it cannot be written, and then leaves nothing.
+class Sink;  // file_stream.h
+
 class ScratchCopy {
  public:
   ScratchCopy(const std::string& name, const std::string& contents);
+  // The same with contents written piece by piece (file_stream.h).
+  ScratchCopy(const std::string& name, const std::function<void(Sink&)>& fill);
   ~ScratchCopy();
   ScratchCopy(const ScratchCopy&) = delete;
   ScratchCopy& operator=(const ScratchCopy&) = delete;
