@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/posix/files/save_lock_faults.h"
 #include "support/scratch_dir.h"
 
 namespace telorin::files {
@@ -52,6 +61,126 @@ TEST(SaveLock, ASecondProgramWaitsUntilTheFirstLetsGo) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int fd : {fds[0], fds[1], go[0], go[1]}) ::close(fd);
+}
+
+// Records what the lock tells; each Waiting also runs `onWait`.
+struct Recorder : SaveLockWatcher {
+  Recorder() : before(WatchSaveLock(this)) {}
+  ~Recorder() override { WatchSaveLock(before); }
+  void Unlocked(const std::string& why) override { told.push_back("unlocked: " + why); }
+  int Waiting(const std::string& holder) override {
+    told.push_back("waiting: " + holder);
+    if (onWait) onWait();
+    return 200;
+  }
+  void Waited() override { told.push_back("waited"); }
+  SaveLockWatcher* before;
+  std::function<void()> onWait;
+  std::vector<std::string> told;
+};
+
+TEST(SaveLock, IsAHiddenOwnerOnlyFileInTheDirectory) {
+  ScratchDir dir;
+  {
+    SaveLock lock;
+    EXPECT_TRUE(lock.Held());
+    EXPECT_EQ(dir.Read(kSaveLockFile), "pid " + std::to_string(::getpid()) + " " +
+                                           program_invocation_short_name + "\n");
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(kSaveLockFile, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(dir.Read(kSaveLockFile), "") << "a holder that let go still named";
+  EXPECT_TRUE(Matching("*.lst").empty());
+  EXPECT_TRUE(Matching("*.log").empty());
+}
+
+TEST(SaveLock, WhereNoLockCanBeHadTheSaveGoesOnAndIsToldOnce) {
+  for (int error : {EBADF, ENOLCK, EOPNOTSUPP}) {
+    SCOPED_TRACE(error);
+    ScratchDir dir;
+    Recorder r;
+    testing::FailSaveLocksWith(error);
+    for (int i = 0; i < 2; ++i) {
+      SaveLock lock;
+      EXPECT_FALSE(lock.Held());
+    }
+    testing::FailSaveLocksWith(0);
+    SaveLock lock;
+    EXPECT_TRUE(lock.Held());
+    EXPECT_EQ(r.told, std::vector<std::string>{"unlocked: cannot lock .telorin.lock: " +
+                                               std::string(std::strerror(error))});
+  }
+}
+
+TEST(SaveLock, NeverOpensItsFileThroughALink) {
+  ScratchDir dir;
+  Recorder r;
+  testing::FailSaveLocksWith(0);
+  dir.Write("target", "keep\n");
+  ASSERT_EQ(::symlink("target", kSaveLockFile), 0);
+  {
+    SaveLock lock;
+    EXPECT_FALSE(lock.Held());
+  }
+  EXPECT_EQ(dir.Read("target"), "keep\n");
+  ASSERT_EQ(r.told.size(), 1u);
+  EXPECT_EQ(r.told[0].rfind("unlocked: cannot open .telorin.lock: ", 0), 0u) << r.told[0];
+}
+
+TEST(SaveLock, TakenTwiceInOneProcessIsAFault) {
+  ScratchDir dir;
+  {
+    SaveLock lock;
+    EXPECT_THROW(SaveLock{}, SaveLockHeldTwice);
+    EXPECT_TRUE(lock.Held());
+  }
+  SaveLock again;  // let go, it can be taken again
+  EXPECT_TRUE(again.Held());
+}
+
+// A holder stopped as Ctrl-Z stops a program: the wait is told each interval,
+// with the holder's name, and ends when the holder goes on and lets go.
+TEST(SaveLock, AWaitForAStoppedHolderIsToldAndEndsWhenItLetsGo) {
+  ScratchDir dir;
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(20);
+    SaveLock lock;
+    if (::write(held[1], "h", 1) != 1) ::_exit(2);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(ReadableWithin(held[0], 5000));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  Recorder r;
+  int waits = 0;
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration firstWait{};
+  r.onWait = [&] {
+    if (++waits == 1) firstWait = std::chrono::steady_clock::now() - start;
+    if (waits == 2) ::kill(child, SIGCONT);
+  };
+  {
+    SaveLock lock;  // blocks until the child goes on and ends
+    EXPECT_TRUE(lock.Held());
+  }
+  EXPECT_GE(firstWait, std::chrono::milliseconds(1000)) << "told before a second had passed";
+  const std::string holder = "waiting: pid " + std::to_string(child) + " " +
+                             program_invocation_short_name;
+  ASSERT_GE(r.told.size(), 3u);
+  for (std::size_t i = 0; i + 1 < r.told.size(); ++i) EXPECT_EQ(r.told[i], holder);
+  EXPECT_EQ(r.told.back(), "waited");
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(held[0]);
+  ::close(held[1]);
 }
 
 }  // namespace
