@@ -133,13 +133,21 @@ int WaitForLock(int fd) {
   auto next = std::chrono::milliseconds(1000);
   while (!cv.wait_for(g, next, [&] { return done; })) {
     g.unlock();
-    next = std::chrono::milliseconds(std::max(1, w.Waiting(holder)));
+    try {
+      next = std::chrono::milliseconds(std::max(1, w.Waiting(holder)));
+    } catch (...) {
+      next = std::chrono::milliseconds(1000);  // the locker thread must be waited for
+    }
     told = true;
     g.lock();
   }
   g.unlock();
   locker.join();
-  if (told) w.Waited();
+  try {
+    if (told) w.Waited();
+  } catch (...) {
+    // The lock is held; what the watcher shows is its own affair.
+  }
   return error;
 }
 
