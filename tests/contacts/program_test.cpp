@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "store/phone_list.h"
+#include "support/lock_holder.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
 
@@ -283,35 +284,24 @@ TEST(ListsImport, WaitsForAnotherProgramsSaveAndKeepsIt) {
 TEST(ListsImport, AWaitForAStoppedHolderIsSaidInOneLine) {
   ScratchDir dir;
   dir.Write("a.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zed\r\nTEL:9\r\nEND:VCARD\r\n");
-  int held[2];
-  ASSERT_EQ(::pipe(held), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    ::alarm(30);
-    files::SaveLock lock;
-    (void)!::write(held[1], "h", 1);
-    ::raise(SIGSTOP);
-    ::_exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(held[0], &byte, 1), 1);
+  StoppedLockHolder holder;
+  ASSERT_TRUE(holder.Stopped());
   // Goes on well after the import has waited its first second.
   const pid_t waker = ::fork();
   if (waker == 0) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    ::_exit(::kill(holder, SIGCONT) == 0 ? 0 : 1);
+    holder.Continue();
+    ::_exit(0);
   }
   const Outcome run = Lists({"import", "a.vcf"});
   int status = 0;
   ::waitpid(waker, &status, 0);
-  ::waitpid(holder, &status, 0);
+  EXPECT_TRUE(holder.Ended());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "telorin-lists: waiting for another Telorin program (pid " +
-                         std::to_string(holder) + " " + program_invocation_short_name +
+                         std::to_string(holder.Pid()) + " " + program_invocation_short_name +
                          ") to finish saving...\n");
   EXPECT_EQ(dir.Read("qd.lst"), Record("Zed", "", "9"));
-  ::close(held[0]);
-  ::close(held[1]);
 }
 
 TEST(ListsExport, CsvAndVcardToStandardOutputOrAFile) {

@@ -15,12 +15,14 @@
 
 #include "platform/files.h"
 #include "platform/posix/files/save_lock_faults.h"
+#include "support/lock_holder.h"
 #include "support/scratch_dir.h"
 
 namespace telorin::files {
 namespace {
 
 using telorin::testing::ScratchDir;
+using telorin::testing::StoppedLockHolder;
 
 // A child process that, once a byte comes on `go`, takes the lock and then
 // writes one byte to `done`. Forked before the parent locks, so it holds no
@@ -140,47 +142,31 @@ TEST(SaveLock, TakenTwiceInOneProcessIsAFault) {
   EXPECT_TRUE(again.Held());
 }
 
-// A holder stopped as Ctrl-Z stops a program: the wait is told each interval,
-// with the holder's name, and ends when the holder goes on and lets go.
+// The wait for a stopped holder is told each interval, with the holder's
+// name, and ends when the holder goes on and lets go.
 TEST(SaveLock, AWaitForAStoppedHolderIsToldAndEndsWhenItLetsGo) {
   ScratchDir dir;
-  int held[2];
-  ASSERT_EQ(::pipe(held), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(20);
-    SaveLock lock;
-    if (::write(held[1], "h", 1) != 1) ::_exit(2);
-    ::raise(SIGSTOP);
-    ::_exit(0);
-  }
-  ASSERT_GT(child, 0);
-  ASSERT_TRUE(ReadableWithin(held[0], 5000));
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  StoppedLockHolder holder;
+  ASSERT_TRUE(holder.Stopped());
   Recorder r;
   int waits = 0;
   const auto start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::duration firstWait{};
   r.onWait = [&] {
     if (++waits == 1) firstWait = std::chrono::steady_clock::now() - start;
-    if (waits == 2) ::kill(child, SIGCONT);
+    if (waits == 2) holder.Continue();
   };
   {
-    SaveLock lock;  // blocks until the child goes on and ends
+    SaveLock lock;  // blocks until the holder goes on and ends
     EXPECT_TRUE(lock.Held());
   }
   EXPECT_GE(firstWait, std::chrono::milliseconds(1000)) << "told before a second had passed";
-  const std::string holder = "waiting: pid " + std::to_string(child) + " " +
-                             program_invocation_short_name;
+  const std::string named = "waiting: pid " + std::to_string(holder.Pid()) + " " +
+                            program_invocation_short_name;
   ASSERT_GE(r.told.size(), 3u);
-  for (std::size_t i = 0; i + 1 < r.told.size(); ++i) EXPECT_EQ(r.told[i], holder);
+  for (std::size_t i = 0; i + 1 < r.told.size(); ++i) EXPECT_EQ(r.told[i], named);
   EXPECT_EQ(r.told.back(), "waited");
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ::close(held[0]);
-  ::close(held[1]);
+  EXPECT_TRUE(holder.Ended());
 }
 
 }  // namespace

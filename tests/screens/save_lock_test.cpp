@@ -1,10 +1,6 @@
 // The dialer's saves when the save lock cannot be had at once: held by a
 // stopped program, or not to be had at all on this file system.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +11,7 @@
 #include "platform/posix/files/save_lock_faults.h"
 #include "program/save_notices.h"
 #include "screen_fixture.h"
+#include "support/lock_holder.h"
 
 namespace telorin::testing {
 namespace {
@@ -70,34 +67,13 @@ TEST(SaveLockScenario, WithoutALockSavesGoOnAndItIsSaidOnce) {
   }
 }
 
-// A child that takes the lock and stops itself, as Ctrl-Z stops an import.
-pid_t StoppedHolder() {
-  int held[2];
-  if (::pipe(held) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(30);
-    files::SaveLock lock;
-    if (::write(held[1], "h", 1) != 1) ::_exit(2);
-    ::raise(SIGSTOP);
-    ::_exit(0);
-  }
-  pollfd fd{held[0], POLLIN, 0};
-  const bool taken = ::poll(&fd, 1, 10000) == 1;
-  ::close(held[0]);
-  ::close(held[1]);
-  int status = 0;
-  if (!taken || ::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) return -1;
-  return child;
-}
-
 // F6 while a stopped program holds the lock: after a second row 25 says so,
 // its clock goes on each second, and once the holder goes on the save is made
 // and the screen is given back.
 TEST(SaveLockScenario, AWaitForAStoppedHolderIsShownAndTheSaveThenMade) {
   ScreenApp app;
-  const pid_t holder = StoppedHolder();
-  ASSERT_GT(holder, 0);
+  StoppedLockHolder holder;
+  ASSERT_TRUE(holder.Stopped());
   const std::string before = app.dir.Read("qd.cnf");
   std::vector<std::string> shown;
   std::string cnfWhileWaiting;
@@ -106,12 +82,11 @@ TEST(SaveLockScenario, AWaitForAStoppedHolderIsShownAndTheSaveThenMade) {
     shown.push_back(app.Row(25));
     cnfWhileWaiting = app.dir.Read("qd.cnf");
     app.m.Advance(1000);  // the clock shown moves on for the next second
-    if (shown.size() == 2) ::kill(holder, SIGCONT);
+    if (shown.size() == 2) holder.Continue();
   };
   app.m.Key(kF6);
   EXPECT_EQ(app.Run(), -1) << app.Screen();
-  int status = 0;
-  EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(holder.Ended());
   ASSERT_GE(shown.size(), 2u);
   const std::string text = " " + std::string(kSaveWaitText);
   EXPECT_EQ(shown[0], text + Blanks(60 - static_cast<int>(text.size())) +
