@@ -183,6 +183,9 @@ class SaveLock {
   bool Held() const { return fd_ >= 0; }
 
  private:
+  // Locks the opened lock file (-1: none could be opened), or tells why not;
+  // `fd` becomes -1 where it is closed.
+  void Take(int& fd);
   int fd_ = -1;
 };
 

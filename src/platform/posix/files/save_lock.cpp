@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/files.h"
@@ -114,20 +115,25 @@ int WaitForLock(int fd) {
   std::condition_variable cv;
   bool done = false;
   int error = 0;
-  std::thread locker([&] {
-    int e = 0;
-    while (Flock(fd, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      e = errno;
-      break;
-    }
-    std::lock_guard<std::mutex> g(m);
-    done = true;
-    error = e;
-    cv.notify_one();
-  });
+  auto lock = [fd] {
+    while (Flock(fd, LOCK_EX) != 0)
+      if (errno != EINTR) return errno;
+    return 0;
+  };
   SaveLockWatcher& w = Watcher();
   const std::string holder = HolderOf(fd);
+  std::thread locker;
+  try {
+    locker = std::thread([&] {
+      const int e = lock();
+      std::lock_guard<std::mutex> g(m);
+      done = true;
+      error = e;
+      cv.notify_one();
+    });
+  } catch (const std::system_error&) {
+    return lock();  // no thread to be had: a plain wait, untold
+  }
   std::unique_lock<std::mutex> g(m);
   bool told = false;
   auto next = std::chrono::milliseconds(1000);
@@ -164,8 +170,19 @@ SaveLockWatcher* WatchSaveLock(SaveLockWatcher* w) { return watcher.exchange(w);
 
 SaveLock::SaveLock() {
   if (heldHere.exchange(true)) throw SaveLockHeldTwice();
+  int fd = -1;
+  try {
+    fd = OpenLockFile();
+    Take(fd);
+  } catch (...) {
+    if (fd >= 0 && fd_ < 0) ::close(fd);
+    heldHere = false;
+    throw;
+  }
+}
+
+void SaveLock::Take(int& fd) {
   std::string why;
-  int fd = OpenLockFile();
   if (fd < 0) {
     why = std::string("cannot open ") + kSaveLockFile + ": " + std::strerror(errno);
   } else {
@@ -181,17 +198,11 @@ SaveLock::SaveLock() {
       return;
     }
     ::close(fd);
+    fd = -1;
     why = std::string("cannot lock ") + kSaveLockFile + ": " + std::strerror(error);
   }
   // Held no lock, yet this process is inside a save all the same.
-  if (!toldUnlocked.exchange(true)) {
-    try {
-      Watcher().Unlocked(why);
-    } catch (...) {
-      heldHere = false;
-      throw;
-    }
-  }
+  if (!toldUnlocked.exchange(true)) Watcher().Unlocked(why);
 }
 
 SaveLock::~SaveLock() {
