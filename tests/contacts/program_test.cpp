@@ -2,6 +2,7 @@
 // import writes (and keeps), the errors that write nothing, the exports, and
 // the save lock it shares with qd321.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "store/phone_list.h"
+#include "support/lock_holder.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
 
@@ -275,6 +277,31 @@ TEST(ListsImport, WaitsForAnotherProgramsSaveAndKeepsIt) {
             Record("Ann", "", "1") + Record("Bob", "", "2") + Record("Zed", "", "9"));
   ::close(ready[0]);
   ::close(ready[1]);
+}
+
+// A holder stopped as Ctrl-Z stops a program: the import says once whom it
+// waits for, then saves when the holder has gone on and let go.
+TEST(ListsImport, AWaitForAStoppedHolderIsSaidInOneLine) {
+  ScratchDir dir;
+  dir.Write("a.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zed\r\nTEL:9\r\nEND:VCARD\r\n");
+  StoppedLockHolder holder;
+  ASSERT_TRUE(holder.Stopped());
+  // Goes on well after the import has waited its first second.
+  const pid_t waker = ::fork();
+  if (waker == 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    holder.Continue();
+    ::_exit(0);
+  }
+  const Outcome run = Lists({"import", "a.vcf"});
+  int status = 0;
+  ::waitpid(waker, &status, 0);
+  EXPECT_TRUE(holder.Ended());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "telorin-lists: waiting for another Telorin program (pid " +
+                         std::to_string(holder.Pid()) + " " + program_invocation_short_name +
+                         ") to finish saving...\n");
+  EXPECT_EQ(dir.Read("qd.lst"), Record("Zed", "", "9"));
 }
 
 TEST(ListsExport, CsvAndVcardToStandardOutputOrAFile) {
