@@ -61,8 +61,12 @@ std::string CallerName(Program& p) {
   if (id.number != l.lookedUp) {
     l.lookedUp = id.number;
     if (!l.others) l.others.emplace(ListFileName(p));
-    l.listName =
-        id.number.empty() ? std::string() : ListNameForNumber(p.phoneList, *l.others, id.number);
+    if (id.number.empty())
+      l.listName.clear();
+    else if (p.lineCountry)
+      l.listName = ListNameForNumber(p.phoneList, *l.others, id.number, *p.lineCountry);
+    else
+      l.listName = ListNameForNumber(p.phoneList, *l.others, id.number);
   }
   return l.listName.empty() ? ShownName(id.name) : l.listName;
 }
@@ -173,8 +177,8 @@ void Judge(Program& p) {
   l.judged = true;
   if (!l.screens || l.phase == CallPhase::kUnsure) return;
   CallerName(p);  // looks the number up in the lists
-  const Verdict v =
-      ScreenCaller(l.rules, l.screening, CallerToScreen(l.reader.Heard()), l.listName);
+  const Verdict v = ScreenCaller(l.rules, l.screening, CallerToScreen(l.reader.Heard()), l.listName,
+                                 p.lineCountry ? &*p.lineCountry : nullptr);
   if (v.blocked) BlockCall(p, v);
 }
 

@@ -72,7 +72,8 @@ std::string CallListener::Name() {
       } catch (const Failure&) {
         // unreadable: the other lists still name the caller
       }
-      listName_ = ListNameForNumber(current, file, id.number);
+      listName_ = setup_.line ? ListNameForNumber(current, file, id.number, *setup_.line)
+                              : ListNameForNumber(current, file, id.number);
     }
   }
   return listName_.empty() ? ShownName(id.name) : listName_;
@@ -89,8 +90,8 @@ void CallListener::Judge(Millis now) {
   const std::string name = Name();
   const std::string number = ShownNumber(reader_.Heard().number);
   if (screens_) {
-    const Verdict v =
-        ScreenCaller(rules_, setup_.conf.screening, CallerToScreen(reader_.Heard()), listName_);
+    const Verdict v = ScreenCaller(rules_, setup_.conf.screening, CallerToScreen(reader_.Heard()),
+                                   listName_, setup_.line ? &*setup_.line : nullptr);
     if (v.blocked) {
       phase_ = Phase::kBlocked;
       logName_ = v.logName;

@@ -19,13 +19,15 @@
 #include "platform/serial_port.h"
 #include "store/house_conf.h"
 #include "store/screening.h"
+#include "store/world_number.h"
 
 namespace telorin::listener {
 
 struct ListenerSetup {
-  ModemPlan init;           // qd.cnf's initialisation string as a plan
-  HouseConf conf;           // screening and block-action
-  std::string list = "qd";  // the list named first, and NAME.log
+  ModemPlan init;                   // qd.cnf's initialisation string as a plan
+  HouseConf conf;                   // screening and block-action
+  std::string list = "qd";          // the list named first, and NAME.log
+  std::optional<LineCountry> line;  // telorin.conf's country: numbers matched in its terms
 };
 
 class CallListener {

@@ -27,6 +27,7 @@
 #include "store/house_conf.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
+#include "store/world_number.h"
 
 namespace {
 
@@ -297,6 +298,12 @@ int Main(int argc, char** argv) {
     Say(stderr, "telorin-listen: " + *house.problem);
     return 2;
   }
+  std::string countryProblem;
+  std::optional<LineCountry> line = LineCountryOf(house.conf, countryProblem);
+  if (!countryProblem.empty()) {
+    Say(stderr, "telorin-listen: " + files::ResolveName(kHouseConfFile) + ": " + countryProblem);
+    return 2;
+  }
   if (const auto other = serial::ReadListenerNote()) {
     Say(stderr, "telorin-listen: another telorin-listen (process " + std::to_string(other->pid) +
                     ") listens in this directory");
@@ -318,6 +325,7 @@ int Main(int argc, char** argv) {
   setup.init = PlanInitString(config.settings);
   setup.conf = house.conf;
   setup.list = cl.list;
+  setup.line = line;
   // The one place the desktop's notices are chosen: none yet, with or
   // without --no-notify.
   NoCallNotices notices;

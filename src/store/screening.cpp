@@ -33,10 +33,13 @@ std::optional<NumberKind> SpecialName(const std::string& upperName) {
   return std::nullopt;
 }
 
-bool RuleMatches(const BlockRule& rule, const ScreenedCaller& caller) {
+bool RuleMatches(const BlockRule& rule, const ScreenedCaller& caller, const LineCountry* line) {
   switch (rule.kind) {
     case BlockRule::Kind::kNumber:
       if (caller.kind != NumberKind::kNumber) return false;
+      if (rule.text.size() >= kLeastDigits && line) {
+        return MatchInCountry(rule.number, caller.number, *line) != NumberMatch::kNone;
+      }
       if (rule.text.size() >= kLeastDigits) return NumbersMatch(rule.text, caller.number);
       return DigitsOf(caller.number) == rule.text;
     case BlockRule::Kind::kPrefix:
@@ -83,13 +86,18 @@ BlockRules ParseBlockRules(const PhoneList& list, const std::string& fileName) {
     const std::string name = Trimmed(e.name);
     const std::string number = Trimmed(e.number);
     if (number.empty()) {
-      if (!name.empty()) out.rules.push_back({BlockRule::Kind::kName, UpperLetters(name), name});
+      if (!name.empty()) {
+        out.rules.push_back({BlockRule::Kind::kName, UpperLetters(name), name, {}});
+      }
       continue;
     }
     const bool prefix = number.back() == '*';
     const std::string body = prefix ? number.substr(0, number.size() - 1) : number;
+    // Digits and separators, after a "+" of the international form.
     bool plain = !body.empty();
-    for (char c : body) plain = plain && (IsDigit(c) || IsSeparator(c));
+    for (std::size_t i = body.front() == '+' ? 1 : 0; i < body.size(); ++i) {
+      plain = plain && (IsDigit(body[i]) || IsSeparator(body[i]));
+    }
     const std::string digits = DigitsOf(body);
     if (!plain || digits.empty()) {
       const std::string shown = name.empty() ? number : name;
@@ -98,7 +106,7 @@ BlockRules ParseBlockRules(const PhoneList& list, const std::string& fileName) {
       continue;
     }
     out.rules.push_back(
-        {prefix ? BlockRule::Kind::kPrefix : BlockRule::Kind::kNumber, digits, name});
+        {prefix ? BlockRule::Kind::kPrefix : BlockRule::Kind::kNumber, digits, name, number});
   }
   return out;
 }
@@ -120,10 +128,10 @@ bool ScreeningActive(const BlockRules& rules, Screening mode) {
 }
 
 Verdict ScreenCaller(const BlockRules& rules, Screening mode, const ScreenedCaller& caller,
-                     const std::string& knownName) {
+                     const std::string& knownName, const LineCountry* line) {
   if (mode == Screening::kOff || !knownName.empty()) return {};
   for (const BlockRule& r : rules.rules) {
-    if (RuleMatches(r, caller)) {
+    if (RuleMatches(r, caller, line)) {
       return {true, r.kind == BlockRule::Kind::kName ? std::string() : r.name};
     }
   }

@@ -9,6 +9,7 @@
 
 #include "store/house_conf.h"
 #include "store/phone_list.h"
+#include "store/world_number.h"
 
 namespace telorin {
 
@@ -27,8 +28,9 @@ struct BlockRule {
     kName,    // a pattern over the network's name: "*" any run, "?" one
   };
   Kind kind = Kind::kNumber;
-  std::string text;  // the digits, or the pattern in capitals
-  std::string name;  // the entry's name, what a number rule logs the call as
+  std::string text;    // the digits, or the pattern in capitals
+  std::string name;    // the entry's name, what a number rule logs the call as
+  std::string number;  // a number rule's number as written ("+44 20 7946 0000")
 };
 
 struct BlockRules {
@@ -68,8 +70,11 @@ struct Verdict {
 
 // The verdict on `caller`. `knownName` is the caller's name in the other
 // lists ("" when no list has the number): a known caller is never blocked.
+// With the line's country (telorin.conf), a number rule of 7 or more digits
+// matches as the caller lookup does in that country's terms (in full, or on
+// the last digits where one side has no country of its own).
 Verdict ScreenCaller(const BlockRules& rules, Screening mode, const ScreenedCaller& caller,
-                     const std::string& knownName);
+                     const std::string& knownName, const LineCountry* line = nullptr);
 
 // True when `mode` and `rules` could block some caller at all.
 bool ScreeningActive(const BlockRules& rules, Screening mode);

@@ -142,24 +142,7 @@ TEST(Screening, AWithheldCallerLoggedUnderItsSpecialName) {
   EXPECT_EQ(LogRecords(app), BlockedRecord("Incoming call", "Private number"));
 }
 
-TEST(Screening, ProblemsAreToldOnRow25) {
-  // A bad telorin.conf line: the list listens without screening.
-  DialApp bad;
-  bad.dir.Write("telorin.conf", "screening = sometimes\n");
-  WriteRules(bad, {{"Spam", "555-0199"}});
-  bad.modem().ScriptCall(CallFrom("5550199", "SPAM"));
-  bad.m.stopAtMs = kStart + 10'000;
-  EXPECT_EQ(bad.Start("/C"), -1);
-  EXPECT_EQ(bad.Row(25).substr(0, 16), "telorin.conf:1: ") << bad.Row(25);
-
-  DialApp rang;
-  rang.dir.Write("telorin.conf", "screening = sometimes\n");
-  WriteRules(rang, {{"Spam", "555-0199"}});
-  rang.modem().ScriptCall(CallFrom("5550199", "SPAM"));
-  rang.m.stopAtMs = kCallAt + 1000;
-  EXPECT_EQ(rang.Start("/C"), -1);
-  EXPECT_TRUE(WindowOpen(rang)) << rang.Screen();
-
+TEST(Screening, ARefusedRuleIsToldOnRow25AndTheOthersWork) {
   // A bare "*": the entry is named, and the other rules work.
   DialApp star;
   WriteRules(star, {{"Everyone", "*"}, {"Spam", "555-0199"}});

@@ -111,7 +111,9 @@ case $(com1_seen) in
   *) fail "qd321 started with COM1: $(com1_seen)" ;;
 esac
 link_gone "$demo/COM1" || fail "COM1 still there after qd321 ended"
-[ "$(listing "$demo")" = "qd.cnf qd.lst title.dat " ] || fail "the demo directory holds: $(listing "$demo")"
+[ "$(listing "$demo")" = ".telorin.lock qd.cnf qd.lst title.dat " ] ||
+  fail "the demo directory holds: $(listing "$demo")"
+[ "$(stat -c %a "$demo/.telorin.lock")" = 600 ] || fail "the save lock's file is not owner-only"
 
 # Again, with the user's own files in other letter cases: all kept.
 rm -f "$demo/qd.lst" "$demo/qd.cnf"
@@ -121,8 +123,36 @@ launch "$prefix/bin/telorin" --demo || fail "telorin --demo ended with $?"
 [ "$(cat "$demo/QD.LST" "$demo/Qd.Cnf")" = "$(printf 'mine\nmine')" ] || fail "the user's files were changed"
 case $(com1_seen) in /dev/pts/*) ;; *) fail "second demo run: COM1 was $(com1_seen)" ;; esac
 link_gone "$demo/COM1" || fail "COM1 still there after the second run"
-[ "$(listing "$demo")" = "QD.LST Qd.Cnf title.dat " ] ||
+[ "$(listing "$demo")" = ".telorin.lock QD.LST Qd.Cnf title.dat " ] ||
   fail "the user's files were not kept alone: $(listing "$demo")"
+
+# The demo's files are made under the save lock: not while another program
+# holds it.
+rm -f "$demo/QD.LST" "$demo/Qd.Cnf"
+rm -f "$work/held" "$work/unchanged"
+(
+  flock 9
+  touch "$work/held"
+  sleep 1
+  [ -e "$demo/qd.lst" ] || [ -e "$demo/qd.cnf" ] || touch "$work/unchanged"
+) 9>>"$demo/.telorin.lock" &
+holder=$!
+for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.1; done
+launch "$prefix/bin/telorin" --demo || fail "telorin --demo beside a holder ended with $?"
+wait "$holder"
+[ -e "$work/unchanged" ] || fail "the demo's files were made while another program held the lock"
+[ -e "$demo/qd.lst" ] && [ -e "$demo/qd.cnf" ] || fail "the demo's files were not made after the wait"
+link_gone "$demo/COM1" || fail "COM1 still there after the run beside a holder"
+
+# A lock file that is a link is never opened: the demo goes on without it.
+ln -s "$work/elsewhere-lock" "$demo/.telorin.lock.link"
+rm "$demo/.telorin.lock" && mv "$demo/.telorin.lock.link" "$demo/.telorin.lock"
+rm -f "$demo/qd.lst" "$demo/qd.cnf"
+launch "$prefix/bin/telorin" --demo || fail "telorin --demo with a linked lock file ended with $?"
+[ ! -e "$work/elsewhere-lock" ] || fail "the lock file was opened through its link"
+[ -e "$demo/qd.lst" ] || fail "no demo list with a linked lock file"
+link_gone "$demo/COM1" || fail "COM1 still there after the run with a linked lock file"
+rm "$demo/.telorin.lock"
 
 # --ring-from reaches the simulated modem in a form it takes (it would not
 # start otherwise), and /C reaches qd321.
@@ -152,8 +182,20 @@ expect_record "$work/nomodem"
 grep -q "^telorin: the simulated modem did not start" <<<"$err" || fail "without the modem it said: $err"
 mv "$work/modem.saved" "$prefix/bin/telorin-modem"
 
+# dial: the number or link goes to qd321's --dial as one argument, in the
+# data directory, with -d and --demo as for any start.
+launch XDG_DATA_HOME="$work/xdg" "$prefix/bin/telorin" dial "tel:+1-555-555-0101;ext=2" ||
+  fail "telorin dial ended with $?"
+expect_record "$work/xdg/telorin" "arg:--dial" "arg:tel:+1-555-555-0101;ext=2"
+launch "$prefix/bin/telorin" -d "$work/own" dial "+1 (555) 555-0101" || fail "telorin -d dial ended with $?"
+expect_record "$work/own" "arg:--dial" "arg:+1 (555) 555-0101"
+launch "$prefix/bin/telorin" -d "$work/dialdemo" --demo dial 555-0104 || fail "telorin --demo dial ended with $?"
+expect_record "$work/dialdemo" "arg:--dial" "arg:555-0104"
+case $(com1_seen) in /dev/pts/*) ;; *) fail "--demo dial: COM1 was $(com1_seen)" ;; esac
+link_gone "$work/dialdemo/COM1" || fail "COM1 still there after the demo dial"
+
 # Wrong use: status 2 and qd321 is not started.
-for args in "-x" "-d" "--ring-from"; do
+for args in "-x" "-d" "--ring-from" "dial" "dial 1 2"; do
   status=0
   launch "$prefix/bin/telorin" $args 2>/dev/null || status=$?
   [ "$status" -eq 2 ] || fail "telorin $args ended with $status, wanted 2"
@@ -195,6 +237,11 @@ mv "$real_qd321" "$prefix/bin/qd321"
 status=0
 err=$(launch "$prefix/bin/telorin" -d "$work/real" </dev/null 2>&1 >/dev/null) || status=$?
 [ "$status" -eq 2 ] && grep -q '^qd321: ' <<<"$err" || fail "real qd321: status $status, said: $err"
+# A link that is no number is refused in one line, status 2.
+status=0
+err=$(launch "$prefix/bin/telorin" -d "$work/real" dial mailto:a@b </dev/null 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 2 ] && [ "$err" = 'qd321: --dial: a link of the kind "mailto" is not a telephone number (tel:, callto:, sip:)' ] ||
+  fail "telorin dial mailto: status $status, said: $err"
 
 [ "$failures" -eq 0 ] && echo "launcher: all checks passed"
 exit "$failures"

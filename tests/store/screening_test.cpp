@@ -201,3 +201,36 @@ TEST(ListNameForNumber, TheRulesNameNoCaller) {
 
 }  // namespace
 }  // namespace telorin
+
+namespace telorin {
+namespace {
+
+TEST(ScreenCaller, InTheLineCountrysTermsWhenItIsSet) {
+  const BlockRules rules = ParseBlockRules(
+      ListOf({{"London spam", "+44 20 7946 0000"}, {"Short", "555-0199"}}), "blocked.lst");
+  ASSERT_TRUE(rules.problems.empty());
+  const LineCountry uk{"44", "00", "0"};
+  struct Case {
+    const char* number;
+    bool withLine, blocked;
+  } cases[] =
+      {
+          {"02079460000", true, true},
+          {"442079460000", true, true},
+          {"00442079460000", true, true},
+          {"02079460001", true, false},
+          {"02079460000", false, false},  // without a country the digits differ
+          {"442079460000", false, true},
+          {"01615550199", true, true},  // the rule without an area code, on its last digits
+      };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        ScreenCaller(rules, Screening::kListed, Number(c.number), "", c.withLine ? &uk : nullptr)
+            .blocked,
+        c.blocked)
+        << c.number << (c.withLine ? " in the UK" : "");
+  }
+}
+
+}  // namespace
+}  // namespace telorin
