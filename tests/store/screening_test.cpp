@@ -195,8 +195,13 @@ TEST(ListNameForNumber, TheRulesNameNoCaller) {
   dir.Write("friends.lst", FormatList(ListOf({{"Friend", "555-0100"}})));
   EXPECT_EQ(ListNameForNumber(PhoneList{}, "qd.lst", "5550199"), "");
   EXPECT_EQ(ListNameForNumber(PhoneList{}, "qd.lst", "5550100"), "Friend");
-  // Loaded as the current list, it names nobody either.
+  // Loaded as the current list, it names nobody either, in a line country's
+  // terms too.
   EXPECT_EQ(ListNameForNumber(ListOf({{"Spam", "555-0199"}}), "blocked.lst", "5550199"), "");
+  const LineCountry us{"1", "011", "1"};
+  EXPECT_EQ(ListNameForNumber(ListOf({{"Spam", "555-0199"}}), "blocked.lst", "5550199", us), "");
+  EXPECT_EQ(ListNameForNumber(PhoneList{}, "qd.lst", "5550199", us), "");
+  EXPECT_EQ(ListNameForNumber(PhoneList{}, "qd.lst", "5550100", us), "Friend");
 }
 
 }  // namespace
