@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/notify/desktop_notices.h"
 #include "platform/posix/terminal/terminal_machine.h"
 #include "program/flow.h"
 #include "program/state.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   {
     auto program = std::make_unique<telorin::Program>(*machine);
     telorin::TakeCommandTail(*program, telorin::JoinArguments(argc, argv));
+    // Calls are heard only with /C: only then is the desktop told of them.
+    program->notices = telorin::OpenDesktopNotices(program->CallerId);
     status = telorin::RunSteps(*program, telorin::StartUp);
   }
   machine->Present();

@@ -41,6 +41,7 @@ struct Listening {
   LocalTime firstHeard{};
   std::string listName;  // from the telephone lists
   std::string lookedUp;  // the number listName was looked up for
+  bool noticed = false;  // the desktop was told of the call
 };
 
 }  // namespace telorin
