@@ -24,10 +24,8 @@ constexpr int kBarWidth = 8;
 constexpr int kTopCallers = 10;
 constexpr std::size_t kNameWidth = 36;  // the log's
 constexpr const char* kBlocked = "Blocked.";
-constexpr std::array<const char*, kKinds> kColumnTitles = {"Made", "Answered", "Missed",
-                                                           "Blocked"};
-constexpr std::array<const char*, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed",
-                                                  "Thu", "Fri", "Sat"};
+constexpr std::array<const char*, kKinds> kColumnTitles = {"Made", "Answered", "Missed", "Blocked"};
+constexpr std::array<const char*, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 using Counts = std::array<int, kKinds>;
 
@@ -165,8 +163,8 @@ std::string LogSummary(const std::vector<LoggedCall>& calls, const SummaryOption
     const year_month_day a{rowFirst}, b{rowLast};
     Row row;
     if (perRow == 1) {
-      row.label = std::string(kWeekdays[std::chrono::weekday(rowFirst).c_encoding()]) + " " +
-                  MonthDay(a);
+      row.label =
+          std::string(kWeekdays[std::chrono::weekday(rowFirst).c_encoding()]) + " " + MonthDay(a);
     } else {
       row.label = MonthDay(a) + " - " + MonthDay(b);
     }
@@ -199,7 +197,8 @@ std::string LogSummary(const std::vector<LoggedCall>& calls, const SummaryOption
   }
 
   int most = 0;
-  for (const Row& r : rows) most = std::max(most, *std::max_element(r.counts.begin(), r.counts.end()));
+  for (const Row& r : rows)
+    most = std::max(most, *std::max_element(r.counts.begin(), r.counts.end()));
 
   std::string out = "Calls in " + print.Text(o.logName) + ", " + LogDate(year_month_day{first}) +
                     " to " + LogDate(o.today) + " (" + std::to_string(o.days) +
@@ -215,7 +214,8 @@ std::string LogSummary(const std::vector<LoggedCall>& calls, const SummaryOption
     out += TrimmedRight(line) + "\n";
   }
   std::string totals = Padded("Total", kLabelWidth);
-  for (int k = 0; k < kKinds; ++k) totals += RightAligned(total[k], 4) + std::string(kBarWidth + 2, ' ');
+  for (int k = 0; k < kKinds; ++k)
+    totals += RightAligned(total[k], 4) + std::string(kBarWidth + 2, ' ');
   out += TrimmedRight(totals) + "\n\n";
 
   out += "Talk time: " + Duration(talkSeconds) + "\n\n";

@@ -51,10 +51,10 @@ struct Locale {
 TEST(ListsLogSummary, TodaysCallsWithBarsAsTheLocaleAllows) {
   ScratchDir dir;
   const std::string today = TodaysDate();
-  dir.Write("qd.log", CallLogHeader() +
-                          CallLogRecord({"Hardware store", "555-0100", today, "09:00:00",
-                                         "OO:O3:12", {}}) +
-                          CallLogRecord(MissedCallRecord("Bob", "5550111", today, "09:30:00")));
+  dir.Write("qd.log",
+            CallLogHeader() +
+                CallLogRecord({"Hardware store", "555-0100", today, "09:00:00", "OO:O3:12", {}}) +
+                CallLogRecord(MissedCallRecord("Bob", "5550111", today, "09:30:00")));
   struct Case {
     const char* locale;
     const char* row;  // today's, past its label
@@ -76,7 +76,8 @@ TEST(ListsLogSummary, TodaysCallsWithBarsAsTheLocaleAllows) {
   }
   // Thirty days by default, one row each; weeks past 31 days.
   EXPECT_EQ(Lines(Lists({"log", "qd", "--summary"}).out).size(), 3u + 30u + 1u + 7u);
-  const std::vector<std::string> weeks = Lines(Lists({"log", "qd", "--summary", "--days", "32"}).out);
+  const std::vector<std::string> weeks =
+      Lines(Lists({"log", "qd", "--summary", "--days", "32"}).out);
   ASSERT_GE(weeks.size(), 3u);
   EXPECT_EQ(weeks[2].substr(0, 5), "Week ");
   EXPECT_EQ(weeks.size(), 3u + 5u + 1u + 7u);

@@ -23,6 +23,18 @@ std::vector<LoggedCall> SummaryLog() {
   return read.calls;
 }
 
+// The fixture's callers in the last 30 and 45 days alike: two without a
+// number, logged as "Incoming call", count as one caller.
+const std::string kFixtureCallers =
+    "Heard most:\n"
+    "   2  Bob                                   5550111\n"
+    "   2  Incoming call                         Private number\n"
+    "   1  Busy Bakery                           5550199\n"
+    "\n"
+    "Blocked:\n"
+    "   2  V CHARITY\n"
+    "   1  Prefix 1900\n";
+
 SummaryOptions Options(int days, bool utf8) {
   SummaryOptions o;
   o.logName = "summary.log";
@@ -98,15 +110,8 @@ TEST(LogSummary, TheLast30DaysDayByDay) {
                 "Total              3             1             4             3\n"
                 "\n"
                 "Talk time: 1:14:12\n"
-                "\n"
-                "Heard most:\n"
-                "   2  Bob                                   5550111\n"
-                "   2  Incoming call                         Private number\n"
-                "   1  Busy Bakery                           5550199\n"
-                "\n"
-                "Blocked:\n"
-                "   2  V CHARITY\n"
-                "   1  Prefix 1900\n")
+                "\n" +
+                kFixtureCallers)
       << out;
 }
 
@@ -128,15 +133,8 @@ TEST(LogSummary, PastAMonthWeekByWeekWithoutUtf8) {
             "Total              4             1             4             3\n"
             "\n"
             "Talk time: 1:16:12\n"
-            "\n"
-            "Heard most:\n"
-            "   2  Bob                                   5550111\n"
-            "   2  Incoming call                         Private number\n"
-            "   1  Busy Bakery                           5550199\n"
-            "\n"
-            "Blocked:\n"
-            "   2  V CHARITY\n"
-            "   1  Prefix 1900\n")
+            "\n" +
+                kFixtureCallers)
       << out;
 }
 

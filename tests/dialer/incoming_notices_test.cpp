@@ -7,28 +7,14 @@
 #include <vector>
 
 #include "dial_fixture.h"
+#include "incoming_call.h"
 #include "platform/keycodes.h"
 #include "support/recording_notices.h"
 
 namespace telorin::testing {
 namespace {
 
-constexpr Millis kCallAt = kStart + 30'000;
-constexpr Millis kRingGap = 6000;
 constexpr Millis kRingsStop = 8000;
-
-modemsim::IncomingCall Call(const std::string& number, const std::string& name, bool spaced,
-                            int rings) {
-  modemsim::IncomingCall c;
-  c.at = kCallAt;
-  c.number = number;
-  c.name = name;
-  c.date = "1224";
-  c.time = "0930";
-  c.rings = rings;
-  c.spaced = spaced;
-  return c;
-}
 
 // The entries Adam 555-0110, Bob 555-0111, Bill 555-0112, Carol 555-0113.
 struct NoticeApp : DialApp {
@@ -52,20 +38,37 @@ TEST(IncomingNotices, TheDesktopIsToldOnceTheCallerIsKnown) {
   };
   const ShownNotice unknownRings{CallNotice::kIncoming, "", "5550199"};
   const Case cases[] = {
-      {"name and number before the first ring", Call("5550111", "B SMITH", false, 3), kCallAt + 100,
+      {"name and number before the first ring",
+       CallFrom("5550111", "B SMITH", false, 3),
+       kCallAt + 100,
        {kBobRings}},
-      {"name and number after the first ring", Call("5550111", "B SMITH", true, 3), kCallAt + 100,
+      {"name and number after the first ring",
+       CallFrom("5550111", "B SMITH", true, 3),
+       kCallAt + 100,
        {}},
-      {"... and once they came", Call("5550111", "B SMITH", true, 3), kCallAt + 3000, {kBobRings}},
-      {"the network's name", Call("5550199", "Busy Bakery", true, 3), kCallAt + 3000,
+      {"... and once they came",
+       CallFrom("5550111", "B SMITH", true, 3),
+       kCallAt + 3000,
+       {kBobRings}},
+      {"the network's name",
+       CallFrom("5550199", "Busy Bakery", true, 3),
+       kCallAt + 3000,
        {{CallNotice::kIncoming, "Busy Bakery", "5550199"}}},
-      {"a number alone before the first ring", Call("5550199", "", false, 3), kCallAt + 100,
+      {"a number alone before the first ring",
+       CallFrom("5550199", "", false, 3),
+       kCallAt + 100,
        {unknownRings}},
-      {"a number alone after it: not yet", Call("5550199", "", true, 3), kCallAt + kRingGap - 100,
+      {"a number alone after it: not yet",
+       CallFrom("5550199", "", true, 3),
+       kCallAt + kRingGap - 100,
        {}},
-      {"... told at the next ring", Call("5550199", "", true, 3), kCallAt + kRingGap + 100,
+      {"... told at the next ring",
+       CallFrom("5550199", "", true, 3),
+       kCallAt + kRingGap + 100,
        {unknownRings}},
-      {"a withheld number", Call("P", "P", false, 3), kCallAt + 100,
+      {"a withheld number",
+       CallFrom("P", "P", false, 3),
+       kCallAt + 100,
        {{CallNotice::kIncoming, "", "Private number"}}},
   };
   for (const Case& c : cases) {
@@ -86,9 +89,9 @@ TEST(IncomingNotices, RingsThatStopUntakenReplaceItWithAMissedCall) {
     std::vector<ShownNotice> want;
   };
   const Case cases[] = {
-      {"told while ringing", Call("5550111", "B SMITH", false, 3), 1, {kBobRings, kBobMissed}},
+      {"told while ringing", CallFrom("5550111", "B SMITH", false, 3), 1, {kBobRings, kBobMissed}},
       {"one ring, a number alone: told when it stops",
-       Call("5550199", "", true, 1),
+       CallFrom("5550199", "", true, 1),
        0,
        {{CallNotice::kIncoming, "", "5550199"}, {CallNotice::kMissed, "", "5550199"}}},
   };
@@ -111,13 +114,13 @@ TEST(IncomingNotices, RingsThatStopUntakenReplaceItWithAMissedCall) {
 
 TEST(IncomingNotices, EscapeLetsItRingAndEnterTakesIt) {
   NoticeApp escaped;
-  escaped.modem().ScriptCall(Call("5550111", "B SMITH", false, 4));
+  escaped.modem().ScriptCall(CallFrom("5550111", "B SMITH", false, 4));
   escaped.m.Key(key::kEsc, 31'000);
   EXPECT_EQ(escaped.Start("/C"), -1);
   EXPECT_EQ(escaped.notices->shown, (std::vector<ShownNotice>{kBobRings, kBobMissed}));
 
   NoticeApp taken;
-  taken.modem().ScriptCall(Call("5550111", "B SMITH", false, 4));
+  taken.modem().ScriptCall(CallFrom("5550111", "B SMITH", false, 4));
   taken.m.Key(key::kEnter, 31'000);
   taken.m.Key(key::kEsc, 65'000);  // the call is done
   EXPECT_EQ(taken.Start("/C", 20'000), -1);
@@ -127,7 +130,7 @@ TEST(IncomingNotices, EscapeLetsItRingAndEnterTakesIt) {
 TEST(IncomingNotices, RingsWithoutCallerIdAreNotTold) {
   NoticeApp app;
   app.modem().SetCallerIdCommands(modemsim::CallerIdCommands::kNone);
-  app.modem().ScriptCall(Call("5550111", "B SMITH", false, 2));
+  app.modem().ScriptCall(CallFrom("5550111", "B SMITH", false, 2));
   EXPECT_EQ(app.Start("/C"), -1);
   EXPECT_NE(app.Log().find("Not answered."), std::string::npos);  // the call was heard
   EXPECT_EQ(app.notices->shown, std::vector<ShownNotice>{});
@@ -138,11 +141,11 @@ TEST(IncomingNotices, TheListsNameIsToldInUtf8) {
   PhoneList l;
   l.entries.push_back(MakeEntry(Cp437("Zoë Ångström"), "", "555-0177", 0));
   app.dir.Write("qd.lst", FormatList(l));
-  app.modem().ScriptCall(Call("5550177", "Z A", false, 1));
+  app.modem().ScriptCall(CallFrom("5550177", "Z A", false, 1));
   app.m.stopAtMs = kCallAt + 100;
   EXPECT_EQ(app.Start("/C"), -1);
-  EXPECT_EQ(app.notices->shown, (std::vector<ShownNotice>{
-                                    {CallNotice::kIncoming, "Zoë Ångström", "5550177"}}));
+  EXPECT_EQ(app.notices->shown,
+            (std::vector<ShownNotice>{{CallNotice::kIncoming, "Zoë Ångström", "5550177"}}));
 }
 
 }  // namespace

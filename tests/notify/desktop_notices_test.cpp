@@ -87,8 +87,9 @@ TEST_F(DesktopNoticesTest, TheBodyIsEscapedOnlyForADesktopThatReadsMarkup) {
     std::vector<std::string> capabilities;
     const char* body;
   };
-  for (const Case& c : {Case{{"body"}, "AT&T <Sales>\n555-0100"},
-                        Case{{"actions", "body", "body-markup"}, "AT&amp;T &lt;Sales&gt;\n555-0100"}}) {
+  for (const Case& c :
+       {Case{{"body"}, "AT&T <Sales>\n555-0100"},
+        Case{{"actions", "body", "body-markup"}, "AT&amp;T &lt;Sales&gt;\n555-0100"}}) {
     SCOPED_TRACE(c.body);
     NotificationServer server(bus_.address(), c.capabilities, 1);
     ASSERT_TRUE(server.Running());

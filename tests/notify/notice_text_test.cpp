@@ -32,8 +32,12 @@ TEST(NoticeText, TheBodyIsCleanUtf8WithWhatIsKnown) {
       {"", "", false, ""},
       {"  Ann  ", " 555 ", false, "Ann\n555"},
       {"Zo\xC3\xAB \xE2\x99\xAA", "1", false, "Zo\xC3\xAB \xE2\x99\xAA\n1"},  // kept as it is
-      {"A\xFF" "B\xC3", "1", false, "A\xEF\xBF\xBD" "B\xEF\xBF\xBD\n1"},       // no UTF-8
-      {"\xC0\xAF\xED\xA0\x80", "1", false,                                     // overlong, surrogate
+      {"A\xFF"
+       "B\xC3",
+       "1", false,
+       "A\xEF\xBF\xBD"
+       "B\xEF\xBF\xBD\n1"},                 // no UTF-8
+      {"\xC0\xAF\xED\xA0\x80", "1", false,  // overlong, surrogate
        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n1"},
       {"A\tB\x1B[2J\x7F\xC2\x9B", "1\r\n", false, "AB[2J\n1"},  // controls go
       {"Fish & <Chips>", "1", true, "Fish &amp; &lt;Chips&gt;\n1"},

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/eventfd.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -41,15 +41,15 @@ class PrivateBus {
     if (pipe(out) != 0) return;
     const std::string config = "--config-file=" + dir_.path() + "/bus.conf";
     const std::string print = "--print-address=" + std::to_string(out[1]);
-    const char* argv[] = {"dbus-daemon", "--nofork", "--nopidfile", config.c_str(),
-                          print.c_str(), nullptr};
+    const char* argv[] = {"dbus-daemon",  "--nofork",    "--nopidfile",
+                          config.c_str(), print.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string log = dir_.path() + "/bus.log";  // what the daemon says
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv),
-                     environ) != 0) {
+    if (posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ) !=
+        0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);

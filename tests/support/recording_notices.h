@@ -15,8 +15,8 @@ struct ShownNotice {
   friend bool operator==(const ShownNotice&, const ShownNotice&) = default;
   friend std::ostream& operator<<(std::ostream& os, const ShownNotice& n) {
     const char* kinds[] = {"Incoming", "Missed", "Blocked"};
-    return os << "{" << kinds[static_cast<int>(n.kind)] << ", \"" << n.name << "\", \""
-              << n.number << "\"}";
+    return os << "{" << kinds[static_cast<int>(n.kind)] << ", \"" << n.name << "\", \"" << n.number
+              << "\"}";
   }
 };
 

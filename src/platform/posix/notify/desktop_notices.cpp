@@ -139,8 +139,8 @@ class DesktopNotices final : public CallNotices {
 
   bool SendCapabilitiesCall() {
     sd_bus_message* m = nullptr;
-    if (sd_bus_message_new_method_call(bus_, &m, kService, kObject, kInterface,
-                                       "GetCapabilities") < 0) {
+    if (sd_bus_message_new_method_call(bus_, &m, kService, kObject, kInterface, "GetCapabilities") <
+        0) {
       return false;
     }
     return Call(m, Awaiting::kCapabilities);
@@ -262,8 +262,10 @@ class DesktopNotices final : public CallNotices {
     int timeoutMs = -1;
     if (until != UINT64_MAX) {
       const std::uint64_t now = NowUs();
-      timeoutMs = until <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(
-                                          (until - now + 999) / 1000, 60'000));
+      timeoutMs =
+          until <= now
+              ? 0
+              : static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 60'000));
     }
     if (poll(fds, 2, timeoutMs) > 0 && (fds[0].revents & POLLIN) != 0) {
       std::uint64_t count = 0;
