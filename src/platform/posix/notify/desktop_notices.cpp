@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
-#include <systemd/sd-bus.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "platform/posix/notify/notice_text.h"
+#include "platform/posix/notify/sd_bus_api.h"
 
 namespace telorin {
 namespace {
@@ -59,7 +59,8 @@ struct Request {
 
 class DesktopNotices final : public CallNotices {
  public:
-  explicit DesktopNotices(std::string address) : address_(std::move(address)) {
+  DesktopNotices(const SdBusApi& api, std::string address)
+      : api_(api), address_(std::move(address)) {
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) return;
     // The thread takes no signals: they stay the main thread's to handle.
@@ -102,10 +103,10 @@ class DesktopNotices final : public CallNotices {
 
   bool Connect() {
     sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return false;
-    if (sd_bus_set_address(bus, address_.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
-        sd_bus_start(bus) < 0) {
-      sd_bus_unref(bus);
+    if (api_.sd_bus_new(&bus) < 0) return false;
+    if (api_.sd_bus_set_address(bus, address_.c_str()) < 0 ||
+        api_.sd_bus_set_bus_client(bus, 1) < 0 || api_.sd_bus_start(bus) < 0) {
+      api_.sd_bus_unref(bus);
       return false;
     }
     bus_ = bus;
@@ -117,7 +118,7 @@ class DesktopNotices final : public CallNotices {
   void Disconnect() {
     if (bus_ == nullptr) return;
     // No flush: a bus that does not answer would hold it.
-    sd_bus_close_unref(bus_);
+    api_.sd_bus_close_unref(bus_);
     bus_ = nullptr;
     awaiting_ = Awaiting::kNothing;
   }
@@ -129,8 +130,8 @@ class DesktopNotices final : public CallNotices {
 
   bool Call(sd_bus_message* m, Awaiting what) {
     // The reply's slot belongs to the connection (floating).
-    const int r = sd_bus_call_async(bus_, nullptr, m, OnReply, this, kReplyLimitUs);
-    sd_bus_message_unref(m);
+    const int r = api_.sd_bus_call_async(bus_, nullptr, m, OnReply, this, kReplyLimitUs);
+    api_.sd_bus_message_unref(m);
     if (r < 0) return false;
     awaiting_ = what;
     awaitedSince_ = NowUs();
@@ -139,8 +140,8 @@ class DesktopNotices final : public CallNotices {
 
   bool SendCapabilitiesCall() {
     sd_bus_message* m = nullptr;
-    if (sd_bus_message_new_method_call(bus_, &m, kService, kObject, kInterface, "GetCapabilities") <
-        0) {
+    if (api_.sd_bus_message_new_method_call(bus_, &m, kService, kObject, kInterface,
+                                            "GetCapabilities") < 0) {
       return false;
     }
     return Call(m, Awaiting::kCapabilities);
@@ -151,14 +152,15 @@ class DesktopNotices final : public CallNotices {
     const std::uint32_t replaces = r.kind == CallNotice::kIncoming ? 0 : currentId_;
     if (r.kind == CallNotice::kIncoming) currentId_ = 0;
     sd_bus_message* m = nullptr;
-    if (sd_bus_message_new_method_call(bus_, &m, kService, kObject, kInterface, "Notify") < 0) {
+    if (api_.sd_bus_message_new_method_call(bus_, &m, kService, kObject, kInterface, "Notify") <
+        0) {
       return false;
     }
     const std::int32_t expireDefault = -1;
-    if (sd_bus_message_append(m, "susssasa{sv}i", kNoticeApp, replaces, "", t.summary.c_str(),
-                              t.body.c_str(), 0, 1, "category", "s", t.category.c_str(),
-                              expireDefault) < 0) {
-      sd_bus_message_unref(m);
+    if (api_.sd_bus_message_append(m, "susssasa{sv}i", kNoticeApp, replaces, "", t.summary.c_str(),
+                                   t.body.c_str(), 0, 1, "category", "s", t.category.c_str(),
+                                   expireDefault) < 0) {
+      api_.sd_bus_message_unref(m);
       return false;
     }
     return Call(m, Awaiting::kNotify);
@@ -167,13 +169,13 @@ class DesktopNotices final : public CallNotices {
   void Answered(sd_bus_message* reply) {
     const Awaiting what = awaiting_;
     awaiting_ = Awaiting::kNothing;
-    if (sd_bus_message_is_method_error(reply, nullptr)) return;
+    if (api_.sd_bus_message_is_method_error(reply, nullptr)) return;
     if (what == Awaiting::kNotify) {
       std::uint32_t id = 0;
-      if (sd_bus_message_read(reply, "u", &id) >= 0) currentId_ = id;
+      if (api_.sd_bus_message_read(reply, "u", &id) >= 0) currentId_ = id;
     } else if (what == Awaiting::kCapabilities) {
       char** caps = nullptr;
-      if (sd_bus_message_read_strv(reply, &caps) < 0) return;
+      if (api_.sd_bus_message_read_strv(reply, &caps) < 0) return;
       for (char** c = caps; c != nullptr && *c != nullptr; ++c) {
         if (std::string(*c) == "body-markup") markup_ = true;
         std::free(*c);
@@ -221,7 +223,7 @@ class DesktopNotices final : public CallNotices {
     for (;;) {
       if (bus_ != nullptr) {
         int r;
-        while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+        while ((r = api_.sd_bus_process(bus_, nullptr)) > 0) {
         }
         if (r < 0) Disconnect();
       }
@@ -249,11 +251,11 @@ class DesktopNotices final : public CallNotices {
     pollfd fds[2] = {{wake_, POLLIN, 0}, {-1, 0, 0}};
     std::uint64_t until = UINT64_MAX;
     if (bus_ != nullptr) {
-      fds[1].fd = sd_bus_get_fd(bus_);
-      const int events = sd_bus_get_events(bus_);
+      fds[1].fd = api_.sd_bus_get_fd(bus_);
+      const int events = api_.sd_bus_get_events(bus_);
       fds[1].events = static_cast<short>(events > 0 ? events : 0);
       std::uint64_t busDue = 0;
-      if (sd_bus_get_timeout(bus_, &busDue) >= 0 && busDue < until) until = busDue;
+      if (api_.sd_bus_get_timeout(bus_, &busDue) >= 0 && busDue < until) until = busDue;
       if (awaiting_ != Awaiting::kNothing) {
         until = std::min(until, awaitedSince_ + kReplyLimitUs);
       }
@@ -273,6 +275,7 @@ class DesktopNotices final : public CallNotices {
     }
   }
 
+  const SdBusApi& api_;
   const std::string address_;
   int wake_ = -1;
   std::thread worker_;
@@ -296,7 +299,8 @@ class DesktopNotices final : public CallNotices {
 std::unique_ptr<CallNotices> OpenDesktopNotices(bool enabled) {
   if (enabled) {
     std::string address = SessionBusAddress();
-    if (!address.empty()) return std::make_unique<DesktopNotices>(std::move(address));
+    const SdBusApi* api = address.empty() ? nullptr : LoadSdBus();
+    if (api != nullptr) return std::make_unique<DesktopNotices>(*api, std::move(address));
   }
   return std::make_unique<NoCallNotices>();
 }
