@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -148,53 +149,74 @@ CallKind KindOf(const LoggedCall& call) {
   return CallKind::kMade;
 }
 
-std::string LogSummary(const std::vector<LoggedCall>& calls, const SummaryOptions& o) {
-  const Printer print(o.utf8);
-  const sys_days last{o.today};
-  const sys_days first = last - days(o.days - 1);
-  const int perRow = o.days > kDaysShownOneByOne ? 7 : 1;
+struct LogSummarizer::State {
+  SummaryOptions o;
+  sys_days first, last;
+  int perRow = 1, rowCount = 0;
+  std::vector<Row> rows;  // from the first day on; with weeks, the last ends today
+  Counts total{};
+  long long talkSeconds = 0;
+  std::map<std::string, Tally> heard, blocked;
+};
 
-  // The rows from the first day on; with weeks, the last row ends today.
-  std::vector<Row> rows;
-  const int rowCount = (o.days + perRow - 1) / perRow;
-  for (int r = 0; r < rowCount; ++r) {
-    const sys_days rowLast = last - days((rowCount - 1 - r) * perRow);
-    const sys_days rowFirst = std::max(first, rowLast - days(perRow - 1));
+LogSummarizer::LogSummarizer(const SummaryOptions& options) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  s.o = options;
+  s.last = sys_days{options.today};
+  s.first = s.last - days(options.days - 1);
+  s.perRow = options.days > kDaysShownOneByOne ? 7 : 1;
+  s.rowCount = (options.days + s.perRow - 1) / s.perRow;
+  for (int r = 0; r < s.rowCount; ++r) {
+    const sys_days rowLast = s.last - days((s.rowCount - 1 - r) * s.perRow);
+    const sys_days rowFirst = std::max(s.first, rowLast - days(s.perRow - 1));
     const year_month_day a{rowFirst}, b{rowLast};
     Row row;
-    if (perRow == 1) {
+    if (s.perRow == 1) {
       row.label =
           std::string(kWeekdays[std::chrono::weekday(rowFirst).c_encoding()]) + " " + MonthDay(a);
     } else {
       row.label = MonthDay(a) + " - " + MonthDay(b);
     }
-    rows.push_back(row);
+    s.rows.push_back(row);
   }
+}
 
-  Counts total{};
-  long long talkSeconds = 0;
-  std::map<std::string, Tally> heard, blocked;
-  for (const LoggedCall& c : calls) {
-    const std::optional<year_month_day> date = DateOf(c.date);
-    if (!date) continue;
-    const sys_days day{*date};
-    if (day < first || day > last) continue;
-    // Rows are counted back from today: with weeks the first may be shorter.
-    const int rowIndex = rowCount - 1 - static_cast<int>((last - day).count()) / perRow;
-    const CallKind kind = KindOf(c);
-    ++rows[rowIndex].counts[static_cast<int>(kind)];
-    ++total[static_cast<int>(kind)];
-    if (kind == CallKind::kMade || kind == CallKind::kAnswered) talkSeconds += c.seconds;
-    if (kind == CallKind::kMade) continue;
-    Tally& t = kind == CallKind::kBlocked ? blocked["name:" + c.name] : heard[CallerKey(c)];
-    ++t.count;
-    const std::string seen = c.date + " " + c.start;
-    if (seen >= t.lastSeen) {
-      t.lastSeen = seen;
-      t.name = c.name;
-      t.number = c.number;
-    }
+LogSummarizer::~LogSummarizer() = default;
+
+void LogSummarizer::Add(const LoggedCall& c) {
+  State& s = *s_;
+  const std::optional<year_month_day> date = DateOf(c.date);
+  if (!date) return;
+  const sys_days day{*date};
+  if (day < s.first || day > s.last) return;
+  // Rows are counted back from today: with weeks the first may be shorter.
+  const int rowIndex = s.rowCount - 1 - static_cast<int>((s.last - day).count()) / s.perRow;
+  const CallKind kind = KindOf(c);
+  ++s.rows[rowIndex].counts[static_cast<int>(kind)];
+  ++s.total[static_cast<int>(kind)];
+  if (kind == CallKind::kMade || kind == CallKind::kAnswered) s.talkSeconds += c.seconds;
+  if (kind == CallKind::kMade) return;
+  Tally& t = kind == CallKind::kBlocked ? s.blocked["name:" + c.name] : s.heard[CallerKey(c)];
+  ++t.count;
+  const std::string seen = c.date + " " + c.start;
+  if (seen >= t.lastSeen) {
+    t.lastSeen = seen;
+    t.name = c.name;
+    t.number = c.number;
   }
+}
+
+std::string LogSummarizer::Text() const {
+  const State& s = *s_;
+  const SummaryOptions& o = s.o;
+  const Printer print(o.utf8);
+  const int perRow = s.perRow;
+  const std::vector<Row>& rows = s.rows;
+  const Counts& total = s.total;
+  const sys_days first = s.first;
+  const long long talkSeconds = s.talkSeconds;
+  const auto& heard = s.heard;
+  const auto& blocked = s.blocked;
 
   int most = 0;
   for (const Row& r : rows)
@@ -233,6 +255,12 @@ std::string LogSummary(const std::vector<LoggedCall>& calls, const SummaryOption
     out += TrimmedRight(RightAligned(t.count, 4) + "  " + print.Text(t.name)) + "\n";
   }
   return out;
+}
+
+std::string LogSummary(const std::vector<LoggedCall>& calls, const SummaryOptions& options) {
+  LogSummarizer summary(options);
+  for (const LoggedCall& c : calls) summary.Add(c);
+  return summary.Text();
 }
 
 }  // namespace telorin::contacts

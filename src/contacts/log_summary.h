@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,24 @@ struct SummaryOptions {
   bool utf8 = true;  // bars of block characters and names in UTF-8; else "#" and ASCII
 };
 
-// The summary, lines ending in "\n".
+// Counts the calls one at a time (a log of any size in bounded memory).
+class LogSummarizer {
+ public:
+  explicit LogSummarizer(const SummaryOptions& options);
+  ~LogSummarizer();
+  LogSummarizer(const LogSummarizer&) = delete;
+  LogSummarizer& operator=(const LogSummarizer&) = delete;
+
+  void Add(const LoggedCall& call);
+  // The summary, lines ending in "\n".
+  std::string Text() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// The summary of these calls.
 std::string LogSummary(const std::vector<LoggedCall>& calls, const SummaryOptions& options);
 
 }  // namespace telorin::contacts

@@ -107,13 +107,21 @@ TEST(ListsLogSummary, WrongOptionsEndWithStatus2) {
   }
 }
 
-TEST(ListsLogSummary, ABadLogIsNamedWithItsLine) {
+TEST(ListsLogSummary, ARecordNotWholeIsLeftOutAndNamed) {
   ScratchDir dir;
-  dir.Write("qd.log", CallLogHeader() + "stray\r\n");
-  const Outcome run = Lists({"log", "qd", "--summary"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "telorin-lists: qd.log:3: an empty line should begin a call record\n");
-  EXPECT_EQ(run.out, "");
+  const std::string today = TodaysDate();
+  // Lines 3 to 6 a record, 7 and 8 one cut short, then a whole one again.
+  dir.Write("qd.log", CallLogHeader() +
+                          CallLogRecord(MissedCallRecord("Bob", "5550111", today, "09:30:00")) +
+                          "\r\nCut sho\r\n" +
+                          CallLogRecord(MissedCallRecord("Ann", "5550112", today, "10:30:00")));
+  const Outcome run = Lists({"log", "qd", "--summary", "--days", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.starts_with("telorin-lists: qd.log:8: ")) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 5u) << run.out;
+  EXPECT_EQ(lines[4], "Total              0             0             2             0");
 }
 
 }  // namespace
