@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "dialer/call.h"
@@ -87,6 +88,23 @@ std::string ShortTime(const LocalTime& t) {
   return s;
 }
 
+bool CallerReported(const CallerId& id) { return !id.number.empty() || !id.name.empty(); }
+
+void Notice(Program& p, CallNotice kind) {
+  p.notices->Show(kind, Utf8FromCp437(CallerName(p)), Utf8FromCp437(CallerNumber(p)));
+}
+
+// The desktop hears of a ringing call once its caller is known (name and
+// number both reported, or a ring after a report with one of them) and
+// screening let it ring.
+void NoticeWhenKnown(Program& p) {
+  Listening& l = p.listen;
+  if (l.noticed || l.phase != CallPhase::kRinging || !l.judged) return;
+  if (!CallerReported(l.reader.Heard()) || !l.watch.CompleteByLines()) return;
+  l.noticed = true;
+  Notice(p, CallNotice::kIncoming);
+}
+
 // Takes what waits on the port and reads it. `waited`: it came while the list
 // was away. True when it was news of a call.
 bool TakeModemBytes(Program& p, bool waited) {
@@ -153,6 +171,7 @@ void ForgetCall(Listening& l) {
   l.lookedUp.clear();
   l.listName.clear();
   l.others.reset();
+  l.noticed = false;
 }
 
 // Sends the blocked caller away: the commands start now, and the call is
@@ -165,6 +184,8 @@ void BlockCall(Program& p, const Verdict& v) {
   l.blockedRecord = UntakenCallRecord(name, ShownNumber(l.reader.Heard().number), DateText(t),
                                       TimeText(t), kBlockedNote);
   l.note = "Blocked call: " + l.blockedRecord->logName + ", " + ShortTime(t);
+  p.notices->Show(CallNotice::kBlocked, Utf8FromCp437(l.blockedRecord->logName),
+                  Utf8FromCp437(CallerNumber(p)));
   l.blocker.emplace(l.blockAction);
 }
 
@@ -203,6 +224,7 @@ bool Serve(Program& p, bool waited) {
     TakeModemBytes(p, waited);
     Prime(p);
     Judge(p);
+    NoticeWhenKnown(p);
     Unblock(p);
   } catch (const Failure&) {
     Silence(p);
@@ -216,6 +238,10 @@ void LogMissedCall(Program& p) {
   const std::string name = CallerName(p);
   const LocalTime t = CallTime(p);
   const CallRecord r = MissedCallRecord(name, CallerNumber(p), DateText(t), TimeText(t));
+  if (CallerReported(l.reader.Heard())) {
+    if (!l.noticed) Notice(p, CallNotice::kIncoming);  // it rang too briefly to be told
+    Notice(p, CallNotice::kMissed);
+  }
   ForgetCall(l);
   // The name gives way to the time.
   const std::string time = ", " + ShortTime(t);

@@ -27,6 +27,8 @@ class ReportWatch {
   // The modem's bytes, fed through `reader` (which keeps the fields).
   CallerIdNews Feed(CallerIdReader& reader, std::string_view bytes, Millis now);
   bool Complete(Millis now) const;
+  // Complete by the lines that came alone, not by a second of quiet.
+  bool CompleteByLines() const { return done_; }
   // When quiet completes the report: kNoDeadline when it waits for no clock.
   Millis Due() const;
   // Forgets the call.

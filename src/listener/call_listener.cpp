@@ -39,6 +39,7 @@ void CallListener::Forget() {
   reader_.NextCall();
   watch_.NextCall();
   judged_ = false;
+  noticed_ = false;
   rings_ = 0;
   listName_.clear();
   lookedUp_.clear();
@@ -87,9 +88,9 @@ void CallListener::Judge(Millis now) {
   if (phase_ != Phase::kRinging || judged_) return;
   if (screens_ && !watch_.Complete(now)) return;
   judged_ = true;
-  const std::string name = Name();
-  const std::string number = ShownNumber(reader_.Heard().number);
   if (screens_) {
+    const std::string name = Name();
+    const std::string number = ShownNumber(reader_.Heard().number);
     const Verdict v = ScreenCaller(rules_, setup_.conf.screening, CallerToScreen(reader_.Heard()),
                                    listName_, setup_.line ? &*setup_.line : nullptr);
     if (v.blocked) {
@@ -103,7 +104,18 @@ void CallListener::Judge(Millis now) {
       return;
     }
   }
-  notices_.Show(CallNotice::kIncoming, Utf8FromCp437(name), Utf8FromCp437(number));
+}
+
+// The desktop hears of a call screening let ring once its caller is known:
+// name and number both, or a ring after a report with one of them.
+void CallListener::Notice(bool atTheEnd) {
+  if (noticed_ || phase_ != Phase::kRinging || !judged_) return;
+  const CallerId& id = reader_.Heard();
+  const bool known = (!id.number.empty() || !id.name.empty()) && watch_.CompleteByLines();
+  if (!known && !atTheEnd) return;
+  noticed_ = true;
+  notices_.Show(CallNotice::kIncoming, Utf8FromCp437(Name()),
+                Utf8FromCp437(ShownNumber(id.number)));
 }
 
 // Logs the call and tells it on standard output.
@@ -147,6 +159,7 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
     if (primer_->Done()) primer_.reset();
   }
   Judge(now);
+  Notice(false);
   if (blocker_) {
     pending_ += blocker_->Advance(now);
     if (blocker_->Done()) {
@@ -155,6 +168,7 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
     }
   }
   if (phase_ == Phase::kRinging && now >= lastNewsMs_ + kRingsStopMs) {
+    Notice(true);  // it rang too briefly to be told
     End(RangNote(rings_));
     notices_.Show(CallNotice::kMissed, Utf8FromCp437(Name()),
                   Utf8FromCp437(ShownNumber(reader_.Heard().number)));

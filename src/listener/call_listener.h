@@ -59,6 +59,7 @@ class CallListener {
   enum class Phase { kNone, kRinging, kBlocked };
   void Begin(Millis now, const LocalTime& local);
   void Judge(Millis now);
+  void Notice(bool atTheEnd);
   void End(const std::string& note);
   void Forget();
   std::string Name();
@@ -76,6 +77,7 @@ class CallListener {
   BlockRules rules_;
   bool screens_ = false;
   bool judged_ = false;
+  bool noticed_ = false;
   int rings_ = 0;
   Millis lastNewsMs_ = 0;
   LocalTime firstHeard_{}, localNow_{};

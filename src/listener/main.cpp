@@ -22,6 +22,7 @@
 #include "platform/call_notices.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/posix/notify/desktop_notices.h"
 #include "platform/posix/serial/port_sharing.h"
 #include "platform/posix/serial/serial_device.h"
 #include "store/house_conf.h"
@@ -326,11 +327,10 @@ int Main(int argc, char** argv) {
   setup.conf = house.conf;
   setup.list = cl.list;
   setup.line = line;
-  // The one place the desktop's notices are chosen: none yet, with or
-  // without --no-notify.
-  NoCallNotices notices;
+  // The desktop's notices, unless --no-notify (or no session bus).
+  const std::unique_ptr<CallNotices> notices = OpenDesktopNotices(cl.notify);
   Listen listen(config.settings.comPortNumber, RoundedValue(config.settings.baudRate),
-                std::move(setup), notices, sigFd);
+                std::move(setup), *notices, sigFd);
   return listen.Run();
 }
 

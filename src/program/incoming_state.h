@@ -59,6 +59,7 @@ struct Listening {
   bool judged = false;   // screening has given its verdict on the call
   std::optional<LineBlocker> blocker;
   std::optional<CallRecord> blockedRecord;  // to be logged
+  bool noticed = false;                     // the desktop was told of the call
 };
 
 }  // namespace telorin

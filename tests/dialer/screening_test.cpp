@@ -5,21 +5,15 @@
 #include <string>
 
 #include "dial_fixture.h"
+#include "incoming_call.h"
 #include "platform/keycodes.h"
 #include "store/phone_list.h"
-#include "support/incoming_calls.h"
 
 namespace telorin::testing {
 namespace {
 
-constexpr Millis kCallAt = kStart + 30'000;
 const Sent kInit{0, "AT S7=45 M1 X4 V1 Q0 L3\r"};
 const Sent kCallerIdOn{2000, "AT+VCID=1\r"};
-
-modemsim::IncomingCall CallFrom(const std::string& number, const std::string& name,
-                                bool spaced = false, int rings = 4) {
-  return CallAt(kCallAt, number, name, rings, spaced);
-}
 
 void WriteRules(DialApp& app, std::initializer_list<std::pair<const char*, const char*>> rules) {
   PhoneList l;
