@@ -38,7 +38,7 @@ end=$((SECONDS + limit))
 until shown || [ -s "$work/status" ] || [ "$SECONDS" -gt "$end" ]; do sleep 0.5; done
 if shown; then
   echo "main list after $(elapsed "$start" "$(now)") s"
-  row 1 | grep -qF "Telorin" || fail "row 1 is not the main list's title: $(row 1)"
+  screen | grep -qF "Ada Example" || { fail "the main list does not show the sample list"; dump; }
   key F3
   end=$((SECONDS + 20))
   until [ -s "$work/status" ] || [ "$SECONDS" -gt "$end" ]; do sleep 0.1; done
