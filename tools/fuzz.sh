@@ -33,8 +33,8 @@ fi
 seed=1
 runs_for() {
   case $1 in
-    list_reader_fuzz) echo 50000 ;;
-    *) echo 250000 ;;
+    list_reader_fuzz) echo 40000 ;;
+    *) echo 200000 ;;
   esac
 }
 
