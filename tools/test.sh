@@ -6,6 +6,7 @@
 # the same verdict: the last line printed, and the exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+trap 'echo "tools/test.sh: FAIL: the step on line $LINENO failed"' ERR
 tools/install-deps.sh test
 jobs=${JOBS:-$(nproc)}
 tools/check_layers.py
