@@ -125,6 +125,8 @@ for name in "${drivers[@]}"; do
   if [[ $outcome != ok* ]]; then
     failed+=("$name")
     tail -n 30 "build-fuzz/logs/$name.log" | sed 's/^/  | /'
+    grep -m 1 -hE 'invariant broken|ERROR: AddressSanitizer|runtime error|ERROR: libFuzzer' \
+      "build-fuzz/logs/$name.log" | sed 's/^/  what: /' || true
     input=${outcome#FAIL * }
     if [ -f "$input" ]; then
       echo "  input (base64): $(base64 -w0 <"$input" | head -c 6000)"
