@@ -27,13 +27,15 @@ elif [ $# -gt 0 ]; then
   usage
 fi
 
-# Runs of the fixed exploration per driver: about 10 s of one core each for
-# the fast drivers; fewer for the slow ones (list_reader_fuzz parses and saves
-# 300-entry lists).
+# Runs of the fixed exploration per driver: about 10 to 25 s of one core each
+# (the whole step about 2 minutes on 2 cores); fewer for the slow drivers
+# (list_reader_fuzz parses and saves 300-entry lists, the address-book
+# drivers export and import again).
 seed=1
 runs_for() {
   case $1 in
     list_reader_fuzz) echo 40000 ;;
+    csv_reader_fuzz | vcard_reader_fuzz) echo 100000 ;;
     *) echo 200000 ;;
   esac
 }
