@@ -1,6 +1,7 @@
 #include "store/caller_lookup.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -38,26 +39,68 @@ bool NumbersMatch(const std::string& a, const std::string& b) {
 
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number) {
+  OtherLists others(currentFile);
+  return ListNameForNumber(current, others, number);
+}
+
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number) {
   if (std::string name = NameIn(current, number); !name.empty()) return name;
+  return others.NameFor(number);
+}
+
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number, const LineCountry& line) {
+  std::string firstShort;
+  // The full match of a list, noting its first short one; "" when none.
+  const auto fullIn = [&](const PhoneList& list) -> std::string {
+    for (const PhoneEntry& e : list.entries) {
+      const NumberMatch match = MatchInCountry(e.number, number, line);
+      if (match == NumberMatch::kFull) return TrimRight(e.name);
+      if (match == NumberMatch::kShort && firstShort.empty()) firstShort = TrimRight(e.name);
+    }
+    return {};
+  };
+  if (std::string name = fullIn(current); !name.empty()) return name;
+  for (const PhoneList& list : others.Lists())
+    if (std::string name = fullIn(list); !name.empty()) return name;
+  return firstShort;
+}
+
+std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number, const LineCountry& line) {
+  OtherLists others(currentFile);
+  return ListNameForNumber(current, others, number, line);
+}
+
+void OtherLists::Read() {
   std::vector<std::string> files;
   try {
     files = files::Matching("*.lst");
   } catch (const Failure&) {
-    return {};
+    return;
   }
   std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
     return UpperLetters(x) < UpperLetters(y);
   });
   for (const std::string& file : files) {
-    if (UpperLetters(file) == UpperLetters(currentFile)) continue;
+    if (UpperLetters(file) == UpperLetters(currentFile_)) continue;
     try {
-      if (std::string name = NameIn(ParseListFile(files::ReadAll(file)).list, number);
-          !name.empty()) {
-        return name;
-      }
+      lists_.push_back(ParseListFile(files::ReadAll(file)).list);
     } catch (const Failure&) {
       // unreadable: the next list
     }
+  }
+}
+
+const std::vector<PhoneList>& OtherLists::Lists() {
+  if (!std::exchange(read_, true)) Read();
+  return lists_;
+}
+
+std::string OtherLists::NameFor(const std::string& number) {
+  for (const PhoneList& list : Lists()) {
+    if (std::string name = NameIn(list, number); !name.empty()) return name;
   }
   return {};
 }

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/phone_list.h"
+#include "store/world_number.h"
 
 namespace telorin {
 
@@ -18,5 +21,36 @@ bool NumbersMatch(const std::string& a, const std::string& b);
 // blanks are cut; "" when no entry matches.
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number);
+
+// The other ".lst" files of the working directory, read at the first lookup
+// and kept: a call that reports one number after another reads them once.
+class OtherLists {
+ public:
+  explicit OtherLists(std::string currentFile) : currentFile_(std::move(currentFile)) {}
+  // As ListNameForNumber, over the other lists only.
+  std::string NameFor(const std::string& number);
+  // The lists, read now when they have not been.
+  const std::vector<PhoneList>& Lists();
+
+ private:
+  void Read();
+
+  std::string currentFile_;
+  bool read_ = false;
+  std::vector<PhoneList> lists_;  // in name order
+};
+
+// ListNameForNumber with the other lists as `others` holds them.
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number);
+
+// The same lookup in the line country's terms (MatchInCountry): the first
+// entry, in the same order, that is the same number in full; else the first
+// that matches only on its last digits. A short match never wins over a full
+// one further on.
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number, const LineCountry& line);
+std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number, const LineCountry& line);
 
 }  // namespace telorin
