@@ -18,42 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
+#include "generated_log.h"
 #include "dialtext/call_log.h"
-#include "dialtext/date_time_text.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Run {
-  double ms = 0;
-  long maxRssKb = 0;
-  int status = -1;
-};
-
-Run RunChild(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  run.ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  run.maxRssKb = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
 
 void Write(const fs::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
@@ -123,20 +94,7 @@ std::string Csv(std::mt19937& rng) {
 std::string Log(std::mt19937& rng) {
   std::string out = telorin::CallLogHeader();
   out.reserve(100000 * 130);
-  for (int i = 0; i < 100000; ++i) {
-    telorin::CallRecord r;
-    r.logName = i % 50 == 0 ? telorin::kIncomingCall : "Entry number " + std::to_string(i % 300);
-    r.dialText =
-        r.logName == telorin::kIncomingCall ? r.logName : "555-" + std::to_string(1000 + i % 9000);
-    char date[11], time[9];
-    std::snprintf(date, sizeof date, "%02d-%02d-%04d", 1 + i % 12, 1 + i % 28, 1994 + i % 30);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", i % 24, i % 60, (i * 7) % 60);
-    r.startDate = date;
-    r.startTime = time;
-    r.callLength = telorin::CallLengthText(static_cast<std::int64_t>(rng() % 7200));
-    if (i % 4 == 0) r.notes = {"Asked about the order", "Call back on Monday"};
-    out += telorin::CallLogRecord(r);
-  }
+  for (int i = 0; i < 100000; ++i) out += telorin::CallLogRecord(GeneratedCall(i, rng));
   return out;
 }
 

@@ -1,5 +1,5 @@
 // vCard 2.1, 3.0 and 4.0 as phones, mail programs and web address books write
-// them, and vCard 3.0 as the list's export.
+// them.
 #pragma once
 
 #include <string>
@@ -23,9 +23,5 @@ bool LooksLikeVcard(std::string_view text);
 // for a card without END, text outside the cards, an unknown character set
 // or text that is not UTF-8 where UTF-8 is declared.
 std::vector<Contact> ReadVcards(std::string_view text);
-
-// A vCard 3.0 card (CR LF line ends, folded at 75 bytes) with FN, N, TEL and,
-// when there is one, NOTE. UTF-8 text.
-std::string VcardCard(const std::string& name, const std::string& note, const std::string& number);
 
 }  // namespace telorin::contacts

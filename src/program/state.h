@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/call_notices.h"
 #include "platform/machine.h"
 #include "program/call_state.h"
 #include "program/flow.h"
 #include "program/incoming_state.h"
+#include "program/save_notices.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
 #include "store/world_number.h"
@@ -28,6 +30,7 @@ struct Program {
 
   Machine& machine;
   Toolkit tk;
+  SaveNotices saveNotices{machine, tk};
 
   // The armed error trap: where the next failure continues.
   Step trap;
@@ -87,6 +90,8 @@ struct Program {
 
   // Incoming calls (/C).
   Listening listen;
+  // The desktop's notices of calls; app/main.cpp sets the real backend.
+  std::unique_ptr<CallNotices> notices = std::make_unique<NoCallNotices>();
 
   // The configuration screen's form values.
   std::vector<std::string> formValues;
