@@ -44,12 +44,13 @@ SIDE = {
     "renamer": {"filecmd", "platform"},
     "modemsim": {"dialtext", "platform", "platform/posix"},
     "contacts": {"store", "dialtext", "platform"},
+    "listener": {"store", "dialtext", "platform", "platform/posix"},
     ".": set(),
 }
 
 # The backends implement the interfaces, so they include them; only these
 # include a backend, and only these include POSIX or terminal headers.
-BACKEND_USERS = {"platform/posix", "app", "modemsim"}
+BACKEND_USERS = {"platform/posix", "app", "modemsim", "listener"}
 
 # C headers of the standard library, usable everywhere (C++ headers, without
 # ".h", always are).

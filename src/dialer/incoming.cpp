@@ -8,6 +8,7 @@
 #include "dialer/call.h"
 #include "dialer/dial_loop.h"
 #include "dialer/end_call.h"
+#include "dialtext/call_blocker.h"
 #include "dialtext/call_log.h"
 #include "dialtext/caller_id.h"
 #include "dialtext/date_time_text.h"
@@ -19,7 +20,9 @@
 #include "program/state.h"
 #include "screens/main_list.h"
 #include "store/caller_lookup.h"
+#include "store/house_conf.h"
 #include "store/phone_list.h"
+#include "store/screening.h"
 #include "toolkit/codes.h"
 
 namespace telorin {
@@ -45,8 +48,10 @@ void Silence(Program& p) {
   // A call that rang can no longer be heard: it is not shown again, and it is
   // logged when its rings would have stopped.
   if (l.phase == CallPhase::kRinging) l.phase = CallPhase::kSeen;
+  if (l.phase == CallPhase::kBlocked) l.phase = CallPhase::kNone;  // logged already
   l.port.reset();
   l.primer.reset();
+  l.blocker.reset();
   l.note = kNoModem;
 }
 
@@ -89,32 +94,15 @@ void Notice(Program& p, CallNotice kind) {
   p.notices->Show(kind, Utf8FromCp437(CallerName(p)), Utf8FromCp437(CallerNumber(p)));
 }
 
-// The desktop hears of a ringing call once its caller is known: name and
-// number both reported, or a ring after a report with one of them.
-void NoticeWhenKnown(Program& p, bool ringAfterReport) {
+// The desktop hears of a ringing call once its caller is known (name and
+// number both reported, or a ring after a report with one of them) and
+// screening let it ring.
+void NoticeWhenKnown(Program& p) {
   Listening& l = p.listen;
-  const CallerId& id = l.reader.Heard();
-  if (l.noticed || l.phase != CallPhase::kRinging || !CallerReported(id)) return;
-  if ((id.number.empty() || id.name.empty()) && !ringAfterReport) return;
+  if (l.noticed || l.phase != CallPhase::kRinging || !l.judged) return;
+  if (!CallerReported(l.reader.Heard()) || !l.watch.CompleteByLines()) return;
   l.noticed = true;
   Notice(p, CallNotice::kIncoming);
-}
-
-// Feeds the reader a line at a time, so that a ring that followed a report
-// is known however the bytes were cut.
-CallerIdNews FeedByLines(CallerIdReader& reader, std::string_view bytes, bool& ringAfterReport) {
-  CallerIdNews news;
-  ringAfterReport = false;
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size() - 1) + 1;
-    const bool reported = CallerReported(reader.Heard());
-    const CallerIdNews n = reader.Feed(bytes.substr(0, end));
-    if (reported && n.rings > 0) ringAfterReport = true;
-    news.rings += n.rings;
-    news.fields += n.fields;
-    bytes.remove_prefix(end);
-  }
-  return news;
 }
 
 // Takes what waits on the port and reads it. `waited`: it came while the list
@@ -123,15 +111,18 @@ bool TakeModemBytes(Program& p, bool waited) {
   Listening& l = p.listen;
   if (!l.port || l.port->Waiting() == 0) return false;
   const std::string bytes = l.port->Take(l.port->Waiting());
-  if (l.primer) l.primer->Feed(bytes);
-  bool ringAfterReport = false;
-  const CallerIdNews news = FeedByLines(l.reader, bytes, ringAfterReport);
-  if (!news.Any()) return false;
   const Millis now = p.machine.MonotonicMs();
+  if (l.primer) l.primer->Feed(bytes);
+  if (l.blocker) l.blocker->Feed(bytes);
+  const CallerIdNews news = l.watch.Feed(l.reader, bytes, now);
+  if (!news.Any()) return false;
   // What waited came after the list was left; after a longer absence it may
   // be old, and only a new ring says the call still rings.
   const bool stale = waited && now - l.awayMs >= kRingsStopMs;
   if (l.phase == CallPhase::kNone) {
+    l.rules = ReadBlockRules();
+    l.screens = ScreeningActive(l.rules, l.screening);
+    l.judged = false;
     l.phase = stale ? CallPhase::kUnsure : CallPhase::kRinging;
     l.firstHeard = waited ? l.awayTime : p.machine.Now();
     l.lastRingMs = now;
@@ -142,7 +133,6 @@ bool TakeModemBytes(Program& p, bool waited) {
   } else if (news.rings > 0) {
     l.lastRingMs = stale ? now : std::max(l.lastRingMs, l.awayMs);
   }
-  NoticeWhenKnown(p, ringAfterReport);
   return true;
 }
 
@@ -157,14 +147,71 @@ void Prime(Program& p) {
 
 bool RingsStopped(const Program& p) {
   const Listening& l = p.listen;
-  return l.phase != CallPhase::kNone && p.machine.MonotonicMs() >= l.lastRingMs + kRingsStopMs;
+  return l.phase != CallPhase::kNone && l.phase != CallPhase::kBlocked &&
+         p.machine.MonotonicMs() >= l.lastRingMs + kRingsStopMs;
 }
 
 Millis NextDue(const Program& p) {
   const Listening& l = p.listen;
   Millis due = l.primer ? l.primer->Due() : kNoDeadline;
-  if (l.phase != CallPhase::kNone) due = std::min(due, l.lastRingMs + kRingsStopMs);
+  if (l.phase != CallPhase::kNone && l.phase != CallPhase::kBlocked) {
+    due = std::min(due, l.lastRingMs + kRingsStopMs);
+  }
+  if (l.phase != CallPhase::kNone && !l.judged) due = std::min(due, l.watch.Due());
+  if (l.blocker) due = std::min(due, l.blocker->Due());
   return due;
+}
+
+// The call is over: the next ring starts a new one.
+void ForgetCall(Listening& l) {
+  l.phase = CallPhase::kNone;
+  l.reader.NextCall();
+  l.watch.NextCall();
+  l.judged = false;
+  l.lookedUp.clear();
+  l.listName.clear();
+  l.others.reset();
+  l.noticed = false;
+}
+
+// Sends the blocked caller away: the commands start now, and the call is
+// logged on the next wake-up.
+void BlockCall(Program& p, const Verdict& v) {
+  Listening& l = p.listen;
+  const std::string name = v.logName.empty() ? CallerName(p) : v.logName;
+  const LocalTime t = CallTime(p);
+  l.phase = CallPhase::kBlocked;
+  l.blockedRecord = UntakenCallRecord(name, ShownNumber(l.reader.Heard().number), DateText(t),
+                                      TimeText(t), kBlockedNote);
+  l.note = "Blocked call: " + l.blockedRecord->logName + ", " + ShortTime(t);
+  p.notices->Show(CallNotice::kBlocked, Utf8FromCp437(l.blockedRecord->logName),
+                  Utf8FromCp437(CallerNumber(p)));
+  l.blocker.emplace(l.blockAction);
+}
+
+// Screening's verdict once the report is whole; a call found after a longer
+// absence may be over already and is let be.
+void Judge(Program& p) {
+  Listening& l = p.listen;
+  if (l.phase == CallPhase::kNone || l.judged) return;
+  if (l.screens && !l.watch.Complete(p.machine.MonotonicMs())) return;
+  l.judged = true;
+  if (!l.screens || l.phase == CallPhase::kUnsure) return;
+  CallerName(p);  // looks the number up in the lists
+  const Verdict v = ScreenCaller(l.rules, l.screening, CallerToScreen(l.reader.Heard()), l.listName,
+                                 p.lineCountry ? &*p.lineCountry : nullptr);
+  if (v.blocked) BlockCall(p, v);
+}
+
+// Sends what the blocking has due; once it is done the call is over.
+void Unblock(Program& p) {
+  Listening& l = p.listen;
+  if (!l.blocker || !l.port) return;
+  const std::string out = l.blocker->Advance(p.machine.MonotonicMs());
+  if (!out.empty()) l.port->Send(out);
+  if (!l.blocker->Done()) return;
+  l.blocker.reset();
+  ForgetCall(l);
 }
 
 // Reads the port and moves the preparation on; a port that fails or hangs
@@ -176,21 +223,14 @@ bool Serve(Program& p, bool waited) {
     if (l.port->Dead()) throw Failure("the modem hung up");
     TakeModemBytes(p, waited);
     Prime(p);
+    Judge(p);
+    NoticeWhenKnown(p);
+    Unblock(p);
   } catch (const Failure&) {
     Silence(p);
     return true;
   }
   return false;
-}
-
-// The call is over: the next ring starts a new one.
-void ForgetCall(Listening& l) {
-  l.phase = CallPhase::kNone;
-  l.reader.NextCall();
-  l.lookedUp.clear();
-  l.listName.clear();
-  l.others.reset();
-  l.noticed = false;
 }
 
 void LogMissedCall(Program& p) {
@@ -251,6 +291,19 @@ Step AnswerCall(Program& p) {
   return TimeTakenCall(p);
 }
 
+// telorin.conf's screening settings; a bad line is told on row 25 and no call
+// is screened.
+void ReadScreening(Listening& l) {
+  const HouseConfRead read = ReadHouseConf();
+  l.screening = read.problem ? Screening::kOff : read.conf.screening;
+  l.blockAction = read.conf.blockAction;
+  if (read.problem) {
+    l.note = *read.problem;
+  } else if (const BlockRules rules = ReadBlockRules(); !rules.problems.empty()) {
+    l.note = rules.problems.front();
+  }
+}
+
 }  // namespace
 
 void ResumeListening(Program& p) { p.listen.tried = false; }
@@ -258,6 +311,8 @@ void ResumeListening(Program& p) { p.listen.tried = false; }
 void StopListening(Program& p) {
   p.listen.port.reset();
   p.listen.primer.reset();
+  p.listen.blocker.reset();
+  if (p.listen.phase == CallPhase::kBlocked) ForgetCall(p.listen);
   p.listen.tried = false;  // the next showing of the list opens it again
 }
 
@@ -289,6 +344,7 @@ void Listen(Program& p) {
       l.baud = baud;
       l.port = p.machine.OpenSerialPort(portNumber, PortSpeed(p.settings()));
       l.primer.emplace(PlanInitString(p.settings()));
+      ReadScreening(l);
     } catch (const Failure&) {
       Silence(p);
     }
@@ -300,7 +356,9 @@ void Listen(Program& p) {
   if (l.port || l.phase != CallPhase::kNone) {
     wake.check = [&p] {
       Serve(p, false);
-      return p.listen.phase == CallPhase::kRinging || RingsStopped(p);
+      const Listening& heard = p.listen;
+      return (heard.phase == CallPhase::kRinging && heard.judged) || RingsStopped(p) ||
+             heard.blockedRecord;
     };
     wake.due = [&p] { return NextDue(p); };
   }
@@ -309,7 +367,11 @@ void Listen(Program& p) {
 
 Step AfterWake(Program& p) {
   Listening& l = p.listen;
-  if (l.phase == CallPhase::kRinging && !RingsStopped(p)) return IncomingCallWindow;
+  if (l.blockedRecord) {
+    const CallRecord r = *std::exchange(l.blockedRecord, std::nullopt);
+    AppendLogRecord(p, r);
+  }
+  if (l.phase == CallPhase::kRinging && l.judged && !RingsStopped(p)) return IncomingCallWindow;
   if (RingsStopped(p)) LogMissedCall(p);
   return {};
 }

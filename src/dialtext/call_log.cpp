@@ -43,13 +43,19 @@ std::string LineEndBefore(std::optional<char> last) {
 
 CallRecord MissedCallRecord(const std::string& name, const std::string& number,
                             const std::string& date, const std::string& time) {
+  return UntakenCallRecord(name, number, date, time, kNotAnswered);
+}
+
+CallRecord UntakenCallRecord(const std::string& name, const std::string& number,
+                             const std::string& date, const std::string& time,
+                             const std::string& note) {
   CallRecord r;
   r.logName = name.empty() ? kIncomingCall : name;
   r.dialText = number.empty() ? kIncomingCall : number;
   r.startDate = date;
   r.startTime = time;
   r.callLength = "OO:OO:OO";
-  r.notes = {kNotAnswered};
+  r.notes = {note};
   return r;
 }
 

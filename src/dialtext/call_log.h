@@ -13,6 +13,8 @@ namespace telorin {
 constexpr const char* kIncomingCall = "Incoming call";
 // The note line of an incoming call nobody took.
 constexpr const char* kNotAnswered = "Not answered.";
+// The note line of an incoming call that screening sent away.
+constexpr const char* kBlockedNote = "Blocked.";
 
 struct CallRecord {
   std::string logName;             // entry name, typed number or kIncomingCall
@@ -45,5 +47,9 @@ std::string LineEndBefore(std::optional<char> last);
 // "OO:OO:OO" and the note line kNotAnswered.
 CallRecord MissedCallRecord(const std::string& name, const std::string& number,
                             const std::string& date, const std::string& time);
+// The same with another note line (kBlockedNote, "Rang 3 times.").
+CallRecord UntakenCallRecord(const std::string& name, const std::string& number,
+                             const std::string& date, const std::string& time,
+                             const std::string& note);
 
 }  // namespace telorin

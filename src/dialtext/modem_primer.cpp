@@ -5,15 +5,6 @@
 #include "dialtext/caller_id.h"
 
 namespace telorin {
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 ModemPrimer::ModemPrimer(ModemPlan init) {
   for (ModemAction& a : init) steps_.push_back({std::move(a), false});
@@ -21,26 +12,7 @@ ModemPrimer::ModemPrimer(ModemPlan init) {
   steps_.push_back({WaitForOkAction(), true});
 }
 
-void ModemPrimer::Feed(std::string_view bytes) {
-  for (char b : bytes) {
-    if (b != '\r' && b != '\n') {
-      if (line_.size() < kMaxLine) {
-        line_ += b;
-      } else {
-        overflow_ = true;
-      }
-      continue;
-    }
-    const std::string_view line = Trim(line_);
-    if (!overflow_) {
-      // Word or numeric form; a numeric answer ends in CR alone.
-      if (line == "OK" || line == "0") answer_ = Answer::kOk;
-      if (line == "ERROR" || line == "4") answer_ = Answer::kError;
-    }
-    line_.clear();
-    overflow_ = false;
-  }
-}
+void ModemPrimer::Feed(std::string_view bytes) { answers_.Feed(bytes); }
 
 void ModemPrimer::Next() {
   ++step_;
@@ -55,7 +27,7 @@ std::string ModemPrimer::Advance(Millis now) {
     switch (s.action.kind) {
       case ModemAction::Kind::kSend:
         out += s.action.text;
-        answer_ = Answer::kNone;  // only what follows the command answers it
+        answers_.Clear();  // only what follows the command answers it
         Next();
         continue;
       case ModemAction::Kind::kTimedWait:
@@ -74,13 +46,14 @@ std::string ModemPrimer::Advance(Millis now) {
         // The initialisation waits for an OK, as when dialing, but one read
         // as a whole line (caller-ID text such as "NAME=BOOKSHOP" holds the
         // letters); a caller-ID command waits for either answer.
-        if (answer_ != Answer::kOk && (answer_ == Answer::kNone || !s.callerId) && now < until_) {
+        if (answers_.Last() != Answer::kOk && (answers_.Last() == Answer::kNone || !s.callerId) &&
+            now < until_) {
           return out;
         }
         if (s.callerId) {
-          if (answer_ == Answer::kOk) {
+          if (answers_.Last() == Answer::kOk) {
             callerIdOn_ = true;
-          } else if (answer_ == Answer::kError && !fallbackSent_) {
+          } else if (answers_.Last() == Answer::kError && !fallbackSent_) {
             // The other command, and its own wait.
             fallbackSent_ = true;
             steps_.push_back({SendAction(std::string(kCallerIdFallback) + kModemLineEnd), true});

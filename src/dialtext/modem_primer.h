@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialtext/modem_answers.h"
 #include "dialtext/modem_plan.h"
 #include "platform/machine.h"
 
@@ -16,9 +17,6 @@ class ModemPrimer {
  public:
   // How long an answer to a command is waited for.
   static constexpr Millis kAnswerWaitMs = 7000;
-  // A line of modem text longer than this is not an answer.
-  static constexpr std::size_t kMaxLine = 100;
-
   explicit ModemPrimer(ModemPlan init);
 
   // The modem's bytes, cut anywhere.
@@ -33,7 +31,7 @@ class ModemPrimer {
   bool CallerIdOn() const { return callerIdOn_; }
 
  private:
-  enum class Answer { kNone, kOk, kError };
+  using Answer = ModemAnswers::Answer;
   struct StepItem {
     ModemAction action;
     bool callerId = false;  // a caller-ID command's send or wait
@@ -44,9 +42,7 @@ class ModemPrimer {
   std::size_t step_ = 0;
   bool started_ = false;  // the current step's wait has begun
   Millis until_ = kNoDeadline;
-  std::string line_;
-  bool overflow_ = false;
-  Answer answer_ = Answer::kNone;
+  ModemAnswers answers_;
   bool fallbackSent_ = false;
   bool callerIdOn_ = false;
 };

@@ -132,6 +132,16 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
       StartDial(body.substr(i + 1), now);
       return;
     }
+    if (c == 'A') {
+      // Answer: off hook, and no result until the far end's handshake,
+      // which never comes; any byte gives up (NO CARRIER), as with a dial.
+      Queue(Out{now + replyDelay_, info});
+      offHook_ = true;
+      TakeCall(now);
+      dialPending_ = true;
+      pendingCode_ = -1;
+      return;
+    }
     if (c == 'Z') {  // the rest of the line is not read
       Reset();
       break;
@@ -181,6 +191,7 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
     for (auto [letter, field] : kSwitches) {
       if (c == letter) this->*field = v != 0;
     }
+    if (c == 'H' && v != 0) TakeCall(now);
   }
   Queue(Out{now + replyDelay_, info + ResultText(ok ? kOk : kError)});
 }
@@ -192,6 +203,14 @@ bool ModemSim::CallerIdCommand(std::string_view body, std::size_t& i) {
   const char sign = body[i - 1];
   std::string name;
   while (i < body.size() && IsLetter(body[i])) name += Upper(body[i++]);
+  if (sign == '+' && name == "FCLASS") {
+    if (i + 1 >= body.size() || body[i] != '=' || !IsDigit(body[i + 1])) return false;
+    ++i;
+    const int v = ReadNumber(body, i);
+    if (v > 2) return false;
+    faxClass_ = v;
+    return true;
+  }
   const bool known =
       (sign == '+' && name == "VCID" && callerIdCommands_ == CallerIdCommands::kBoth) ||
       (sign == '#' && name == "CID" && callerIdCommands_ != CallerIdCommands::kNone);
@@ -209,11 +228,12 @@ bool ModemSim::CallerIdCommand(std::string_view body, std::size_t& i) {
 
 void ModemSim::ScriptCall(IncomingCall call) {
   std::vector<LineEvent> events;
+  const int id = calls_++;
   const Millis reportAt = call.spaced ? call.at + call.ringEveryMs / 4 : call.at;
-  events.push_back(LineEvent{reportAt, false, call});
+  events.push_back(LineEvent{reportAt, false, call, id});
   for (int k = 0; k < call.rings; ++k) {
     // A tight report goes just before the first RING.
-    events.push_back(LineEvent{call.at + k * call.ringEveryMs, true, {}});
+    events.push_back(LineEvent{call.at + k * call.ringEveryMs, true, {}, id});
   }
   for (LineEvent& e : events) {
     auto later = std::upper_bound(line_events_.begin(), line_events_.end(), e.at,
@@ -247,12 +267,24 @@ std::string ModemSim::ReportText(const IncomingCall& call) const {
   return text;
 }
 
+// Off hook while the call last heard still rings: it is taken, and the
+// caller, answered, stops ringing.
+void ModemSim::TakeCall(Millis now) {
+  const auto before = line_events_.size();
+  std::erase_if(line_events_, [&](const LineEvent& e) { return e.id == heardCall_; });
+  if (heardCall_ >= 0 && line_events_.size() != before) taken_.push_back({now, heardNumber_});
+  heardCall_ = -1;
+}
+
 // Makes the line events due by `now` into output, in time order with the rest.
 void ModemSim::QueueLineEvents(Millis now) {
   while (!line_events_.empty() && line_events_.front().at <= now) {
     LineEvent e = std::move(line_events_.front());
     line_events_.pop_front();
     if (offHook_ || online_ || silent_) continue;  // the caller hears busy
+    if (e.id != heardCall_) heardNumber_.clear();
+    heardCall_ = e.id;
+    if (!e.ring) heardNumber_ = e.call.number;
     if (e.ring) {
       Queue(Out{e.at, ResultText(kRing)});
     } else if (callerIdOn_) {

@@ -83,10 +83,21 @@ class ModemSim {
   void SetDialRule(DialRule rule) { rule_ = std::move(rule); }
 
   // Incoming calls. Their rings are sent while the modem is on hook; the
-  // report only after caller ID was switched on.
+  // report only after caller ID was switched on. Going off hook (ATH1, ATA)
+  // while a call rings takes it: its caller hears the answer, and its rings
+  // stop.
   void SetCallerIdCommands(CallerIdCommands c) { callerIdCommands_ = c; }
   void ScriptCall(IncomingCall call);
   bool CallerIdOn() const { return callerIdOn_; }
+  // The calls taken: when, and the number the call came from.
+  struct Taken {
+    Millis at = 0;
+    std::string number;
+    friend bool operator==(const Taken&, const Taken&) = default;
+  };
+  const std::vector<Taken>& TakenCalls() const { return taken_; }
+  // The service class AT+FCLASS=n chose (0 data, 1 fax).
+  int FaxClass() const { return faxClass_; }
   // The earliest report or RING of the scripted calls still to come is at
   // `LineEventAt`; `SkipLineEvents` drops those due before `now` (nobody
   // had the port open to hear them).
@@ -129,6 +140,7 @@ class ModemSim {
     Millis at = 0;
     bool ring = false;  // else the report of `call`
     IncomingCall call;
+    int id = 0;  // which scripted call
   };
   struct Profile {
     bool echo = true;
@@ -147,6 +159,7 @@ class ModemSim {
   void AbortDial(Millis now);
   void Reset();
   bool CallerIdCommand(std::string_view body, std::size_t& i);
+  void TakeCall(Millis now);
   Millis OutAt() const;  // when the next queued output is due
   void QueueLineEvents(Millis now);
   std::string ReportText(const IncomingCall& call) const;
@@ -174,6 +187,11 @@ class ModemSim {
   CallerIdCommands callerIdCommands_ = CallerIdCommands::kBoth;
   bool callerIdOn_ = false;
   std::deque<LineEvent> line_events_;  // in time order
+  int calls_ = 0;                      // scripted so far
+  int heardCall_ = -1;                 // the call whose RING or report was last sent
+  std::string heardNumber_;
+  std::vector<Taken> taken_;
+  int faxClass_ = 0;
 
   std::deque<Reply> script_;
   DialRule rule_;

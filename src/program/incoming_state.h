@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "dialtext/call_blocker.h"
+#include "dialtext/call_log.h"
 #include "dialtext/caller_id.h"
 #include "dialtext/modem_primer.h"
 #include "platform/machine.h"
 #include "platform/serial_port.h"
 #include "store/caller_lookup.h"
+#include "store/house_conf.h"
+#include "store/screening.h"
 
 namespace telorin {
 
@@ -20,6 +24,7 @@ enum class CallPhase {
   kSeen,     // ESC on its window: logged when the rings stop
   kUnsure,   // found waiting after a longer absence: ringing again opens the
              // window, silence logs it
+  kBlocked,  // screening sends it away; logged already
 };
 
 struct Listening {
@@ -29,6 +34,10 @@ struct Listening {
   bool tried = false;  // opening failed since the list was last shown in full
   std::optional<ModemPrimer> primer;
   CallerIdReader reader;
+  // Screening, as telorin.conf set it when the port was opened (off when the
+  // file has a bad line).
+  Screening screening = Screening::kListed;
+  BlockAction blockAction = BlockAction::kHangUp;
   std::string note;  // for row 25 until the next key
 
   // When the list was last left for another screen (what waits on the port
@@ -43,7 +52,14 @@ struct Listening {
   std::string listName;              // from the telephone lists
   std::string lookedUp;              // the number listName was looked up for
   std::optional<OtherLists> others;  // the other lists, read once a call
-  bool noticed = false;              // the desktop was told of the call
+  ReportWatch watch;
+  BlockRules rules;      // blocked.lst as the call's first news found it
+  bool screens = false;  // some caller could be blocked: the call's window
+                         // waits for the verdict
+  bool judged = false;   // screening has given its verdict on the call
+  std::optional<LineBlocker> blocker;
+  std::optional<CallRecord> blockedRecord;  // to be logged
+  bool noticed = false;                     // the desktop was told of the call
 };
 
 }  // namespace telorin

@@ -7,6 +7,7 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/letters.h"
+#include "store/screening.h"
 
 namespace telorin {
 namespace {
@@ -28,6 +29,11 @@ std::string NameIn(const PhoneList& list, const std::string& number) {
   return {};
 }
 
+// The screening rules name no caller.
+bool IsRules(const std::string& file) {
+  return UpperLetters(file) == UpperLetters(kBlockedListFile);
+}
+
 }  // namespace
 
 bool NumbersMatch(const std::string& a, const std::string& b) {
@@ -45,7 +51,9 @@ std::string ListNameForNumber(const PhoneList& current, const std::string& curre
 
 std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
                               const std::string& number) {
-  if (std::string name = NameIn(current, number); !name.empty()) return name;
+  if (!IsRules(others.CurrentFile())) {
+    if (std::string name = NameIn(current, number); !name.empty()) return name;
+  }
   return others.NameFor(number);
 }
 
@@ -61,7 +69,9 @@ std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
     }
     return {};
   };
-  if (std::string name = fullIn(current); !name.empty()) return name;
+  if (!IsRules(others.CurrentFile())) {
+    if (std::string name = fullIn(current); !name.empty()) return name;
+  }
   for (const PhoneList& list : others.Lists())
     if (std::string name = fullIn(list); !name.empty()) return name;
   return firstShort;
@@ -84,7 +94,7 @@ void OtherLists::Read() {
     return UpperLetters(x) < UpperLetters(y);
   });
   for (const std::string& file : files) {
-    if (UpperLetters(file) == UpperLetters(currentFile_)) continue;
+    if (UpperLetters(file) == UpperLetters(currentFile_) || IsRules(file)) continue;
     try {
       lists_.push_back(ParseListFile(files::ReadAll(file)).list);
     } catch (const Failure&) {

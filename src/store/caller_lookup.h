@@ -17,8 +17,9 @@ bool NumbersMatch(const std::string& a, const std::string& b);
 
 // The name of the first entry whose number matches `number`: the current list
 // first, then every other ".lst" file of the working directory in name order
-// (letter case ignored; a file that cannot be read is passed over). Trailing
-// blanks are cut; "" when no entry matches.
+// (letter case ignored; a file that cannot be read is passed over). The
+// screening rules ("blocked.lst", also as the current list) name no caller.
+// Trailing blanks are cut; "" when no entry matches.
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number);
 
@@ -29,6 +30,7 @@ class OtherLists {
   explicit OtherLists(std::string currentFile) : currentFile_(std::move(currentFile)) {}
   // As ListNameForNumber, over the other lists only.
   std::string NameFor(const std::string& number);
+  const std::string& CurrentFile() const { return currentFile_; }
   // The lists, read now when they have not been.
   const std::vector<PhoneList>& Lists();
 

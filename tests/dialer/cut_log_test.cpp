@@ -14,7 +14,8 @@ using namespace telorin::key;
 TEST(CutLog, TheNextCallStartsOnItsOwnLineAndEveryWholeRecordReads) {
   const std::string ann =
       CallLogRecord({"Ann", "555-0101", "01-05-1994", "14:45:09", "OO:O3:12", {"a note"}});
-  const std::string bob = CallLogRecord({"Bob", "555-0102", "01-06-1994", "09:00:00", "OO:O1:O1", {}});
+  const std::string bob =
+      CallLogRecord({"Bob", "555-0102", "01-06-1994", "09:00:00", "OO:O1:O1", {}});
   const std::string whole = CallLogHeader() + ann;
   struct Case {
     const char* what;

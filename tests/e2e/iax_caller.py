@@ -2,12 +2,14 @@
 """A far end that calls in over IAX2: sends NEW with a calling number and
 name to a peer, acknowledges what the peer sends (ACCEPT, RINGING, pings),
 keeps the call up until the peer hangs up or the time runs out, then hangs
-up. Prints one line per event it sees.
+up; SIGTERM hangs up too, so the peer is left with no call. Prints one line per event it sees, each after the seconds since the call
+was sent ("2.503 ringing", "4.120 answered").
 
 Usage: iax_caller.py HOST PORT NUMBER NAME SECONDS
 Exits 0 once the call was accepted, 3 when the peer refused it (REJECT or
 BUSY), 4 when the peer never answered.
 """
+import signal
 import socket
 import struct
 import sys
@@ -15,7 +17,7 @@ import time
 
 IAX, CONTROL = 6, 4
 NEW, PING, PONG, ACK, HANGUP, REJECT, ACCEPT, LAGRQ, LAGRP = 1, 2, 3, 4, 5, 6, 7, 11, 12
-RINGING, BUSY = 3, 5
+RINGING, ANSWER, BUSY = 3, 4, 5
 IE_CALLED_NUMBER, IE_CALLING_NUMBER, IE_CALLING_NAME = 1, 2, 4
 IE_CAPABILITY, IE_FORMAT, IE_VERSION, IE_CAUSE = 8, 9, 11, 22
 SLINEAR = 0x40
@@ -62,6 +64,10 @@ class Call:
         return (ftype, sub, ts)
 
 
+def say(call, what):
+    print("%.3f %s" % (time.monotonic() - call.start, what), flush=True)
+
+
 def main():
     host, port, number, name, seconds = sys.argv[1:6]
     call = Call(host, int(port))
@@ -70,30 +76,46 @@ def main():
               ie(IE_CAPABILITY, struct.pack("!I", SLINEAR)) + ie(IE_FORMAT, struct.pack("!I", SLINEAR)))
     accepted = False
     end = time.monotonic() + float(seconds)
+    try:
+        return call_loop(call, accepted, end)
+    except SystemExit:
+        call.send(IAX, HANGUP, ie(IE_CAUSE, b"stopped"))
+        say(call, "hung up (stopped)")
+        raise
+
+
+def call_loop(call, accepted, end):
     while time.monotonic() < end:
         frame = call.receive(min(1.0, max(0.01, end - time.monotonic())))
         if frame is None:
             if not accepted and time.monotonic() - call.start > 10:
-                print("no answer from the peer", flush=True)
+                say(call, "no answer from the peer")
                 return 4
             continue
         ftype, sub, _ts = frame
         if ftype == IAX and sub == ACCEPT:
             accepted = True
-            print("accepted", flush=True)
+            say(call, "accepted")
         elif ftype == CONTROL and sub == RINGING:
-            print("ringing", flush=True)
+            say(call, "ringing")
+        elif ftype == CONTROL and sub == ANSWER:
+            say(call, "answered")
         elif ftype == IAX and sub == PING:
             call.send(IAX, PONG)
         elif ftype == IAX and sub == LAGRQ:
             call.send(IAX, LAGRP, ts=_ts)
         elif (ftype == IAX and sub in (REJECT, HANGUP)) or (ftype == CONTROL and sub == BUSY):
-            print("refused" if not accepted else "hung up by the peer", flush=True)
+            say(call, "refused" if not accepted else "hung up by the peer")
             return 0 if accepted else 3
     call.send(IAX, HANGUP, ie(IE_CAUSE, b"done"))
-    print("hung up", flush=True)
+    say(call, "hung up")
     return 0 if accepted else 4
 
 
+def stop(_signum, _frame):
+    raise SystemExit(5)
+
+
 if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, stop)
     sys.exit(main())

@@ -15,6 +15,12 @@
 #    namespace) calls in with a calling number and name; iaxmodem reports
 #    them after AT+VCID=1. The window names the list's entry for the number
 #    (not the network's name), ENTER then ESC logs the call with the number.
+# 4. telorin-listen on iaxmodem's port: a caller in blocked.lst is answered
+#    and hung up within 4 s of the caller-ID report and logged "Blocked.";
+#    an allowed caller rings until it gives up and is logged with its rings;
+#    qd321 dials through the port the listener holds (the dial reaches the
+#    IAX side, tests/e2e/iax_server.py), and once qd321 ends the listener
+#    hears the next call.
 #
 # Exits 77 (skipped) where iaxmodem cannot run: not root, no iaxmodem, no
 # unshare or ip, or no network namespace to be had.
@@ -38,8 +44,13 @@ sock="telorin-iax-$$"
 work=$(mktemp -d)
 d="$work/data"
 modem=
+listener=
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null || true
+  if [ -n "$listener" ]; then
+    kill "$listener" 2>/dev/null || true
+    wait "$listener" 2>/dev/null || true
+  fi
   if [ -n "$modem" ]; then
     kill "$modem" 2>/dev/null || true
     wait "$modem" 2>/dev/null || true
@@ -204,6 +215,90 @@ scenario_caller_id() {
   stop
 }
 
+# Waits until the file holds the fixed text; fails after $limit seconds.
+wait_file() {  # file text
+  local end=$((SECONDS + limit))
+  until grep -qaF -- "$2" "$1" 2>/dev/null; do
+    if [ "$SECONDS" -gt "$end" ]; then
+      fail "timed out waiting for '$2' in $(basename "$1")"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+# The seconds a caller line says ("2.503 ringing" -> 2.503); empty when none.
+when() { awk -v w="$2" '$2 == w {print $1; exit}' "$1"; }
+call_in() {  # number name seconds out
+  nsenter -t "$iax_pid" -n python3 "$here/iax_caller.py" 127.0.0.1 4570 "$1" "$2" "$3" >"$4" 2>&1
+}
+
+# 4. The listener.
+scenario_listener() {
+  local t_ring t_answer t_hangup status
+  write_config "AT S7=45 M1 X4 V1 Q0 L3"
+  entry "Junk Calls Inc" "a rule" "555-0199" >"$d/blocked.lst"
+  rm -f "$d/qd.log"
+  "$build/telorin-listen" --dir "$d" >"$work/listen.out" 2>"$work/listen.err" &
+  listener=$!
+  wait_file "$d/telorin-listen.pid" holding || return 1
+  sleep 6  # prepared, and past iaxmodem's pause after the last call
+
+  # A blocked caller.
+  call_in 5550199 "JUNK CALLS" 30 "$work/junk.out"
+  wait_file "$work/listen.out" "  5550199  Junk Calls Inc  blocked" || { cat "$work/junk.out"; return 1; }
+  t_ring=$(when "$work/junk.out" ringing)
+  t_answer=$(when "$work/junk.out" answered)
+  t_hangup=$(when "$work/junk.out" "hung")
+  if [ -z "$t_ring" ] || [ -z "$t_answer" ] || [ -z "$t_hangup" ]; then
+    fail "the blocked caller did not see ringing, the answer and the hang-up: $(tr '\n' ' ' <"$work/junk.out")"
+  else
+    echo "  blocked call: answered $(elapsed "$t_ring" "$t_answer") s and hung up $(elapsed "$t_ring" "$t_hangup") s after the first ring"
+    # The report comes with the first ring or after it: hung up within 4 s of
+    # the ring is within 4 s of the report.
+    awk -v a="$t_ring" -v b="$t_hangup" 'BEGIN {exit !(b - a < 4)}' ||
+      fail "the blocked caller was hung up $(elapsed "$t_ring" "$t_hangup") s after the first ring"
+  fi
+  tr -d '\r' <"$d/qd.log" | grep -qx '  Blocked.' || fail "the blocked call is not logged"
+
+  # An allowed caller gives up after 14 s; its rings stop, and 8 s later it is logged.
+  sleep 6
+  call_in 5550101 "BUSY BAKERY" 14 "$work/bakery.out"
+  grep -q answered "$work/bakery.out" && fail "the allowed caller was answered"
+  wait_file "$work/listen.out" "  5550101  Bakery on Main  rang" || return 1
+  tr -d '\r' <"$d/qd.log" | grep -q '^  Rang [0-9]* times\{0,1\}\.$' || fail "the allowed call is not logged with its rings"
+
+  # qd321 dials through the listener's port; the dial reaches the IAX side.
+  sleep 6
+  nsenter -t "$iax_pid" -n python3 "$here/iax_server.py" 127.0.0.1 4569 60 >"$work/server.out" 2>&1 &
+  local server=$!
+  wait_file "$work/server.out" listening || return 1
+  start "" 2 || return 1
+  dial || return 1
+  wait "$server" || fail "the dial did not reach the IAX side: $(cat "$work/server.out")"
+  grep -qx "dialled 5550100" "$work/server.out" || fail "the IAX side heard: $(cat "$work/server.out")"
+  grep -qF "lent to process" "$work/listen.err" || fail "the listener did not lend the port"
+  key Escape
+  wait_for "Total entries: 2" || return 1
+  stop
+  wait_file "$work/listen.err" "taken back" || return 1
+
+  # The next call after qd321 ends is the listener's again.
+  sleep 8
+  call_in 5550101 "BUSY BAKERY" 8 "$work/again.out"
+  local end=$((SECONDS + limit))
+  until [ "$(grep -c '  5550101  Bakery on Main  rang' "$work/listen.out")" -ge 2 ] || [ "$SECONDS" -gt "$end" ]; do
+    sleep 0.1
+  done
+  [ "$(grep -c '  5550101  Bakery on Main  rang' "$work/listen.out")" -ge 2 ] ||
+    fail "the listener did not hear the call after qd321: $(cat "$work/listen.out" "$work/listen.err")"
+
+  kill -TERM "$listener"
+  status=0
+  wait "$listener" || status=$?
+  listener=
+  [ "$status" = 0 ] || fail "telorin-listen ended with $status after SIGTERM"
+}
+
 here=$(cd "$(dirname "$0")" && pwd)
 iax_pid=$(pgrep -P "$modem" | head -1)
 
@@ -211,6 +306,7 @@ scenario_words || true
 scenario_numeric || true
 if [ -n "$iax_pid" ]; then
   scenario_caller_id || true
+  scenario_listener || true
 else
   fail "iaxmodem's process in its namespace was not found"
 fi
@@ -220,4 +316,4 @@ if [ "$failures" -ne 0 ]; then
   echo "iaxmodem e2e: $failures failure(s)"
   exit 1
 fi
-echo "iaxmodem e2e: 3 scenarios passed"
+echo "iaxmodem e2e: 4 scenarios passed"

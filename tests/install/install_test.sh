@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-pages=(qd321 qdren telorin telorin-modem telorin-lists)
+pages=(qd321 qdren telorin telorin-modem telorin-lists telorin-listen)
 
 # Lint: no output at all from either checker.
 for page in "${pages[@]}"; do
@@ -22,6 +22,21 @@ for page in "${pages[@]}"; do
   out=$(mandoc -Tlint "$src" 2>&1) || true
   [ -z "$out" ] || fail "mandoc on $page.1: $out"
 done
+
+out=$(groff -ww -man -z "$top/man/telorin.conf.5" 2>&1) || fail "groff failed on telorin.conf.5"
+[ -z "$out" ] || fail "groff on telorin.conf.5: $out"
+out=$(mandoc -Tlint "$top/man/telorin.conf.5" 2>&1) || true
+[ -z "$out" ] || fail "mandoc on telorin.conf.5: $out"
+# Every key telorin.conf takes is in its page, and the two examples.
+conf_text=$(mandoc -Tascii "$top/man/telorin.conf.5" | sed 's/.\x08//g' | tr -s ' \n' '  ')
+for phrase in "screening = listed | known-only | off" "block-action = hang-up | fax-tone" \
+  "country = code" "international-prefix = digits" "trunk-prefix = digits" \
+  "country = 1 international-prefix = 011 trunk-prefix = 1" \
+  "country = 44 international-prefix = 00 trunk-prefix = 0"; do
+  grep -qF -- "$phrase" <<<"$conf_text" || fail "telorin.conf(5) does not say: $phrase"
+done
+grep -qF "systemctl --user enable --now telorin-listen" <<<"$(mandoc -Tascii "$top/man/telorin-listen.1")" ||
+  fail "telorin-listen(1) does not show the unit's systemctl line"
 
 # The text as man shows it, without overstrikes.
 rendered() { mandoc -Tascii "$top/man/$1.1" | sed 's/.\x08//g'; }
@@ -71,7 +86,7 @@ done
 # The installed files of a prefix root ROOT.
 check_tree() {
   local root=$1
-  for prog in qd321 qdren telorin-modem telorin-lists telorin; do
+  for prog in qd321 qdren telorin-modem telorin-lists telorin-listen telorin; do
     [ -x "$root/bin/$prog" ] || fail "$root/bin/$prog is not installed as a program"
   done
   if cmp -s "$build/title.dat" "$root/share/telorin/title.dat"; then
@@ -82,6 +97,11 @@ check_tree() {
   for page in "${pages[@]}"; do
     cmp -s "$top/man/$page.1" "$root/share/man/man1/$page.1" || fail "$page.1 not installed in $root"
   done
+  cmp -s "$top/man/telorin.conf.5" "$root/share/man/man5/telorin.conf.5" ||
+    fail "telorin.conf.5 not installed in $root"
+  local unit=$root/lib/systemd/user/telorin-listen.service
+  [ -f "$unit" ] || fail "telorin-listen.service not installed in $root"
+  grep -qx "ExecStart=$2/bin/telorin listen" "$unit" || fail "the unit in $root starts: $(grep Exec "$unit")"
   cmp -s "$top/data/telorin-dial.desktop" "$root/share/applications/telorin-dial.desktop" ||
     fail "telorin-dial.desktop not installed in $root"
 }
@@ -97,10 +117,17 @@ for line in "Exec=telorin dial %u" "Terminal=true" "NoDisplay=true" \
 done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-check_tree "$work/prefix"
+check_tree "$work/prefix" "$work/prefix"
+if command -v systemd-analyze >/dev/null; then
+  out=$(MANPATH=$work/prefix/share/man systemd-analyze verify \
+    "$work/prefix/lib/systemd/user/telorin-listen.service" 2>&1) || fail "systemd-analyze verify: $out"
+  [ -z "$out" ] || fail "systemd-analyze verify: $out"
+else
+  echo "no systemd-analyze: the unit is not verified"
+fi
 
 DESTDIR=$work/dest cmake --install "$build" --prefix /opt/telorin >/dev/null
-check_tree "$work/dest/opt/telorin"
+check_tree "$work/dest/opt/telorin" /opt/telorin
 
 # The installed programs run from there.
 printf 'BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nTEL;CELL:555-0101\r\nEND:VCARD\r\n' >"$work/ann.vcf"
@@ -113,6 +140,34 @@ mkdir "$work/old" && touch "$work/old/phones.dat" "$work/old/rovo20.cnf"
 [ -e "$work/old/phones.lst" ] && [ -e "$work/old/qd.cnf" ] || fail "installed qdren did not rename"
 err=$("$work/prefix/bin/qd321" </dev/null 2>&1 >/dev/null) && fail "qd321 started without a terminal"
 grep -q '^qd321: ' <<<"$err" || fail "installed qd321 without a terminal said: $err"
+
+# The installed listener, started as `telorin listen`, hears a blocked caller
+# on the installed simulated modem and ends with 0 on SIGTERM.
+ld=$work/listen
+mkdir "$ld"
+printf '%-36s %d\r\n%-60s\r\n%-60s\r\n' "Spam" 0 "" "555-0199" >"$ld/blocked.lst"
+{
+  printf '%s\r\n' 1 2400 TYPE T 2 "ATZ" ATH0 ""
+  for _ in 1 2 3 4 5 6 7 8 9 10; do printf '\r\n'; done
+  printf '%s\r\n' 5 "" 0- ""
+  for _ in 1 2 3 4 5; do printf ' 0 \r\n'; done
+} >"$ld/qd.cnf"
+"$work/prefix/bin/telorin-modem" --dir "$ld" --background --ring-from 5550199,SPAM --ring-after 3000 \
+  --until-pid $$ >/dev/null || fail "installed telorin-modem --background"
+"$work/prefix/bin/telorin" -d "$ld" listen >"$work/listen.out" 2>"$work/listen.err" &
+listener=$!
+for _ in $(seq 200); do
+  grep -qF "  5550199  Spam  blocked" "$work/listen.out" && break
+  sleep 0.1
+done
+grep -qF "  5550199  Spam  blocked" "$work/listen.out" ||
+  fail "installed telorin listen: $(cat "$work/listen.out" "$work/listen.err")"
+grep -qaF "  Blocked." "$ld/qd.log" 2>/dev/null || fail "installed telorin listen logged no blocked call"
+kill -TERM "$listener"
+status=0
+wait "$listener" || status=$?
+[ "$status" = 0 ] || fail "installed telorin listen ended with $status after SIGTERM"
+help=$("$work/prefix/bin/telorin" --help) && grep -qF "listen" <<<"$help" || fail "telorin --help does not name listen"
 
 [ "$failures" -eq 0 ] && echo "install tree: all checks passed"
 exit "$failures"

@@ -21,7 +21,7 @@ while read -r name; do
   [ -z "$name" ] || [ "$name" = "telorin_${version}_amd64.deb" ] || fail "the README names $name"
 done <<<"$names"
 
-for prog in qd321 qdren telorin-modem telorin-lists telorin; do
+for prog in qd321 qdren telorin-modem telorin-lists telorin-listen telorin; do
   out=$("$build/$prog" --version </dev/null 2>&1) || fail "$prog --version ended with $?"
   [ "$out" = "$prog (Telorin) $version" ] || fail "$prog --version says: $out"
 done

@@ -22,6 +22,7 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/posix/serial/port_sharing.h"
 
 namespace telorin::serial {
 namespace {
@@ -92,6 +93,13 @@ class OwnedFd {
   }
   OwnedFd(const OwnedFd&) = delete;
   OwnedFd& operator=(const OwnedFd&) = delete;
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
 
@@ -224,16 +232,25 @@ std::unique_ptr<PosixSerialPort> OpenPort(int n, long baud, PortSet* set,
   if (!speed) Fail(port, "the speed " + std::to_string(baud) + " is not supported");
   const std::string path = DevicePath(n);
 
-  OwnedFd fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) Fail(port, "cannot be opened", errno);
-  if (!isatty(fd.get())) Fail(port, "is not a serial device");
-  if (IsOwnTerminal(fd.get(), options.terminalFds)) Fail(port, "is the program's own terminal");
-
-  for (const std::string& dir : options.lockDirs) {
-    if (LockFileIsLive(dir + "/" + LockName(path))) Fail(port, "is in use by another program");
-  }
-  if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    Fail(port, "is in use by another program");
+  OwnedFd fd(-1);
+  // Opened and locked, or false when another holder has it.
+  auto tryOpen = [&]() -> bool {
+    OwnedFd f(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (f.get() < 0 && errno == EBUSY) return false;  // held for exclusive use
+    if (f.get() < 0) Fail(port, "cannot be opened", errno);
+    if (!isatty(f.get())) Fail(port, "is not a serial device");
+    if (IsOwnTerminal(f.get(), options.terminalFds)) Fail(port, "is the program's own terminal");
+    for (const std::string& dir : options.lockDirs) {
+      if (LockFileIsLive(dir + "/" + LockName(path))) {
+        throw PortInUse(port + ": is in use by another program");
+      }
+    }
+    if (flock(f.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    fd = std::move(f);
+    return true;
+  };
+  if (!tryOpen() && !AskListenerToLetGo(tryOpen, options.shareWaitMs)) {
+    throw PortInUse(port + ": is in use by another program");
   }
   // A pseudo-terminal keeps the exclusive flag when its user is killed
   // outright (the other side keeps the device), so it would refuse everyone
@@ -273,6 +290,7 @@ PosixSerialPort::~PosixSerialPort() {
     ioctl(fd_, TIOCNXCL);
   }
   close(fd_);
+  TellListenerPortClosed();
 }
 
 void PosixSerialPort::Send(std::string_view bytes) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/serial_port.h"
 
 namespace telorin::serial {
@@ -28,6 +29,14 @@ struct PortOptions {
   int sendStallMs = 2000;
   // The program's own terminal: a port on the same device is refused.
   std::vector<int> terminalFds;
+  // How long a listener holding the port is given to let it go.
+  int shareWaitMs = 2000;
+};
+
+// The port is held by another program (and no listener let it go).
+class PortInUse : public Failure {
+ public:
+  using Failure::Failure;
 };
 
 // The device that stands for port n: the entry "COM<n>" of the working
