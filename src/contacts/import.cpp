@@ -6,33 +6,48 @@
 #include "contacts/vcard.h"
 #include "platform/cp437_translit.h"
 #include "platform/letters.h"
+#include "platform/outside_text.h"
 
 namespace telorin::contacts {
 namespace {
 
-// Line breaks, tabs and other control characters as single blanks, blanks
-// trimmed at both ends.
+// A line break (CR, LF, CR LF or a run of them) as one blank, then the text
+// cleaned as all outside text is: controls dropped, blanks trimmed.
 std::string OneLine(std::string_view s) {
-  std::string out;
-  bool pendingBlank = false;
+  std::string joined;
+  joined.reserve(s.size());
   for (char c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      pendingBlank = !out.empty();
-      continue;
+    if (c == '\r' || c == '\n') {
+      if (joined.empty() || joined.back() != ' ') joined.push_back(' ');
+    } else {
+      joined.push_back(c);
     }
-    if (pendingBlank && c != ' ') out.push_back(' ');
-    pendingBlank = false;
-    out.push_back(c);
   }
-  std::size_t b = out.find_first_not_of(' ');
-  return b == std::string::npos ? "" : TrimRight(out.substr(b));
+  return CleanOutsideText(joined, OutsideEncoding::kUtf8);
+}
+
+// Blanks that conversion left at either end (a dropped accent or invisible
+// character before a blank) go too: export writes the text as it stands, and
+// import must read it back the same.
+std::string Trimmed(std::string text) {
+  const std::size_t b = text.find_first_not_of(' ');
+  return b == std::string::npos ? "" : TrimRight(text.substr(b));
+}
+
+bool HasDigit(std::string_view s) {
+  for (char c : s) {
+    if (IsDigit(c)) return true;
+  }
+  return false;
 }
 
 Cp437Text ToCp437(std::string_view utf8) {
   std::u32string decoded;
   std::size_t bad = 0;
   if (!DecodeUtf8(utf8, decoded, bad)) return {std::string(utf8.size(), '?'), true};
-  return Cp437Transliterated(decoded);
+  Cp437Text out = Cp437Transliterated(decoded);
+  out.text = Trimmed(std::move(out.text));
+  return out;
 }
 
 std::string Cut(std::string text, int width) {
@@ -64,7 +79,7 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
     for (std::size_t i = 0; i < c.numbers.size(); ++i) {
       const ContactNumber& n = c.numbers[i];
       const Cp437Text number = ToCp437(OneLine(n.number));
-      if (TrimRight(number.text).empty()) continue;
+      if (!HasDigit(number.text)) continue;  // "n/a", a word: no telephone number
       NewEntry e;
       std::string name = base.text;
       e.nameChanged = base.changed;
