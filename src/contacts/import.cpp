@@ -1,6 +1,9 @@
 #include "contacts/import.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "contacts/address_csv.h"
 #include "contacts/vcard.h"
@@ -65,9 +68,41 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
+void ReadContacts(ByteSource source, const ContactSinks& sinks) {
+  // Enough of the beginning to tell: past a byte-order mark and blank lines,
+  // the first 11 bytes (a file of nothing but blanks is given up on at 1 MiB).
+  constexpr std::size_t kMaxLook = 1 << 20;
+  std::string head;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const std::size_t first = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (first != std::string::npos && head.size() >= first + 11) break;
+    if (head.size() >= kMaxLook) break;
+    const std::size_t n = source(buffer.data(), buffer.size());
+    if (n == 0) break;
+    head.append(buffer.data(), n);
+  }
+  ByteSource rest = [&, at = std::size_t{0}](char* to, std::size_t size) mutable {
+    if (at < head.size()) {
+      const std::size_t n = std::min(size, head.size() - at);
+      std::memcpy(to, head.data() + at, n);
+      at += n;
+      return n;
+    }
+    return source(to, size);
+  };
+  if (LooksLikeVcard(head)) {
+    ReadVcards(std::move(rest), sinks);
+  } else {
+    ReadCsvContacts(std::move(rest), sinks);
+  }
+}
+
 std::vector<Contact> ReadContacts(std::string_view contents) {
-  if (LooksLikeVcard(contents)) return ReadVcards(contents);
-  return ReadCsvContacts(contents);
+  std::vector<Contact> contacts;
+  ReadContacts(TextSource(contents),
+               {[&contacts](Contact&& c) { contacts.push_back(std::move(c)); }, {}});
+  return contacts;
 }
 
 std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
@@ -79,7 +114,8 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
     for (std::size_t i = 0; i < c.numbers.size(); ++i) {
       const ContactNumber& n = c.numbers[i];
       const Cp437Text number = ToCp437(OneLine(n.number));
-      if (!HasDigit(number.text)) continue;  // "n/a", a word: no telephone number
+      const std::string dialled = Cut(number.text, kNumberWidth);
+      if (!HasDigit(dialled)) continue;  // "n/a", a word: no telephone number
       NewEntry e;
       std::string name = base.text;
       e.nameChanged = base.changed;
@@ -96,8 +132,7 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
         name = name.empty() ? suffix.text : name + " " + suffix.text;
       }
       if (name.size() > static_cast<std::size_t>(kNameWidth)) e.nameChanged = true;
-      e.entry = MakeEntry(Cut(name, kNameWidth), Cut(note.text, kNoteWidth),
-                          Cut(number.text, kNumberWidth), c.calls);
+      e.entry = MakeEntry(Cut(name, kNameWidth), Cut(note.text, kNoteWidth), dialled, c.calls);
       out.push_back(std::move(e));
     }
   }
@@ -137,7 +172,8 @@ ImportOutcome AddEntries(PhoneList& list, const std::vector<NewEntry>& entries) 
       seedGone = true;
     }
     if (list.count() >= kListCapacity) {
-      outcome.leftOut.push_back(n.entry);
+      if (outcome.leftOut.size() < kLeftOutNamed) outcome.leftOut.push_back(n.entry);
+      ++outcome.leftOutCount;
       continue;
     }
     list.entries.push_back(n.entry);
@@ -155,7 +191,7 @@ std::string SummaryLine(const ImportOutcome& outcome, const std::string& listFil
          Plural(outcome.added.size(), "entry", "entries") + " into " + listFile + " from " + from +
          " (" + Plural(static_cast<std::size_t>(outcome.duplicates), "duplicate", "duplicates") +
          " skipped, " + Plural(static_cast<std::size_t>(outcome.namesChanged), "name", "names") +
-         " shortened, " + std::to_string(outcome.leftOut.size()) + " left out)";
+         " shortened, " + std::to_string(outcome.leftOutCount) + " left out)";
 }
 
 }  // namespace telorin::contacts

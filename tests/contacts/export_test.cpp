@@ -72,9 +72,13 @@ TEST(ListAsCsv, WhatImportMadeComesBackByteForByte) {
       {"a tab before a name", "Name,Phone\n\t Ann,5\n"},
       {"a combining accent before a blank", "Name,Note,Phone\n\xCC\x81 Ann,\xCC\x81 x,5\n"},
       {"a zero-width space before a blank", "Name,Phone\n\xE2\x80\x8B Ann,5\n"},
-      {"a number of letters only beside a real one",
-       "Name,Phone,Mobile\nAnn,n/a,5\nBob,lname,\n"},
-      {"a number whose controls are its only blanks", "Name,Phone\nAnn,\x0E" "5\x0E" "5\n"},
+      {"a number whose digits come after its 60th column",
+       "Name,Phone\nAnn,J\xF6rg" + std::string(70, '\xFF') + "5\n"},
+      {"a number of letters only beside a real one", "Name,Phone,Mobile\nAnn,n/a,5\nBob,lname,\n"},
+      {"a number whose controls are its only blanks",
+       "Name,Phone\nAnn,\x0E"
+       "5\x0E"
+       "5\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,8 +87,7 @@ TEST(ListAsCsv, WhatImportMadeComesBackByteForByte) {
     for (const PhoneEntry& e : list.entries) {
       EXPECT_FALSE(e.name.starts_with(' ')) << e.name;
       EXPECT_FALSE(e.note.starts_with(' ')) << e.note;
-      EXPECT_NE(DialledDigits(e.number).find_first_of("0123456789"), std::string::npos)
-          << e.number;
+      EXPECT_NE(DialledDigits(e.number).find_first_of("0123456789"), std::string::npos) << e.number;
     }
   }
 }

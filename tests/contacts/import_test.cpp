@@ -156,9 +156,22 @@ TEST(AddEntries, StopsAt300AndNamesWhatIsLeftOut) {
   EXPECT_EQ(list.count(), 300);
   EXPECT_EQ(got.added.size(), 2u);
   EXPECT_EQ(got.duplicates, 1);
+  EXPECT_EQ(got.leftOutCount, 2u);
   ASSERT_EQ(got.leftOut.size(), 2u);
   EXPECT_EQ(got.leftOut[0].name, "C");
   EXPECT_EQ(got.leftOut[1].name, "D");
+}
+
+TEST(AddEntries, NamesTheFirst20LeftOutAndCountsThemAll) {
+  PhoneList list;
+  std::vector<NewEntry> entries;
+  for (int i = 0; i < 330; ++i) entries.push_back(New("N" + std::to_string(i), "1"));
+  const ImportOutcome got = AddEntries(list, entries);
+  EXPECT_EQ(got.added.size(), 300u);
+  EXPECT_EQ(got.leftOutCount, 30u);
+  ASSERT_EQ(got.leftOut.size(), 20u);
+  EXPECT_EQ(got.leftOut.front().name, "N300");
+  EXPECT_EQ(got.leftOut.back().name, "N319");
 }
 
 TEST(AddEntries, AFullListKeepsItsTail) {
@@ -167,7 +180,7 @@ TEST(AddEntries, AFullListKeepsItsTail) {
   PhoneList list = ParseListFile(file).list;
   const ImportOutcome got = AddEntries(list, {New("New", "9")});
   EXPECT_TRUE(got.added.empty());
-  EXPECT_EQ(got.leftOut.size(), 1u);
+  EXPECT_EQ(got.leftOutCount, 1u);
   EXPECT_EQ(FormatList(list), file);
 }
 
@@ -182,7 +195,7 @@ TEST(SummaryLine, CountsInWords) {
   ImportOutcome one;
   one.added.resize(1);
   one.duplicates = 1;
-  one.leftOut.resize(2);
+  one.leftOutCount = 2;
   EXPECT_EQ(SummaryLine(one, "qd.lst", {"a.vcf", "b.csv"}, true),
             "would import 1 entry into qd.lst from a.vcf, b.csv (1 duplicate skipped, 0 names "
             "shortened, 2 left out)");
