@@ -89,10 +89,13 @@ struct Columns {
 Columns Classify(const std::vector<std::string>& header) {
   Columns c;
   std::vector<std::string> names;
-  std::unordered_map<std::string, std::size_t> byName;  // the last column of each name
+  // The type and label columns by name (the last of a name counts).
+  std::unordered_map<std::string, std::size_t> byName;
   for (std::size_t i = 0; i < header.size(); ++i) {
     names.push_back(Lower(Trim(TextOf(header[i]))));
-    byName[names.back()] = i;
+    if (names.back().ends_with(" - type") || names.back().ends_with(" - label")) {
+      byName[names.back()] = i;
+    }
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& n = names[i];

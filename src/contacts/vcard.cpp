@@ -231,13 +231,6 @@ void DropCutSequence(std::string& bytes) {
   if (length > 1 && back + 1 < length) bytes.resize(start - 1);
 }
 
-struct Card {
-  int beginLine = 0;
-  int number = 0;  // from 1, in file order
-  bool version21 = false;
-  std::vector<Property> properties;  // the wanted ones
-};
-
 std::string ParamValue(const Property& p, const char* name) {
   for (const Param& param : p.params) {
     if (param.name == name) return Upper(param.value);
@@ -405,68 +398,103 @@ ContactNumber NumberOfUri(std::string_view uri) {
   return n;
 }
 
-Contact ContactOf(const Card& card) {
-  Contact c;
-  std::string fn, n, org, note;
-  bool haveFn = false, haveN = false, haveOrg = false, haveNote = false;
-  std::unordered_map<std::string, std::string> labels;  // by group; the last one counts
-  for (const Property& p : card.properties) {
-    if (p.name == "X-ABLABEL" && !p.group.empty()) {
-      if (auto v = DecodedValue(p)) labels[p.group] = LabelType(TextOf(*v));
+// A card as its properties come in: each is taken as it is read, so that a
+// card holds its numbers and labels, never its lines. The first text that
+// cannot be read makes the card one to skip.
+class Card {
+ public:
+  Card(int beginLine, int number) : beginLine_(beginLine), number_(number) {}
+
+  int BeginLine() const { return beginLine_; }
+  int Number() const { return number_; }
+  bool version21 = false;
+
+  void Add(const Property& p) {
+    if (p.name == "FN" && warningName_.empty()) warningName_ = NameForWarning(p.value);
+    if (problem_) return;
+    try {
+      Take(p);
+    } catch (const ReadError& e) {
+      problem_ = e;
     }
   }
-  for (const Property& p : card.properties) {
+
+  // The contact; nullopt when a text could not be read (Problem() says which).
+  std::optional<Contact> Finish() {
+    if (problem_) return std::nullopt;
+    Contact c;
+    for (auto& [number, group] : numbers_) {
+      if (number.type.empty() && !group.empty()) {
+        if (auto label = labels_.find(group); label != labels_.end()) number.type = label->second;
+      }
+      c.numbers.push_back(std::move(number));
+    }
+    c.name = haveFn_ ? fn_ : haveN_ ? n_ : org_;
+    c.note = haveNote_ ? note_ : org_;
+    return c;
+  }
+
+  const std::optional<ReadError>& Problem() const { return problem_; }
+  // What the card calls itself, as far as can be read.
+  const std::string& WarningName() const { return warningName_; }
+
+ private:
+  // Its FN, read as leniently as can be, to name it in a warning.
+  static std::string NameForWarning(const std::string& value) {
+    const std::string text = TextOf(Utf8OrWindows1252(value));
+    std::string name = text.substr(0, std::min(text.find('\n'), std::size_t{60}));
+    if (name.size() < text.size()) DropCutSequence(name);
+    return name;
+  }
+
+  void Take(const Property& p) {
+    if (p.name == "X-ABLABEL") {
+      if (p.group.empty()) return;
+      if (auto v = DecodedValue(p)) labels_[p.group] = LabelType(TextOf(*v));  // the last counts
+      return;
+    }
     const bool wanted =
         p.name == "FN" || p.name == "N" || p.name == "ORG" || p.name == "NOTE" || p.name == "TEL";
-    if (!wanted) continue;
+    if (!wanted) return;
     std::optional<std::string> value = DecodedValue(p);
-    if (!value) continue;
-    if (p.name == "FN" && !haveFn) {
-      fn = TextOf(*value);
-      haveFn = !fn.empty();
-    } else if (p.name == "N" && !haveN) {
+    if (!value) return;
+    if (p.name == "FN" && !haveFn_) {
+      fn_ = TextOf(*value);
+      haveFn_ = !fn_.empty();
+    } else if (p.name == "N" && !haveN_) {
       std::vector<std::string> parts = SplitCompound(*value);
       for (std::string& part : parts) part = TextOf(part);
       parts.resize(5);
-      n = JoinNonEmpty({parts[3], parts[1], parts[2], parts[0], parts[4]}, " ");
-      haveN = !n.empty();
-    } else if (p.name == "ORG" && !haveOrg) {
+      n_ = JoinNonEmpty({parts[3], parts[1], parts[2], parts[0], parts[4]}, " ");
+      haveN_ = !n_.empty();
+    } else if (p.name == "ORG" && !haveOrg_) {
       std::vector<std::string> parts = SplitCompound(*value);
       for (std::string& part : parts) part = TextOf(part);
-      org = JoinNonEmpty(parts, ", ");
-      haveOrg = !org.empty();
-    } else if (p.name == "NOTE" && !haveNote) {
-      note = TextOf(*value);
-      haveNote = !note.empty();
+      org_ = JoinNonEmpty(parts, ", ");
+      haveOrg_ = !org_.empty();
+    } else if (p.name == "NOTE" && !haveNote_) {
+      note_ = TextOf(*value);
+      haveNote_ = !note_.empty();
     } else if (p.name == "TEL") {
       const std::string text = TextOf(*value);
       ContactNumber number =
           Lower(text.substr(0, 4)) == "tel:" ? NumberOfUri(text) : ContactNumber{text, "", ""};
-      if (number.number.empty()) continue;
+      if (number.number.empty()) return;
       number.type = TelType(p);
-      if (number.type.empty() && !p.group.empty()) {
-        if (auto label = labels.find(p.group); label != labels.end()) number.type = label->second;
-      }
-      c.numbers.push_back(std::move(number));
+      std::string group = number.type.empty() ? p.group : "";
+      numbers_.emplace_back(std::move(number), std::move(group));
     }
   }
-  c.name = haveFn ? fn : haveN ? n : org;
-  c.note = haveNote ? note : org;
-  return c;
-}
 
-// What a card that cannot be read calls itself: its FN, read as leniently as
-// can be.
-std::string NameForWarning(const Card& card) {
-  for (const Property& p : card.properties) {
-    if (p.name != "FN") continue;
-    const std::string text = TextOf(Utf8OrWindows1252(p.value));
-    std::string name = text.substr(0, std::min(text.find('\n'), std::size_t{60}));
-    if (name.size() < text.size()) DropCutSequence(name);
-    if (!name.empty()) return name;
-  }
-  return "";
-}
+  int beginLine_;
+  int number_;
+  std::string fn_, n_, org_, note_;
+  bool haveFn_ = false, haveN_ = false, haveOrg_ = false, haveNote_ = false;
+  std::vector<std::pair<ContactNumber, std::string>> numbers_;  // with the group that may label it
+  std::unordered_map<std::string, std::string> labels_;         // by group
+  std::optional<ReadError> problem_;
+  std::string warningName_;
+};
 
 }  // namespace
 
@@ -483,7 +511,7 @@ void ReadVcards(ByteSource source, const ContactSinks& sinks) {
   int cards = 0;
   auto skip = [&sinks](const Card& c, int line, const std::string& reason) {
     if (!sinks.skipped) throw ReadError(line, reason);
-    sinks.skipped({line, c.number, NameForWarning(c), reason});
+    sinks.skipped({line, c.Number(), c.WarningName(), reason});
   };
   RawLine raw;
   while (ReadContentLine(lines, raw, card && card->version21)) {
@@ -498,29 +526,28 @@ void ReadVcards(ByteSource source, const ContactSinks& sinks) {
     const bool begin = p.name == "BEGIN" && value == "VCARD";
     if (!card) {
       if (!begin) throw ReadError(p.line, "text outside a card (BEGIN:VCARD expected)");
-      card = Card{p.line, ++cards, false, {}};
+      card.emplace(p.line, ++cards);
       continue;
     }
     if (begin) {
-      skip(*card, card->beginLine, "a card without END:VCARD");
-      card = Card{p.line, ++cards, false, {}};
+      skip(*card, card->BeginLine(), "a card without END:VCARD");
+      card.emplace(p.line, ++cards);
       continue;
     }
     if (p.name == "END" && value == "VCARD") {
-      std::optional<Contact> contact;
-      try {
-        contact = ContactOf(*card);
-      } catch (const ReadError& e) {
-        skip(*card, e.line(), e.what());
+      std::optional<Contact> contact = card->Finish();
+      if (contact) {
+        sinks.contact(std::move(*contact));
+      } else {
+        skip(*card, card->Problem()->line(), card->Problem()->what());
       }
-      if (contact) sinks.contact(std::move(*contact));
       card.reset();
       continue;
     }
     if (p.name == "VERSION") card->version21 = value == "2.1";
-    if (kept) card->properties.push_back(std::move(p));
+    if (kept) card->Add(p);
   }
-  if (card) skip(*card, card->beginLine, "a card without END:VCARD");
+  if (card) skip(*card, card->BeginLine(), "a card without END:VCARD");
 }
 
 std::vector<Contact> ReadVcards(std::string_view text) {
