@@ -53,6 +53,15 @@ Cp437Text ToCp437(std::string_view utf8) {
   return out;
 }
 
+// The note with "ext. 12" after it (", " between), where the note's 60
+// columns have room for it; else the note as it is.
+std::string WithExtension(const std::string& note, std::string_view extension) {
+  const std::string ext = ToCp437(OneLine(extension)).text;
+  if (ext.empty()) return note;
+  const std::string joined = note.empty() ? "ext. " + ext : note + ", ext. " + ext;
+  return joined.size() <= static_cast<std::size_t>(kNoteWidth) ? joined : note;
+}
+
 std::string Cut(std::string text, int width) {
   if (text.size() > static_cast<std::size_t>(width)) text.resize(static_cast<std::size_t>(width));
   return TrimRight(text);
@@ -132,7 +141,8 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
         name = name.empty() ? suffix.text : name + " " + suffix.text;
       }
       if (name.size() > static_cast<std::size_t>(kNameWidth)) e.nameChanged = true;
-      e.entry = MakeEntry(Cut(name, kNameWidth), Cut(note.text, kNoteWidth), dialled, c.calls);
+      e.entry = MakeEntry(Cut(name, kNameWidth),
+                          WithExtension(Cut(note.text, kNoteWidth), n.extension), dialled, c.calls);
       out.push_back(std::move(e));
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/letters.h"
 
 namespace telorin::contacts {
 namespace {
@@ -96,6 +97,29 @@ TEST(EntriesFor, WidthsAndCodePage437) {
     EXPECT_EQ(got[0].entry.note, c.note);
     EXPECT_EQ(got[0].entry.number, c.number);
     EXPECT_EQ(got[0].nameChanged, c.changed);
+  }
+}
+
+// A number's extension goes into the note where its 60 columns have room.
+TEST(EntriesFor, TheExtensionGoesIntoTheNoteWhereThereIsRoom) {
+  struct Case {
+    const char* what;
+    std::string note, extension, want;
+  } cases[] = {
+      {"no note", "", "5555", "ext. 5555"},
+      {"after the note", "Front desk", "12", "Front desk, ext. 12"},
+      {"exactly filling the note", std::string(48, 'n'), "1234",
+       std::string(48, 'n') + ", ext. 1234"},
+      {"a full note stays as it is", std::string(50, 'n'), "1234", std::string(50, 'n')},
+      {"no extension", "Front desk", "", "Front desk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<NewEntry> got =
+        EntriesFor({{"Ann", c.note, {{"+1-555-555-5555", "", c.extension}}, 0}});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(TrimRight(got[0].entry.note), c.want);
+    EXPECT_EQ(got[0].entry.number, "+1-555-555-5555");
   }
 }
 

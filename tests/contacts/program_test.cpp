@@ -18,6 +18,7 @@
 #include "fixture_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/letters.h"
 #include "store/phone_list.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
@@ -173,6 +174,20 @@ TEST(ListsImport, At300EntriesTheRestIsLeftOutAndNamed) {
             "imported 1 entry into qd.lst from a.vcf (0 duplicates skipped, 1 name shortened, "
             "2 left out)\nleft out: Zoë Capek (home)\nleft out: Ann Baker\n");
   EXPECT_EQ(ParseListFile(dir.Read("qd.lst")).list.count(), 300);
+}
+
+// A tel: URI's extension is no part of what is dialled: it goes into the note.
+TEST(ListsImport, ATelUriExtensionGoesIntoTheNote) {
+  ScratchDir dir;
+  dir.Write("a.vcf",
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Desk\r\n"
+            "TEL;VALUE=uri:tel:+1-555-555-5555;ext=5555\r\nEND:VCARD\r\n");
+  const Outcome run = Lists({"import", "a.vcf"});
+  EXPECT_EQ(run.status, 0);
+  const PhoneList list = ParseListFile(dir.Read("qd.lst")).list;
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.entries[0].number, "+1-555-555-5555");
+  EXPECT_EQ(TrimRight(list.entries[0].note), "ext. 5555");
 }
 
 TEST(ListsImport, PastTwentyLeftOutTheRestAreCounted) {
