@@ -127,20 +127,20 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
       if (!HasDigit(dialled)) continue;  // "n/a", a word: no telephone number
       NewEntry e;
       std::string name = base.text;
-      e.nameChanged = base.changed;
+      e.nameTransliterated = base.changed;
       if (several) {
         const std::string type = OneLine(n.type);
         const Cp437Text suffix = ToCp437("(" + (type.empty() ? std::to_string(i + 1) : type) + ")");
-        e.nameChanged = e.nameChanged || suffix.changed;
+        e.nameTransliterated = e.nameTransliterated || suffix.changed;
         const std::size_t room = static_cast<std::size_t>(kNameWidth);
         if (!name.empty() && name.size() + 1 + suffix.text.size() > room) {
           name = TrimRight(
               name.substr(0, suffix.text.size() + 1 < room ? room - suffix.text.size() - 1 : 0));
-          e.nameChanged = true;
+          e.nameShortened = true;
         }
         name = name.empty() ? suffix.text : name + " " + suffix.text;
       }
-      if (name.size() > static_cast<std::size_t>(kNameWidth)) e.nameChanged = true;
+      if (name.size() > static_cast<std::size_t>(kNameWidth)) e.nameShortened = true;
       e.entry = MakeEntry(Cut(name, kNameWidth),
                           WithExtension(Cut(note.text, kNoteWidth), n.extension), dialled, c.calls);
       out.push_back(std::move(e));
@@ -188,7 +188,11 @@ ImportOutcome AddEntries(PhoneList& list, const std::vector<NewEntry>& entries) 
     }
     list.entries.push_back(n.entry);
     outcome.added.push_back(n.entry);
-    if (n.nameChanged) ++outcome.namesChanged;
+    if (n.nameShortened) {
+      ++outcome.namesShortened;
+    } else if (n.nameTransliterated) {
+      ++outcome.namesTransliterated;
+    }
   }
   return outcome;
 }
@@ -197,11 +201,16 @@ std::string SummaryLine(const ImportOutcome& outcome, const std::string& listFil
                         const std::vector<std::string>& inputs, bool dryRun) {
   std::string from;
   for (const std::string& input : inputs) from += (from.empty() ? "" : ", ") + input;
+  const std::string transliterated =
+      outcome.namesTransliterated == 0
+          ? ""
+          : Plural(static_cast<std::size_t>(outcome.namesTransliterated), "name", "names") +
+                " transliterated, ";
   return std::string(dryRun ? "would import " : "imported ") +
          Plural(outcome.added.size(), "entry", "entries") + " into " + listFile + " from " + from +
          " (" + Plural(static_cast<std::size_t>(outcome.duplicates), "duplicate", "duplicates") +
-         " skipped, " + Plural(static_cast<std::size_t>(outcome.namesChanged), "name", "names") +
-         " shortened, " + std::to_string(outcome.leftOutCount) + " left out)";
+         " skipped, " + Plural(static_cast<std::size_t>(outcome.namesShortened), "name", "names") +
+         " shortened, " + transliterated + std::to_string(outcome.leftOutCount) + " left out)";
 }
 
 }  // namespace telorin::contacts

@@ -23,7 +23,8 @@ std::vector<Contact> ReadContacts(std::string_view contents);
 
 struct NewEntry {
   PhoneEntry entry;
-  bool nameChanged = false;  // shortened to 36, or some character written plainly
+  bool nameShortened = false;       // cut to fit 36 characters
+  bool nameTransliterated = false;  // some character written plainly (CP437 lacks it)
 };
 
 // The entries for the contacts' numbers, in order. The name is the contact's,
@@ -42,7 +43,8 @@ bool IsSeedEntry(const PhoneEntry& entry);
 struct ImportOutcome {
   std::vector<PhoneEntry> added;
   int duplicates = 0;               // same name and dialled digits as an entry already there
-  int namesChanged = 0;             // of the added entries
+  int namesShortened = 0;           // of the added entries
+  int namesTransliterated = 0;      // of the added entries, those not also shortened
   std::vector<PhoneEntry> leftOut;  // the first kLeftOutNamed of those past the 300th entry
   std::size_t leftOutCount = 0;     // all of those
 };
@@ -58,7 +60,9 @@ constexpr std::size_t kLeftOutNamed = 20;
 ImportOutcome AddEntries(PhoneList& list, const std::vector<NewEntry>& entries);
 
 // "imported 212 entries into QD.LST from contacts.vcf (3 duplicates skipped,
-// 1 name shortened, 0 left out)"; "would import" for a dry run.
+// 1 name shortened, 0 left out)"; "would import" for a dry run. Names only
+// transliterated are counted after the shortened ones ("1 name shortened, 3
+// names transliterated") when there are any.
 std::string SummaryLine(const ImportOutcome& outcome, const std::string& listFile,
                         const std::vector<std::string>& inputs, bool dryRun);
 

@@ -30,7 +30,10 @@ TEST(EntriesFor, OneEntryPerNumberNamedByItsType) {
   EXPECT_EQ(got[0].entry.note, "Bakery");
   EXPECT_EQ(got[2].entry.number, "555-0103");
   EXPECT_EQ(got[0].entry.infoText, InfoTextFor("Bakery", 0));
-  for (const NewEntry& e : got) EXPECT_FALSE(e.nameChanged) << e.entry.name;
+  for (const NewEntry& e : got) {
+    EXPECT_FALSE(e.nameShortened) << e.entry.name;
+    EXPECT_FALSE(e.nameTransliterated) << e.entry.name;
+  }
 }
 
 TEST(EntriesFor, WidthsAndCodePage437) {
@@ -38,55 +41,63 @@ TEST(EntriesFor, WidthsAndCodePage437) {
     const char* what;
     Contact contact;
     std::string name, note, number;
-    bool changed;
+    bool shortened, transliterated;
   } cases[] = {
       {"36 characters fit",
        {std::string(36, 'n'), "", {{"1", ""}}, 0},
        std::string(36, 'n'),
        "",
        "1",
+       false,
        false},
       {"37 are cut",
        {std::string(37, 'n'), "", {{"1", ""}}, 0},
        std::string(36, 'n'),
        "",
        "1",
-       true},
+       true,
+       false},
       {"the type is kept when the name is cut",
        {"Alexandra Konstantinopoulou-Papadakis", "", {{"1", "mobile"}, {"2", "home"}}, 0},
        "Alexandra Konstantinopoulou (mobile)",
        "",
        "1",
-       true},
+       true,
+       false},
       {"note and number at 60",
        {"A", std::string(70, 'x'), {{std::string(65, '5'), ""}}, 0},
        "A",
        std::string(60, 'x'),
        std::string(60, '5'),
+       false,
        false},
       {"transliterated name",
        {"Łucja “Lu” Wiśniewska", "", {{"1", ""}}, 0},
        "Lucja \"Lu\" Wisniewska",
        "",
        "1",
+       false,
        true},
       {"CP437 letters kept",
        {"Jörg Müller", "Straße", {{"1", ""}}, 0},
        Cp437("Jörg Müller"),
        Cp437("Straße"),
        "1",
+       false,
        false},
       {"no name: the type alone",
        {"", "", {{"1", "home"}, {"2", ""}}, 0},
        "(home)",
        "",
        "1",
+       false,
        false},
       {"line breaks become blanks",
        {"Ann\r\nBaker", "one\ntwo\n\nthree", {{"1", ""}}, 0},
        "Ann Baker",
        "one two three",
        "1",
+       false,
        false},
   };
   for (const Case& c : cases) {
@@ -96,7 +107,8 @@ TEST(EntriesFor, WidthsAndCodePage437) {
     EXPECT_EQ(got[0].entry.name, c.name);
     EXPECT_EQ(got[0].entry.note, c.note);
     EXPECT_EQ(got[0].entry.number, c.number);
-    EXPECT_EQ(got[0].nameChanged, c.changed);
+    EXPECT_EQ(got[0].nameShortened, c.shortened);
+    EXPECT_EQ(got[0].nameTransliterated, c.transliterated);
   }
 }
 
@@ -124,7 +136,7 @@ TEST(EntriesFor, TheExtensionGoesIntoTheNoteWhereThereIsRoom) {
 }
 
 NewEntry New(const std::string& name, const std::string& number) {
-  return {MakeEntry(name, "", number, 0), false};
+  return {MakeEntry(name, "", number, 0), false, false};
 }
 
 PhoneList ListOf(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -212,10 +224,14 @@ TEST(SummaryLine, CountsInWords) {
   ImportOutcome o;
   o.added.resize(212);
   o.duplicates = 3;
-  o.namesChanged = 1;
+  o.namesShortened = 1;
   EXPECT_EQ(SummaryLine(o, "QD.LST", {"contacts.vcf"}, false),
             "imported 212 entries into QD.LST from contacts.vcf (3 duplicates skipped, 1 name "
             "shortened, 0 left out)");
+  o.namesTransliterated = 3;
+  EXPECT_EQ(SummaryLine(o, "QD.LST", {"contacts.vcf"}, false),
+            "imported 212 entries into QD.LST from contacts.vcf (3 duplicates skipped, 1 name "
+            "shortened, 3 names transliterated, 0 left out)");
   ImportOutcome one;
   one.added.resize(1);
   one.duplicates = 1;

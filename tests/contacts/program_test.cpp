@@ -86,8 +86,8 @@ TEST(ListsImport, IntoAFreshDirectory) {
   const Outcome run = Lists({"import", "contacts.vcf"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "imported 6 entries into qd.lst from contacts.vcf (0 duplicates skipped, 5 names "
-            "shortened, 0 left out)\n");
+            "imported 6 entries into qd.lst from contacts.vcf (0 duplicates skipped, 2 names "
+            "shortened, 3 names transliterated, 0 left out)\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.Read("qd.lst"), Fixture("phone21.lst"));
   EXPECT_EQ(dir.Listing(), "contacts.vcf qd.lst");  // no old list to keep
@@ -142,8 +142,8 @@ TEST(ListsImport, SeveralFilesOtherDirectoryAndListName) {
   const Outcome run = Lists({"import", "--dir", "data", "a.vcf", "b.csv", "--list", "Phones"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "imported 8 entries into Phones.lst from a.vcf, b.csv (0 duplicates skipped, 3 names "
-            "shortened, 0 left out)\n");
+            "imported 8 entries into Phones.lst from a.vcf, b.csv (0 duplicates skipped, 0 names "
+            "shortened, 3 names transliterated, 0 left out)\n");
   EXPECT_EQ(ParseListFile(dir.Read("data/Phones.lst")).list.count(), 8);
   EXPECT_EQ(dir.Listing(), "a.vcf b.csv data");
 }
@@ -157,8 +157,8 @@ TEST(ListsImport, DryRunPrintsTheEntriesAndWritesNothing) {
             "Zoë Capek (mobile)\tPrefers \"evenings\"; owes EUR20\t+420-601-111-222\n"
             "Zoë Capek (home)\tPrefers \"evenings\"; owes EUR20\t+420-222-333-444\n"
             "Ann Baker\t\t555-0101\n"
-            "would import 3 entries into qd.lst from a.vcf (0 duplicates skipped, 2 names "
-            "shortened, 0 left out)\n");
+            "would import 3 entries into qd.lst from a.vcf (0 duplicates skipped, 0 names "
+            "shortened, 2 names transliterated, 0 left out)\n");
   EXPECT_EQ(dir.Listing(), "a.vcf");
 }
 
@@ -170,9 +170,10 @@ TEST(ListsImport, At300EntriesTheRestIsLeftOutAndNamed) {
   dir.Write("a.vcf", Fixture("v40.vcf"));
   const Outcome run = Lists({"import", "a.vcf"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "imported 1 entry into qd.lst from a.vcf (0 duplicates skipped, 1 name shortened, "
-            "2 left out)\nleft out: Zoë Capek (home)\nleft out: Ann Baker\n");
+  EXPECT_EQ(
+      run.out,
+      "imported 1 entry into qd.lst from a.vcf (0 duplicates skipped, 0 names shortened, "
+      "1 name transliterated, 2 left out)\nleft out: Zoë Capek (home)\nleft out: Ann Baker\n");
   EXPECT_EQ(ParseListFile(dir.Read("qd.lst")).list.count(), 300);
 }
 
@@ -270,8 +271,8 @@ TEST(ListsImport, ACardThatCannotBeReadIsSkippedWithOneWarning) {
             "telorin-lists: a.vcf:9: card 2 (Bob) skipped: an unknown character set: X-NOWHERE\n"
             "telorin-lists: a.vcf:16: card 4 (Cy) skipped: a card without END:VCARD\n");
   EXPECT_EQ(run.out,
-            "imported 3 entries into qd.lst from a.vcf, b.csv (0 duplicates skipped, 2 names "
-            "shortened, 0 left out)\n");
+            "imported 3 entries into qd.lst from a.vcf, b.csv (0 duplicates skipped, 0 names "
+            "shortened, 2 names transliterated, 0 left out)\n");
   const PhoneList list = ParseListFile(dir.Read("qd.lst")).list;
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.entries[1].name, Cp437("Café EUR"));
