@@ -5,14 +5,9 @@
 // (8 MB each, --dry-run). The files are made at run time in a temporary
 // directory. Prints figures; asserts nothing.
 // Usage: contacts_bench PATH-TO-telorin-lists
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,40 +15,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
-  double ms = 0;
-  long maxRssKb = 0;
-  int status = -1;
-};
-
-Run RunChild(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  run.ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  run.maxRssKb = usage.ru_maxrss;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
+using telorin::bench::Run;
+using telorin::bench::RunChild;
 
 // A photo's base64 text of about `bytes` bytes.
 std::string Base64(std::mt19937& rng, std::size_t bytes) {
@@ -100,6 +69,19 @@ void WritePhotoCards(const fs::path& path, std::mt19937& rng) {
 
 constexpr std::size_t kShapeBytes = 8 << 20;
 
+// Pieces 0, 1, 2 ... until at least `bytes` are written; returns how many.
+template <typename Piece>
+int WriteUpTo(std::ofstream& out, std::size_t bytes, Piece piece) {
+  std::size_t n = 0;
+  int i = 0;
+  for (; n < bytes; ++i) {
+    const std::string text = piece(i);
+    out << text;
+    n += text.size();
+  }
+  return i;
+}
+
 // The shapes that made an earlier reader quadratic, each about 8 MB.
 void WriteShapes(const fs::path& dir) {
   {
@@ -112,37 +94,24 @@ void WriteShapes(const fs::path& dir) {
   {
     std::ofstream out(dir / "types.vcf", std::ios::binary);
     out << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nTEL;TYPE=";
-    std::size_t n = 0;
-    for (int i = 0; n < kShapeBytes; ++i) {
-      const std::string word = (i > 0 ? ",a" : "a") + std::to_string(i);
-      out << word;
-      n += word.size();
-    }
+    WriteUpTo(out, kShapeBytes, [](int i) { return (i > 0 ? ",a" : "a") + std::to_string(i); });
     out << ":1\r\nEND:VCARD\r\n";
   }
   {
     std::ofstream out(dir / "labels.vcf", std::ios::binary);
     out << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n";
-    std::size_t n = 0;
-    for (int i = 0; n < kShapeBytes; ++i) {
+    WriteUpTo(out, kShapeBytes, [](int i) {
       const std::string g = "item" + std::to_string(i);
-      const std::string lines = g + ".TEL:" + std::to_string(i) + "\r\n" + g + ".X-ABLabel:L" +
-                                std::to_string(i) + "\r\n";
-      out << lines;
-      n += lines.size();
-    }
+      return g + ".TEL:" + std::to_string(i) + "\r\n" + g + ".X-ABLabel:L" + std::to_string(i) +
+             "\r\n";
+    });
     out << "END:VCARD\r\n";
   }
   {
     std::ofstream out(dir / "phone-columns.csv", std::ios::binary);
     out << "Name";
-    std::size_t n = 0;
-    int columns = 0;
-    for (; n < kShapeBytes; ++columns) {
-      const std::string column = ",Phone " + std::to_string(columns) + " - Value";
-      out << column;
-      n += column.size();
-    }
+    const int columns = WriteUpTo(out, kShapeBytes,
+                                  [](int i) { return ",Phone " + std::to_string(i) + " - Value"; });
     out << "\r\nAnn";
     for (int i = 0; i < columns; ++i) out << (i % 1000 == 0 ? ",1" : ",");
     out << "\r\n";
@@ -157,7 +126,7 @@ void Report(const std::string& what, const std::vector<std::string>& args, const
   for (int i = 0; i < runs; ++i) {
     fs::remove_all(dir);
     fs::create_directory(dir);
-    all.push_back(RunChild(args));
+    all.push_back(RunChild(args, true));
   }
   std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.ms < b.ms; });
   long rss = 0;
