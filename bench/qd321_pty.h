@@ -104,8 +104,14 @@ inline void WriteCallFiles(const std::filesystem::path& dir) {
   WriteSettings(dir);
 }
 
-// qd321 on a new 80 x 25 pseudo-terminal in `dir`; -1 when forkpty failed.
-inline pid_t StartQd321(const std::string& qd321, const std::filesystem::path& dir, int& master) {
+// qd321 on a new 80 x 25 pseudo-terminal in `dir`, with `args`; -1 when
+// forkpty failed.
+inline pid_t StartQd321(const std::string& qd321, const std::filesystem::path& dir, int& master,
+                        std::vector<std::string> args = {}) {
+  args.insert(args.begin(), qd321);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -113,7 +119,7 @@ inline pid_t StartQd321(const std::string& qd321, const std::filesystem::path& d
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     setenv("TERM", "xterm-256color", 1);
-    execl(qd321.c_str(), qd321.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   return pid;

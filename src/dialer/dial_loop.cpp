@@ -29,6 +29,9 @@ namespace {
 constexpr Slot kDialWindow = slot::kPanel;
 constexpr Colour kColour = palette::kWhiteOnBlue;
 constexpr int kResultWaitSeconds = 2;
+// The dialing window's width and the room inside its frame.
+constexpr int kDialWidth = 77;
+constexpr std::size_t kDialRoom = kDialWidth - 2;
 
 // Closes the dialing window: what it and the call window below it covered,
 // shadows included, becomes background again (rows 9 to 24).
@@ -152,11 +155,12 @@ void DialingWindow(Program& p) {
   const Kb::CursorState cursor = p.tk.kb.SaveCursor();
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
   p.tk.kb.RestoreCursor(cursor);
-  w.OpenWindow(kDialWindow, "", 9, kCentred, 77, 6, kColour, border::kDoubleShadowed);
+  w.OpenWindow(kDialWindow, "", 9, kCentred, kDialWidth, 6, kColour, border::kDoubleShadowed);
   if (p.call.note.empty()) p.call.note = kNoDescription;
-  w.WindowPrint(p.call.name, 1, kCentred);
-  w.WindowPrint(DialingNoteText(p.call.note), 2, kCentred);
-  w.WindowPrint(DialingNumberText(p.call.dialText), 3, kCentred);
+  // A caller's name comes from the network: any length.
+  w.WindowPrint(p.call.name.substr(0, kDialRoom), 1, kCentred);
+  w.WindowPrint(DialingNoteText(p.call.note).substr(0, kDialRoom), 2, kCentred);
+  w.WindowPrint(DialingNumberText(p.call.dialText).substr(0, kDialRoom), 3, kCentred);
 }
 
 void WriteTryLine(Program& p) { p.tk.wind.PutText(13, 36, TryLineText(p.tryCounter), kColour); }

@@ -34,6 +34,9 @@ constexpr int kLeftColumn = 2;
 // Rings come every 6 seconds or so: none for this long and the call is over.
 constexpr Millis kRingsStopMs = 8000;
 
+// Row 25's width, for the missed call's note.
+constexpr std::size_t kNoteRoom = 80;
+
 constexpr const char* kNoModem = "No modem: caller ID is off until the list is shown again.";
 
 void Silence(Program& p) {
@@ -52,10 +55,17 @@ std::string CallerName(Program& p) {
   const CallerId& id = l.reader.Heard();
   if (id.number != l.lookedUp) {
     l.lookedUp = id.number;
-    l.listName = id.number.empty() ? std::string()
-                                   : ListNameForNumber(p.phoneList, ListFileName(p), id.number);
+    if (!l.others) l.others.emplace(ListFileName(p));
+    l.listName =
+        id.number.empty() ? std::string() : ListNameForNumber(p.phoneList, *l.others, id.number);
   }
   return l.listName.empty() ? ShownName(id.name) : l.listName;
+}
+
+// The number to show and log, cut to what a list's number holds.
+std::string CallerNumber(const Program& p) {
+  return ShownNumber(p.listen.reader.Heard().number)
+      .substr(0, static_cast<std::size_t>(kNumberWidth));
 }
 
 LocalTime CallTime(Program& p) {
@@ -138,16 +148,19 @@ void ForgetCall(Listening& l) {
   l.reader.NextCall();
   l.lookedUp.clear();
   l.listName.clear();
+  l.others.reset();
 }
 
 void LogMissedCall(Program& p) {
   Listening& l = p.listen;
   const std::string name = CallerName(p);
   const LocalTime t = CallTime(p);
-  const CallRecord r =
-      MissedCallRecord(name, ShownNumber(l.reader.Heard().number), DateText(t), TimeText(t));
+  const CallRecord r = MissedCallRecord(name, CallerNumber(p), DateText(t), TimeText(t));
   ForgetCall(l);
-  l.note = "Missed call: " + r.logName + ", " + ShortTime(t);
+  // The name gives way to the time.
+  const std::string time = ", " + ShortTime(t);
+  const std::string head = "Missed call: ";
+  l.note = head + r.logName.substr(0, kNoteRoom - head.size() - time.size()) + time;
   AppendLogRecord(p, r);
 }
 
@@ -163,7 +176,7 @@ void DrawCallerWindow(Program& p) {
   } else {
     w.WindowPrint("A call is coming in:", 1, kLeftColumn);
     w.WindowPrint(CallerName(p).substr(0, kCallerWidth - 4), 2, kLeftColumn);
-    const std::string number = ShownNumber(id.number);
+    const std::string number = CallerNumber(p);
     if (!number.empty()) {
       w.WindowPrint(("Telephone number: " + number).substr(0, kCallerWidth - 4), 3, kLeftColumn);
     }
@@ -184,7 +197,7 @@ Step AnswerCall(Program& p) {
   CallState& c = p.call;
   c.name = name;
   c.logName = name.empty() ? kIncomingCall : name;
-  const std::string number = ShownNumber(l.reader.Heard().number);
+  const std::string number = CallerNumber(p);
   c.dialText = number.empty() ? kIncomingCall : number;
   c.note = kIncomingCall;
   ForgetCall(l);
@@ -200,6 +213,10 @@ void StopListening(Program& p) {
   p.listen.port.reset();
   p.listen.primer.reset();
   p.listen.tried = false;  // the next showing of the list opens it again
+}
+
+void LogUnansweredCall(Program& p) {
+  if (p.listen.phase != CallPhase::kNone) LogMissedCall(p);
 }
 
 void LeaveList(Program& p) {
@@ -265,7 +282,7 @@ Step IncomingCallWindow(Program& p) {
     }
     if (key != 0) continue;
     kb.PollMouse();
-    const std::string before = CallerName(p) + ShownNumber(l.reader.Heard().number);
+    const std::string before = CallerName(p) + CallerNumber(p);
     if (Serve(p, false)) {
       CloseCallerWindow(p);
       return MainListDirect;
@@ -275,7 +292,7 @@ Step IncomingCallWindow(Program& p) {
       LogMissedCall(p);
       return MainListDirect;
     }
-    if (CallerName(p) + ShownNumber(l.reader.Heard().number) != before) DrawCallerWindow(p);
+    if (CallerName(p) + CallerNumber(p) != before) DrawCallerWindow(p);
     p.machine.Idle(NextDue(p));
   }
 }

@@ -19,6 +19,9 @@ void LeaveList(Program& p);
 // The pick list was woken: the step to go to (the call's window), or none to
 // stay on the list (a missed call logged, the port gone).
 Step AfterWake(Program& p);
+// The program ends: a call that rang and was not answered (its window left
+// with ESC, or found waiting) is logged now as a missed call is.
+void LogUnansweredCall(Program& p);
 // Closes the listening port (the dial loop and the talk phase need the modem).
 void StopListening(Program& p);
 

@@ -1,6 +1,10 @@
 #include "dialtext/caller_id.h"
 
+#include <chrono>
+
+#include "platform/cp437_translit.h"
 #include "platform/letters.h"
+#include "platform/outside_text.h"
 
 namespace telorin {
 namespace {
@@ -38,6 +42,20 @@ int DigitsAt(const std::string& text, std::size_t at, std::size_t digits) {
   return v;
 }
 
+// A field's value as CP437 without a control byte: UTF-8 where the whole
+// value is valid UTF-8 (ASCII is), else Windows-1252, which gives every byte
+// but five a printable character.
+std::string ModemText(std::string_view raw) {
+  const std::string clean = CleanOutsideText(raw, OutsideEncoding::kUtf8);
+  std::u32string decoded;
+  std::size_t badAt = 0;
+  if (!DecodeUtf8(clean, decoded, badAt)) {
+    decoded.clear();
+    DecodeUtf8(Utf8FromWindows1252(clean), decoded, badAt);
+  }
+  return CleanOutsideText(Cp437Transliterated(decoded).text, OutsideEncoding::kBytes);
+}
+
 }  // namespace
 
 CallerIdNews CallerIdReader::Feed(std::string_view bytes) {
@@ -70,7 +88,7 @@ void CallerIdReader::EndLine(CallerIdNews& news) {
   const std::string tag = UpperLetters(std::string(Trim(text.substr(0, eq))));
   for (const Tag& t : kTags) {
     if (tag == t.name) {
-      heard_.*t.field = std::string(Trim(text.substr(eq + 1)));
+      heard_.*t.field = ModemText(text.substr(eq + 1));
       ++news.fields;
     }
   }
@@ -99,6 +117,10 @@ LocalTime ReportedTime(const CallerId& id, const LocalTime& now, const LocalTime
   }
   LocalTime t;
   t.year = month > now.month || (month == now.month && day > now.day) ? now.year - 1 : now.year;
+  namespace chr = std::chrono;
+  const chr::year_month_day date{chr::year(t.year), chr::month(static_cast<unsigned>(month)),
+                                 chr::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return fallback;  // Feb 31, or Feb 29 of no leap year
   t.month = month;
   t.day = day;
   t.hour = hour;

@@ -1,6 +1,10 @@
 // Caller ID as a modem reports it between its RING lines: tag lines such as
 // "NMBR=5550101" or "NMBR = 5550101" (DATE as MMDD, TIME as HHMM, NAME,
 // NMBR; other tags are skipped), read from bytes however they were cut.
+// A value is taken as UTF-8 (networks send ASCII), or as Windows-1252 where it
+// is not valid UTF-8, and kept as CP437: control bytes (C0, DEL, C1) are
+// dropped, a TAB becomes a blank, and what CP437 lacks is spelt in plain
+// letters ("?" for the rest). No byte below 0x20, nor 0x7F, is kept.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +24,8 @@ constexpr const char* kCallerIdFallback = "AT#CID=1";
 struct CallerId {
   std::string date;    // MMDD
   std::string time;    // HHMM
-  std::string name;    // as the network sent it
-  std::string number;  // as the network sent it
+  std::string name;    // as the network sent it, cleaned
+  std::string number;  // as the network sent it, cleaned
   friend bool operator==(const CallerId&, const CallerId&) = default;
 };
 
@@ -35,7 +39,7 @@ struct CallerIdNews {
 class CallerIdReader {
  public:
   // A longer line is not a report: it is skipped up to its line end.
-  static constexpr std::size_t kMaxLine = 100;
+  static constexpr std::size_t kMaxLine = 255;
 
   CallerIdNews Feed(std::string_view bytes);
   const CallerId& Heard() const { return heard_; }
@@ -58,8 +62,8 @@ std::string ShownNumber(const std::string& number);
 std::string ShownName(const std::string& name);
 
 // When the call came in: the modem's DATE and TIME where both are sensible
-// (seconds 0; the year of `now`, or the year before for a date after it),
-// else `fallback`.
+// (seconds 0; the year of `now`, or the year before for a date after it; a
+// day that year's month lacks is not sensible), else `fallback`.
 LocalTime ReportedTime(const CallerId& id, const LocalTime& now, const LocalTime& fallback);
 
 }  // namespace telorin

@@ -10,6 +10,7 @@
 #include "dialtext/modem_primer.h"
 #include "platform/machine.h"
 #include "platform/serial_port.h"
+#include "store/caller_lookup.h"
 
 namespace telorin {
 
@@ -39,8 +40,9 @@ struct Listening {
   CallPhase phase = CallPhase::kNone;
   Millis lastRingMs = 0;
   LocalTime firstHeard{};
-  std::string listName;  // from the telephone lists
-  std::string lookedUp;  // the number listName was looked up for
+  std::string listName;              // from the telephone lists
+  std::string lookedUp;              // the number listName was looked up for
+  std::optional<OtherLists> others;  // the other lists, read once a call
 };
 
 }  // namespace telorin

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "dialer/incoming.h"
 #include "dialtext/dial_text.h"
 #include "platform/cp437.h"
+#include "platform/failure.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "toolkit/codes.h"
@@ -72,6 +74,11 @@ void MaskEvery(std::string& text, const std::string& secret) {
 
 Step EndWith(Program& p, Problem kind) {
   ProblemScreen(p, kind);
+  try {
+    LogUnansweredCall(p);
+  } catch (const Failure&) {
+    // the log cannot be written either: the problem is already shown
+  }
   throw ProgramEnd{1};
 }
 

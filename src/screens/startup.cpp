@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialer/incoming.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -124,6 +125,7 @@ Step ReloadAndShowList(Program& p) {
 }
 
 Step ExitProgram(Program& p) {
+  LogUnansweredCall(p);
   ClearScreen(p, 7);
   p.tk.kb.PlaceCursor(22, 1);
   p.machine.Screen().SetCursorShape(CursorShape::kUnderline);

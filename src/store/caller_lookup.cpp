@@ -1,6 +1,7 @@
 #include "store/caller_lookup.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -38,26 +39,40 @@ bool NumbersMatch(const std::string& a, const std::string& b) {
 
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number) {
+  OtherLists others(currentFile);
+  return ListNameForNumber(current, others, number);
+}
+
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number) {
   if (std::string name = NameIn(current, number); !name.empty()) return name;
+  return others.NameFor(number);
+}
+
+void OtherLists::Read() {
   std::vector<std::string> files;
   try {
     files = files::Matching("*.lst");
   } catch (const Failure&) {
-    return {};
+    return;
   }
   std::sort(files.begin(), files.end(), [](const std::string& x, const std::string& y) {
     return UpperLetters(x) < UpperLetters(y);
   });
   for (const std::string& file : files) {
-    if (UpperLetters(file) == UpperLetters(currentFile)) continue;
+    if (UpperLetters(file) == UpperLetters(currentFile_)) continue;
     try {
-      if (std::string name = NameIn(ParseListFile(files::ReadAll(file)).list, number);
-          !name.empty()) {
-        return name;
-      }
+      lists_.push_back(ParseListFile(files::ReadAll(file)).list);
     } catch (const Failure&) {
       // unreadable: the next list
     }
+  }
+}
+
+std::string OtherLists::NameFor(const std::string& number) {
+  if (!std::exchange(read_, true)) Read();
+  for (const PhoneList& list : lists_) {
+    if (std::string name = NameIn(list, number); !name.empty()) return name;
   }
   return {};
 }

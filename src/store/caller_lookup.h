@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/phone_list.h"
 
@@ -17,6 +19,26 @@ bool NumbersMatch(const std::string& a, const std::string& b);
 // (letter case ignored; a file that cannot be read is passed over). Trailing
 // blanks are cut; "" when no entry matches.
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number);
+
+// The other ".lst" files of the working directory, read at the first lookup
+// and kept: a call that reports one number after another reads them once.
+class OtherLists {
+ public:
+  explicit OtherLists(std::string currentFile) : currentFile_(std::move(currentFile)) {}
+  // As ListNameForNumber, over the other lists only.
+  std::string NameFor(const std::string& number);
+
+ private:
+  void Read();
+
+  std::string currentFile_;
+  bool read_ = false;
+  std::vector<PhoneList> lists_;  // in name order
+};
+
+// ListNameForNumber with the other lists as `others` holds them.
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
                               const std::string& number);
 
 }  // namespace telorin

@@ -1,5 +1,6 @@
 // The numeric reading of texts used by both stores: BASIC's VAL and its
 // rounding into a 16-bit integer.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,7 +11,7 @@
 
 namespace telorin {
 
-double NumericValue(const std::string& text) {
+double NumericValue(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -42,7 +43,20 @@ double NumericValue(const std::string& text) {
   return negative ? -value : value;
 }
 
-int RoundedValue(const std::string& text) {
+int RoundedValue(std::string_view text) {
+  // A plain whole number (the counts of a list) needs no floating point: the
+  // same value as the general path, which handles the rest.
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t start = i;
+  long plain = 0;
+  while (i < text.size() && i - start < 9 && IsDigit(text[i])) plain = plain * 10 + (text[i++] - '0');
+  if (i > start && (i == text.size() || (!IsDigit(text[i]) && text[i] != '.'))) {
+    if (negative) plain = -plain;
+    return static_cast<int>(std::clamp(plain, -32768L, 32767L));
+  }
   const double v = NumericValue(text);
   if (v >= 32767.0) return 32767;
   if (v <= -32768.0) return -32768;

@@ -1,6 +1,8 @@
 #include "store/phone_list.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -32,10 +34,72 @@ std::string Decimal(int value) {
 
 }  // namespace
 
-std::string InfoTextFor(const std::string& note, int calls) {
+namespace {
+
+// The info text built in one allocation: the note padded or cut to 60, the
+// label and the count.
+std::string InfoText(std::string_view note, int calls) {
   static const std::string kCallsLabel = Cp437(" │ Calls:");
-  return Fit(note, kNoteWidth) + kCallsLabel + Decimal(calls);
+  // The count as Decimal writes it, right to left into a small buffer.
+  char count[16];
+  char* end = count + sizeof count;
+  char* at = end;
+  long v = calls < 0 ? -static_cast<long>(calls) : calls;
+  do {
+    *--at = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  *--at = calls < 0 ? '-' : ' ';
+  const auto digits = static_cast<std::size_t>(end - at);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(kNoteWidth) + kCallsLabel.size() + digits);
+  const std::size_t width = static_cast<std::size_t>(kNoteWidth);
+  const std::string_view shown = note.substr(0, width);
+  out.append(shown);
+  out.append(width - shown.size(), ' ');
+  out += kCallsLabel;
+  out.append(at, digits);
+  return out;
 }
+
+// The entry of one three-line group: the count starts at column 37 (a name
+// longer than 36 runs into it); the number is cut at its width as the name
+// is; the note is kept as read.
+PhoneEntry EntryFromLines(std::string_view first, std::string_view note, std::string_view number) {
+  const std::size_t nameWidth = static_cast<std::size_t>(kNameWidth);
+  const int calls = first.size() > nameWidth ? RoundedValue(first.substr(nameWidth)) : 0;
+  auto trimmed = [](std::string_view s, std::size_t width) {
+    s = s.substr(0, width);
+    // Fields are padded with blanks to their width: drop them eight at a time.
+    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, "        ", 8) == 0) s.remove_suffix(8);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+  };
+  return PhoneEntry{trimmed(first, nameWidth), std::string(note),
+                    trimmed(number, static_cast<std::size_t>(kNumberWidth)), calls,
+                    InfoText(note, calls)};
+}
+
+// Takes the next line off `rest`: CR LF, a bare CR or a bare LF ends it.
+std::string_view NextLine(std::string_view& rest) {
+  const char* begin = rest.data();
+  const void* lf = std::memchr(begin, '\n', rest.size());
+  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest.size();
+  const void* cr = std::memchr(begin, '\r', lfAt);
+  std::size_t end = lfAt;
+  std::size_t next = lf ? lfAt + 1 : rest.size();
+  if (cr != nullptr) {
+    end = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    next = end + 1 < rest.size() && rest[end + 1] == '\n' ? end + 2 : end + 1;
+  }
+  std::string_view line = rest.substr(0, end);
+  rest.remove_prefix(next);
+  return line;
+}
+
+}  // namespace
+
+std::string InfoTextFor(const std::string& note, int calls) { return InfoText(note, calls); }
 
 PhoneEntry MakeEntry(const std::string& name, const std::string& note, const std::string& number,
                      int calls) {
@@ -52,41 +116,31 @@ ListRead ParseList(const std::vector<std::string>& lines) {
           entries.empty() ? ListReadOutcome::kEndsInFirstEntry : ListReadOutcome::kEndsInLaterEntry;
       break;
     }
-    const std::string& first = lines[at];
-    const std::size_t nameWidth = static_cast<std::size_t>(kNameWidth);
-    // The count starts at column 37; a name longer than 36 runs into it.
-    const int calls = first.size() > nameWidth ? RoundedValue(first.substr(nameWidth)) : 0;
-    // The number is cut at its width as the name is; the note is kept as read.
-    entries.push_back(MakeEntry(TrimRight(first.substr(0, nameWidth)), lines[at + 1],
-                                TrimRight(lines[at + 2].substr(0, kNumberWidth)), calls));
+    entries.push_back(EntryFromLines(lines[at], lines[at + 1], lines[at + 2]));
     at += 3;
   }
   return read;
 }
 
-namespace {
-
-// The offset just past the end of line `n` (CR LF, CR or LF end a line).
-std::size_t OffsetAfterLines(const std::string& contents, std::size_t n) {
-  std::size_t at = 0;
-  for (std::size_t line = 0; line < n && at < contents.size(); ++line) {
-    std::size_t end = contents.find_first_of("\r\n", at);
-    if (end == std::string::npos) return contents.size();
-    at = end + 1;
-    if (contents[end] == '\r' && at < contents.size() && contents[at] == '\n') ++at;
-  }
-  return at;
-}
-
-}  // namespace
-
 ListRead ParseListFile(const std::string& contents) {
-  std::vector<std::string> lines = files::SplitLines(contents);
-  ListRead read = ParseList(lines);
-  const std::size_t loadedLines = 3 * static_cast<std::size_t>(kListCapacity);
-  if (read.list.count() == kListCapacity && lines.size() > loadedLines) {
-    read.list.unloaded = contents.substr(OffsetAfterLines(contents, loadedLines));
+  ListRead read;
+  std::vector<PhoneEntry>& entries = read.list.entries;
+  // About 170 bytes an entry as the program writes them.
+  entries.reserve(std::min<std::size_t>(kListCapacity, contents.size() / 160 + 1));
+  std::string_view rest = contents;
+  while (!rest.empty() && read.list.count() < kListCapacity) {
+    std::string_view lines[3];
+    int got = 0;
+    while (got < 3 && !rest.empty()) lines[got++] = NextLine(rest);
+    if (got < 3) {
+      read.outcome =
+          entries.empty() ? ListReadOutcome::kEndsInFirstEntry : ListReadOutcome::kEndsInLaterEntry;
+      break;
+    }
+    entries.push_back(EntryFromLines(lines[0], lines[1], lines[2]));
   }
+  // What follows the 300th entry is kept byte for byte.
+  if (read.list.count() == kListCapacity && !rest.empty()) read.list.unloaded = std::string(rest);
   return read;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace telorin {
@@ -70,8 +71,8 @@ extern const char* const kSeedName;
 
 // The value BASIC's VAL gives a text: leading blanks skipped, an optional
 // sign, digits with an optional decimal part; 0 when no number begins it.
-double NumericValue(const std::string& text);
+double NumericValue(std::string_view text);
 // NumericValue rounded to an integer (half to even), clamped to 16-bit range.
-int RoundedValue(const std::string& text);
+int RoundedValue(std::string_view text);
 
 }  // namespace telorin

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "dial_fixture.h"
 #include "platform/keycodes.h"
@@ -122,6 +123,29 @@ TEST(Incoming, ANumberFoundInAnotherList) {
   EXPECT_EQ(WindowRow(app, 2), Padded("Dr. Who"));
 }
 
+TEST(Incoming, EachCallReadsTheOtherListsAfresh) {
+  DialApp app;
+  app.modem().ScriptCall(CallFrom("2125550199", "W HO", false, 2));
+  bool added = false;
+  // Once the first call is logged: the number goes into another list, and
+  // the same caller rings again.
+  app.m.whenScriptEnds = [&] {
+    if (std::exchange(added, true)) return;
+    PhoneList other;
+    other.entries.push_back(MakeEntry("Dr. Who", "", "1 (212) 555-0199", 0));
+    app.dir.Write("friends.lst", FormatList(other));
+    modemsim::IncomingCall again = CallFrom("2125550199", "W HO", false, 2);
+    again.at = app.m.MonotonicMs() + 60'000;
+    app.modem().ScriptCall(again);
+    app.m.Key(kDown, 100'000);  // a typist back after it
+  };
+  EXPECT_EQ(app.Start("/C"), -1);
+  ASSERT_TRUE(added);
+  const std::string records = LogRecords(app);
+  EXPECT_EQ(records.find("\r\nW HO "), 0u) << records;
+  EXPECT_NE(records.find("\r\nDr. Who "), std::string::npos) << records;
+}
+
 TEST(Incoming, PrivateAndUnknownNumbersAreMissedAndLogged) {
   struct Case {
     const char* number;
@@ -184,6 +208,22 @@ TEST(Incoming, EscapeLeavesItRingingAndItIsLoggedWhenTheRingsStop) {
   done.m.Key(kEsc, 31'000);
   EXPECT_EQ(done.Start("/C"), -1);
   EXPECT_EQ(LogRecords(done), MissedRecord("Bob", "5550111"));
+}
+
+TEST(Incoming, ASeenCallLeftByQuittingIsLoggedAsMissed) {
+  // F3 within the 8 seconds after the last ring, and long after (logged then).
+  for (Millis quitAfterEsc : {2'000, 40'000}) {
+    DialApp app;
+    app.modem().ScriptCall(CallFrom("5550111", "B SMITH", false, 4));
+    app.m.Key(kEsc, 31'000);
+    app.m.Key(kF3, quitAfterEsc);
+    EXPECT_EQ(app.Start("/C"), 0) << app.Screen();
+    EXPECT_EQ(LogRecords(app), MissedRecord("Bob", "5550111")) << quitAfterEsc;
+  }
+  DialApp quiet;
+  quiet.m.Key(kF3, 31'000);
+  EXPECT_EQ(quiet.Start("/C"), 0);
+  EXPECT_FALSE(quiet.dir.Has("qd.log"));
 }
 
 TEST(Incoming, AModemWithoutCallerIdStillRings) {

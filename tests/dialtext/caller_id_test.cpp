@@ -96,6 +96,42 @@ TEST(CallerIdReader, AnOverlongLineIsSkippedWhole) {
   EXPECT_EQ(ReadInPieces(fits + "\r\n", {}).heard.name.size(), CallerIdReader::kMaxLine - 5);
 }
 
+// The modem's text is UTF-8 (plain ASCII from most networks), else read as
+// Windows-1252; either way it becomes CP437 without a control byte.
+TEST(CallerIdReader, ReportedTextIsCleanedAndMadeCp437) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string sent;
+    std::string heard;  // CP437
+  } cases[] = {
+      {"\x1b[2J\x1b]0;X\x07"
+       "EVIL"s +
+           '\0' + "CO\x7f",
+       "[2J]0;XEVILCO"},
+      {"\tA\tB  C\t", "A B  C"},
+      {"Zo\xc3\xab \xc2\x9b"
+       "1m",
+       "Zo\x89 1m"},  // UTF-8 ë; C1 CSI dropped
+      {"Zo\xeb \x9b"
+       "1m \x85",
+       "Zo\x89 >1m ..."},                            // Windows-1252 ë, ›, …
+      {"\xc5\x81ukasz \xe2\x82\xac", "Lukasz EUR"},  // no CP437 form: plain letters
+      {"\x81\x8d\x8f\x90\x9d", "?????"},             // Windows-1252 has no such bytes
+      {"\x1b\x07"s + '\0', ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* tag : {"NAME=", "NMBR="}) {
+      const Outcome o = ReadInPieces(tag + c.sent + "\r\n", {});
+      const std::string& got = tag[1] == 'A' ? o.heard.name : o.heard.number;
+      EXPECT_EQ(got, c.heard) << tag << c.sent;
+      for (char b : got) {
+        const auto u = static_cast<unsigned char>(b);
+        EXPECT_TRUE(u >= 0x20 && u != 0x7f) << tag << c.sent;
+      }
+    }
+  }
+}
+
 TEST(CallerIdReader, NextCallForgetsTheFields) {
   CallerIdReader reader;
   reader.Feed(kTight + "NMBR=55");
@@ -143,6 +179,13 @@ TEST(CallerIdText, ReportedTime) {
       {"12x5", "0253", fallback},
       {"", "0253", fallback},
       {"1225", "253", fallback},
+      {"0231", "1200", fallback},  // no such day
+      {"0431", "1200", fallback},
+      {"0430", "1200", {2026, 4, 30, 12, 0, 0}},
+      {"0132", "1200", fallback},
+      {"0100", "1200", fallback},
+      {"0229", "1200", fallback},  // 2026 has none
+      {"0228", "1200", {2026, 2, 28, 12, 0, 0}},
   };
   for (const Case& c : cases) {
     const LocalTime t = ReportedTime({c.date, c.time, "", ""}, now, fallback);
@@ -150,6 +193,32 @@ TEST(CallerIdText, ReportedTime) {
     EXPECT_TRUE(t.year == e.year && t.month == e.month && t.day == e.day && t.hour == e.hour &&
                 t.minute == e.minute && t.second == e.second)
         << c.date << " " << c.time;
+  }
+}
+
+TEST(CallerIdText, Feb29IsCheckedInTheYearTheCallIsGiven) {
+  const LocalTime fallback{2030, 1, 1, 0, 0, 0};
+  struct Case {
+    LocalTime now;
+    int year;  // 0: the fallback
+  } cases[] = {
+      {{2028, 3, 1, 9, 0, 0}, 2028},   // this year's, a leap year
+      {{2028, 2, 29, 9, 0, 0}, 2028},  // today
+      {{2029, 1, 5, 9, 0, 0}, 2028},   // after today: last year's, a leap year
+      {{2028, 2, 28, 9, 0, 0}, 0},     // after today: 2027 has none
+      {{2100, 3, 1, 9, 0, 0}, 0},      // a century that is no leap year
+      {{2000, 3, 1, 9, 0, 0}, 2000},   // one that is
+  };
+  for (const Case& c : cases) {
+    const LocalTime t = ReportedTime({"0229", "0800", "", ""}, c.now, fallback);
+    if (c.year == 0) {
+      EXPECT_EQ(t.year, fallback.year) << c.now.year;
+      EXPECT_EQ(t.month, fallback.month);
+    } else {
+      EXPECT_EQ(t.year, c.year);
+      EXPECT_EQ(t.month * 100 + t.day, 229) << c.now.year;
+      EXPECT_EQ(t.hour, 8);
+    }
   }
 }
 

@@ -78,6 +78,21 @@ TEST(RemoveLeftovers, OnlyRegularTemporariesOfTheGivenFilesWhoseWriterIsGone) {
   EXPECT_TRUE(dir.Has(link));
 }
 
+TEST(RemoveLeftovers, AWriterThatEndedButIsNotReapedIsGone) {
+  ScratchDir dir;
+  ZombieChild zombie;
+  ASSERT_EQ(::kill(zombie.pid(), 0), 0);  // a signal test takes it for alive
+  const std::string temp = Temp("qd.cnf", zombie.pid());
+  const std::string copy = "qd.log.utf8." + std::to_string(zombie.pid());
+  const std::string live = Temp("qd.cnf", ::getpid());
+  for (const std::string& name : {temp, copy, live}) dir.Write(name, "x");
+  RemoveLeftovers({"qd.cnf"});
+  RemoveScratchCopies("*.log.utf8");
+  EXPECT_FALSE(dir.Has(temp));
+  EXPECT_FALSE(dir.Has(copy));
+  EXPECT_TRUE(dir.Has(live));
+}
+
 TEST(RemoveLeftovers, ClearsBesideTheTargetOfALinkedFile) {
   ScratchDir dir;
   const pid_t gone = GonePid();

@@ -60,5 +60,23 @@ TEST(ListNameForNumber, EmptyAndBrokenListsArePassedOver) {
   EXPECT_EQ(ListNameForNumber(PhoneList{}, "qd.lst", "5550101"), "Found");
 }
 
+TEST(OtherLists, OneCallReadsTheListsOnceAtItsFirstLookup) {
+  testing::ScratchDir dir;
+  const PhoneList current = ListOf({{"Hardware store", "555-0100"}});
+  OtherLists others("qd.lst");
+  EXPECT_EQ(ListNameForNumber(current, others, "5550100"), "Hardware store");
+  // Nothing read yet: the lists written now are the ones the call sees.
+  dir.Write("zoo.lst", FormatList(ListOf({{"Zoo", "555-0101"}, {"Vet", "555-0777"}})));
+  EXPECT_EQ(ListNameForNumber(current, others, "5550101"), "Zoo");
+  dir.Write("zoo.lst", FormatList(ListOf({{"Moved", "555-0101"}})));
+  dir.Write("aviary.lst", FormatList(ListOf({{"Aviary", "555-0777"}})));
+  EXPECT_EQ(others.NameFor("555-0777"), "Vet");
+  EXPECT_EQ(others.NameFor("5550199"), "");
+  // The next call reads them again.
+  OtherLists next("qd.lst");
+  EXPECT_EQ(next.NameFor("555-0777"), "Aviary");
+  EXPECT_EQ(next.NameFor("5550101"), "Moved");
+}
+
 }  // namespace
 }  // namespace telorin

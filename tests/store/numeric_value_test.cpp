@@ -49,6 +49,21 @@ TEST(RoundedValue, RoundsHalfToEvenAndClampsToSixteenBits) {
       {"abc", 0},
       {"", 0},
       {std::string(400, '9'), 32767},
+      // Whole numbers as list counts hold them, and their neighbours.
+      {" 12", 12},
+      {"\t+7", 7},
+      {"-0", 0},
+      {"12abc", 12},
+      {"12.", 12},
+      {"12 5", 12},
+      {"- 5", 0},
+      {"+", 0},
+      {"32767", 32767},
+      {"32768", 32767},
+      {"-32769", -32768},
+      {"999999999", 32767},
+      {"1234567890123", 32767},
+      {"0000000000007", 7},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundedValue(c.text), c.value) << '"' << c.text << '"';
 }

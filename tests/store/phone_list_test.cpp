@@ -170,6 +170,31 @@ const std::string kCanonicalFile =
     Pad("Caf\x82 \x94l", 36) + "-5\r\n" + std::string(60, 'z') + "\r\n" + Pad("  (555) 0100", 60) +
     "\r\n" + Pad("", 36) + " 12\r\n" + Pad("", 60) + "\r\n" + Pad("A,\"B\"", 60) + "\r\n";
 
+// The file reader splits lines itself: it must read every line-end shape as
+// the line reader does.
+TEST(ParseListFile, ReadsAsParseListDoesWhateverTheLineEnds) {
+  const std::string a = Pad("Ann", 36) + " 3", b = Pad("a note  ", 60), c = Pad("555-0101", 60);
+  const std::vector<std::string> files = {
+      a + "\r\n" + b + "\r\n" + c + "\r\n",
+      a + "\n" + b + "\n" + c + "\n",
+      a + "\r" + b + "\r" + c + "\r",
+      a + "\r\n" + b + "\n" + c,
+      a + "\r\n\r\n" + c + "\r\n",
+      a + "\r\n" + b + "\r\n",
+      a + "\r\n" + b + "\r\n" + c + "\r\n" + a + "\r\n",
+      a + "\r\n" + b + "\r\n" + c + "\r\n\r\n",
+      "\r\n\r\n\r\n",
+      "",
+      "x",
+  };
+  for (const std::string& file : files) {
+    const ListRead fromFile = ParseListFile(file);
+    const ListRead fromLines = ParseList(files::SplitLines(file));
+    EXPECT_EQ(fromFile.outcome, fromLines.outcome) << file;
+    EXPECT_EQ(fromFile.list, fromLines.list) << file;
+  }
+}
+
 TEST(FormatList, WritesACanonicalFileBackByteForByte) {
   ListRead read = ParseList(files::SplitLines(kCanonicalFile));
   ASSERT_EQ(read.outcome, ListReadOutcome::kComplete);

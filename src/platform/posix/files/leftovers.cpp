@@ -1,6 +1,7 @@
 // Clearing away what a Replace stopped between naming its temporary and the
 // rename leaves behind: hidden temporaries whose writer no longer runs.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/failure.h"
@@ -52,7 +54,28 @@ Leftover ParseTemp(const std::string& entry) {
   return {entry.substr(1, end - 1), pid};
 }
 
-bool WriterGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+// The state letter of /proc/PID/stat (after the command in parentheses);
+// 0 where it cannot be read.
+char ProcessState(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[512];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  if (n <= 0) return 0;
+  const std::string_view stat(buf, static_cast<std::size_t>(n));
+  const std::size_t close = stat.rfind(')');
+  return close != std::string_view::npos && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
+// Gone: no such process, or one that has ended and waits only to be reaped
+// (a zombie, which a signal test still finds).
+bool WriterGone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  const char state = ProcessState(pid);
+  return state == 'Z' || state == 'X';
+}
 
 std::vector<std::string> Entries(const std::string& dir) {
   std::vector<std::string> names;
