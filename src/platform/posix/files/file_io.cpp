@@ -92,8 +92,10 @@ std::string ReadAll(const std::string& name, std::size_t maxBytes) {
   struct stat st {};
   Fd fd(OpenRegular(path, st));
   if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-    throw Failure("cannot read " + path + ": larger than " + std::to_string(maxBytes >> 20) +
-                  " MiB");
+    const bool mebibytes = maxBytes % (1 << 20) == 0;
+    throw Failure("cannot read " + path + ": larger than " +
+                  std::to_string(mebibytes ? maxBytes >> 20 : maxBytes) +
+                  (mebibytes ? " MiB" : " bytes"));
   }
   std::string out;
   out.reserve(static_cast<std::size_t>(st.st_size));
