@@ -6,7 +6,8 @@
 #                                fuzz drivers and the layer check (the default)
 set -euo pipefail
 run=(g++ cmake make libncurses-dev)
-test=("${run[@]}" libgtest-dev tmux clang libclang-rt-14-dev python3 groff-base mandoc)
+test=("${run[@]}" libgtest-dev tmux clang libclang-rt-14-dev python3 groff-base mandoc
+  desktop-file-utils xvfb xterm xdg-utils)
 case "${1:-test}" in
   run) packages=("${run[@]}") ;;
   test) packages=("${test[@]}") ;;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/posix/terminal/terminal_machine.h"
 #include "program/flow.h"
@@ -12,11 +13,13 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: qd321 [LIST] [/H] [/C]\n"
+    "usage: qd321 [LIST] [/H] [/C] [--dial NUMBER|URI]\n"
     "Shows the telephone list LIST.lst (default qd.lst) of the working directory\n"
     "and dials its entries. /H: no hang-up commands and no modem check before\n"
     "dialing. /C: listens for calls while the list is shown and says who is\n"
-    "calling (the modem's caller ID).\n";
+    "calling (the modem's caller ID). --dial: dials the number, or the number of\n"
+    "a tel:, callto: or sip: link, at once as manual dialing does, then shows the\n"
+    "list.\n";
 
 // --help and --version alone are answered before anything else happens; -1
 // for every other command line, which is the list name and switch.
@@ -37,6 +40,12 @@ int AnswerQuestion(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const int status = AnswerQuestion(argc, argv); status >= 0) return status;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const telorin::DialSwitch dial = telorin::TakeDialSwitch(args);
+  if (!dial.problem.empty()) {
+    std::fprintf(stderr, "qd321: %s\n", dial.problem.c_str());
+    return 2;
+  }
   std::string error;
   std::unique_ptr<telorin::TerminalMachine> machine = telorin::OpenTerminal(error);
   if (!machine) {
@@ -46,7 +55,11 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     auto program = std::make_unique<telorin::Program>(*machine);
-    telorin::TakeCommandTail(*program, telorin::JoinArguments(argc, argv));
+    std::vector<const char*> rest{argv[0]};
+    for (const std::string& arg : args) rest.push_back(arg.c_str());
+    telorin::TakeCommandTail(*program,
+                             telorin::JoinArguments(static_cast<int>(rest.size()), rest.data()));
+    program->dialOnStart = dial.dialText;
     status = telorin::RunSteps(*program, telorin::StartUp);
   }
   machine->Present();

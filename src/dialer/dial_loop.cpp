@@ -166,7 +166,11 @@ void DialingWindow(Program& p) {
 void WriteTryLine(Program& p) { p.tk.wind.PutText(13, 36, TryLineText(p.tryCounter), kColour); }
 
 Step DialLoop(Program& p) {
-  p.call.dialText = BuildDialText(p.call.dialText, p.settings(), p.config.macros, p.options());
+  const std::string number = p.call.dialText;
+  p.call.dialText = BuildDialText(number, p.settings(), p.config.macros, p.options());
+  p.call.lineText = p.lineCountry ? BuildDialText(LineDialling(number, *p.lineCountry),
+                                                  p.settings(), p.config.macros, p.options())
+                                  : p.call.dialText;
   DialingWindow(p);
   WriteTryLine(p);
   CloseEveryFile(p);
@@ -189,8 +193,9 @@ Step Prepare(Program& p) {
 
   WriteTryLine(p);
   StatusMessage(p, 43, "Dialing...");
-  DialCommandPlan dial = PlanDialCommand(p.call.dialText, s, p.options());
-  p.call.dialText = dial.dialText;
+  DialCommandPlan dial = PlanDialCommand(p.call.lineText, s, p.options());
+  p.call.lineText = dial.dialText;
+  p.call.dialText = CutIgnoreNumbers(p.call.dialText, s.ignoreNumbers);
   p.call.dialWait = dial.dialWait;
   RunModemPlan(p, dial.actions);  // ESC here only cuts the plan short
   if (TimedWait(p, p.call.dialWait) == WaitEnd::kEsc) return ReloadAndShowList;

@@ -56,8 +56,12 @@ std::string CallerName(Program& p) {
   if (id.number != l.lookedUp) {
     l.lookedUp = id.number;
     if (!l.others) l.others.emplace(ListFileName(p));
-    l.listName =
-        id.number.empty() ? std::string() : ListNameForNumber(p.phoneList, *l.others, id.number);
+    if (id.number.empty())
+      l.listName.clear();
+    else if (p.lineCountry)
+      l.listName = ListNameForNumber(p.phoneList, *l.others, id.number, *p.lineCountry);
+    else
+      l.listName = ListNameForNumber(p.phoneList, *l.others, id.number);
   }
   return l.listName.empty() ? ShownName(id.name) : l.listName;
 }

@@ -1,6 +1,7 @@
 #include "dialer/manual_dial.h"
 
 #include <string>
+#include <utility>
 
 #include "dialer/dial_loop.h"
 #include "platform/cp437.h"
@@ -57,13 +58,19 @@ Step ManualDial(Program& p) {
     p.machine.Beep();
     return ManualDial;  // offered again for correction
   }
+  return DialNumber(p, answer);
+}
+
+Step DialNumber(Program& p, const std::string& number) {
   p.call.name = "Dialing";
   p.call.note.clear();
-  p.call.logName = answer;
-  p.call.dialText = answer;
+  p.call.logName = number;
+  p.call.dialText = number;
   p.call.entryIndex = 0;
   p.LastMarkDialed = 0;  // not a marked entry: a redial dials this number again
   return DialLoop;
 }
+
+Step DialNumberGiven(Program& p) { return DialNumber(p, std::exchange(p.dialOnStart, {})); }
 
 }  // namespace telorin

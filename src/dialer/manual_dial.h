@@ -12,6 +12,14 @@ struct Program;
 
 Step ManualDial(Program& p);
 
+// Dials a number as manual dialing does: under the name "Dialing", logged
+// under the number, no list entry's count raised.
+Step DialNumber(Program& p, const std::string& number);
+
+// Dials the number the command line gave (Program::dialOnStart) once, and
+// forgets it.
+Step DialNumberGiven(Program& p);
+
 // True when every character of the number is a blank, "~", a digit, "-",
 // "(" or ")".
 bool IsDialableNumber(const std::string& number);

@@ -16,7 +16,9 @@ struct CallState {
   // What is called: set by the main list, manual dialing or the call timer.
   std::string name;
   std::string note;
-  std::string dialText;  // the number until the dial loop frames it
+  std::string dialText;  // the number until the dial loop frames it; then as shown and logged
+  std::string
+      lineText;  // the dial text the modem gets: international numbers as the line dials them
   std::string logName;
   int entryIndex = 0;  // the list entry whose count a logged call raises; 0 for none
 

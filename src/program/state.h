@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "program/incoming_state.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
+#include "store/world_number.h"
 #include "toolkit/toolkit.h"
 
 namespace telorin {
@@ -37,12 +39,17 @@ struct Program {
   // From the command line.
   std::string ListBaseName = "qd";
   bool NoHangUp = false;
-  bool CallerId = false;  // listen for calls at the main list
+  bool CallerId = false;    // listen for calls at the main list
+  std::string dialOnStart;  // a dial text to dial when the main list is first reached
 
   std::string TitleBanner;  // 960 bytes from "title.dat"
 
   PhoneList phoneList;
   Config config;
+  // The line's country from telorin.conf, read with the settings: numbers
+  // in international form are dialled and matched in its terms; none, and
+  // they stand as written.
+  std::optional<LineCountry> lineCountry;
   Settings& settings() { return config.settings; }
   DialOptions& options() { return config.options; }
 

@@ -113,6 +113,7 @@ Step MainListScreen(Program& p) {
   p.tk.kb.SetMousePosition(13, 41);
   p.tryCounter = 1;
   p.Arm(MainListScreen);
+  if (!p.dialOnStart.empty()) return DialNumberGiven;
   ResumeListening(p);
   return MainListDirect;
 }

@@ -4,15 +4,19 @@
 #include <iterator>
 
 #include "dialer/incoming.h"
+#include "dialtext/tel_link.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/letters.h"
+#include "platform/outside_text.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/config_screen.h"
 #include "screens/problem_screen.h"
 #include "screens/stores.h"
+#include "store/house_conf.h"
+#include "store/world_number.h"
 
 namespace telorin {
 namespace {
@@ -47,6 +51,16 @@ void TakeSwitches(const std::string& text, CommandLine& cl) {
     if (i < text.size() && text[i] != ' ' && text[i] != '/') return;
   }
   for (const Switch& s : kSwitches) cl.*(s.flag) = found.*(s.flag);
+}
+
+// telorin.conf's country and prefixes; a file that cannot be read or says
+// something wrong is a failure of the armed trap, with what is wrong.
+void LoadLineCountry(Program& p) {
+  HouseConfRead read = ReadHouseConf();
+  if (read.problem) throw Failure(*read.problem);
+  std::string problem;
+  p.lineCountry = LineCountryOf(read.conf, problem);
+  if (!problem.empty()) throw Failure(files::ResolveName(kHouseConfFile) + ": " + problem);
 }
 
 }  // namespace
@@ -93,6 +107,25 @@ std::string JoinArguments(int argc, const char* const* argv) {
   return tail;
 }
 
+DialSwitch TakeDialSwitch(std::vector<std::string>& args) {
+  DialSwitch found;
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i] != "--dial") {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) return {true, "", "--dial needs a number or a tel: link"};
+    if (found.given) return {true, "", "--dial is given more than once"};
+    found.given = true;
+    const TelLink link = ReadTelLink(CleanOutsideText(args[i + 1], OutsideEncoding::kUtf8));
+    if (!link.problem.empty()) return {true, "", "--dial: " + link.problem};
+    found.dialText = link.dialText;
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+  }
+  return found;
+}
+
 Step StartUp(Program& p) {
   Toolkit& tk = p.tk;
   tk.wind.InitWindows(1, 1, 7, 0, 15);
@@ -121,6 +154,8 @@ Step ReloadAndShowList(Program& p) {
   PaintBackgroundAndBanner(p);
   p.Arm(ConfigScreen);
   LoadSettings(p);
+  p.Arm(MissingFilesScreen);
+  LoadLineCountry(p);
   return LoadList;
 }
 

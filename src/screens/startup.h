@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "program/flow.h"
 
@@ -24,6 +25,17 @@ void TakeCommandTail(Program& p, const std::string& tail);
 
 // Joins program arguments with blanks, as the tail the program is given.
 std::string JoinArguments(int argc, const char* const* argv);
+
+// "--dial NUMBER|URI" among the program arguments (after the program's
+// name): taken out of `args`, and read as a telephone link (ReadTelLink).
+// `given` tells whether it was there; `problem` is the one line to print
+// (the switch without its value, a second one, a link that is refused).
+struct DialSwitch {
+  bool given = false;
+  std::string dialText;
+  std::string problem;
+};
+DialSwitch TakeDialSwitch(std::vector<std::string>& args);
 
 // Sets up the screen and toolkit, reads the title banner, then reloads.
 Step StartUp(Program& p);

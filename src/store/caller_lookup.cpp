@@ -49,6 +49,30 @@ std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
   return others.NameFor(number);
 }
 
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number, const LineCountry& line) {
+  std::string firstShort;
+  // The full match of a list, noting its first short one; "" when none.
+  const auto fullIn = [&](const PhoneList& list) -> std::string {
+    for (const PhoneEntry& e : list.entries) {
+      const NumberMatch match = MatchInCountry(e.number, number, line);
+      if (match == NumberMatch::kFull) return TrimRight(e.name);
+      if (match == NumberMatch::kShort && firstShort.empty()) firstShort = TrimRight(e.name);
+    }
+    return {};
+  };
+  if (std::string name = fullIn(current); !name.empty()) return name;
+  for (const PhoneList& list : others.Lists())
+    if (std::string name = fullIn(list); !name.empty()) return name;
+  return firstShort;
+}
+
+std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number, const LineCountry& line) {
+  OtherLists others(currentFile);
+  return ListNameForNumber(current, others, number, line);
+}
+
 void OtherLists::Read() {
   std::vector<std::string> files;
   try {
@@ -69,9 +93,13 @@ void OtherLists::Read() {
   }
 }
 
-std::string OtherLists::NameFor(const std::string& number) {
+const std::vector<PhoneList>& OtherLists::Lists() {
   if (!std::exchange(read_, true)) Read();
-  for (const PhoneList& list : lists_) {
+  return lists_;
+}
+
+std::string OtherLists::NameFor(const std::string& number) {
+  for (const PhoneList& list : Lists()) {
     if (std::string name = NameIn(list, number); !name.empty()) return name;
   }
   return {};

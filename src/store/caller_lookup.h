@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/phone_list.h"
+#include "store/world_number.h"
 
 namespace telorin {
 
@@ -28,6 +29,8 @@ class OtherLists {
   explicit OtherLists(std::string currentFile) : currentFile_(std::move(currentFile)) {}
   // As ListNameForNumber, over the other lists only.
   std::string NameFor(const std::string& number);
+  // The lists, read now when they have not been.
+  const std::vector<PhoneList>& Lists();
 
  private:
   void Read();
@@ -40,5 +43,14 @@ class OtherLists {
 // ListNameForNumber with the other lists as `others` holds them.
 std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
                               const std::string& number);
+
+// The same lookup in the line country's terms (MatchInCountry): the first
+// entry, in the same order, that is the same number in full; else the first
+// that matches only on its last digits. A short match never wins over a full
+// one further on.
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number, const LineCountry& line);
+std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
+                              const std::string& number, const LineCountry& line);
 
 }  // namespace telorin

@@ -30,6 +30,20 @@ void EarlierRelease(const ScratchDir& dir) {
 }
 constexpr char kUntouched[] = "old.dat rovo22.cnf title.dat";
 
+// The program refuses the command line in an earlier release's directory:
+// status 2, standard error as given, nothing on standard output and no file
+// touched.
+void ExpectRefused(const char* program, const std::vector<std::string>& args,
+                   const std::string& err) {
+  ScratchDir dir;
+  EarlierRelease(dir);
+  const Outcome run = RunProgram(program, args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(dir.Listing(), kUntouched);
+}
+
 TEST(Qd321CommandLine, HelpAndVersionAnswerWithoutATerminalAndTouchNothing) {
   struct Case {
     std::string arg;
@@ -37,7 +51,7 @@ TEST(Qd321CommandLine, HelpAndVersionAnswerWithoutATerminalAndTouchNothing) {
     bool whole;             // ... which is all of it
   };
   const Case cases[] = {
-      {"--help", "usage: qd321 [LIST] [/H] [/C]\n", false},
+      {"--help", "usage: qd321 [LIST] [/H] [/C] [--dial NUMBER|URI]\n", false},
       {"--version", "qd321 (Telorin) " TELORIN_VERSION "\n", true},
   };
   for (const Case& c : cases) {
@@ -64,6 +78,28 @@ TEST(Qd321CommandLine, EveryOtherCommandLineStartsTheProgram) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(StartsWith(run.err, "qd321: ")) << run.err;
+  }
+}
+
+// A --dial that cannot be read is refused in one line before the terminal
+// is looked at.
+TEST(Qd321CommandLine, ADialSwitchThatIsNoNumberIsRefusedInOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--dial"}, "qd321: --dial needs a number or a tel: link\n"},
+      {{"/H", "--dial", "mailto:a@b"},
+       "qd321: --dial: a link of the kind \"mailto\" is not a telephone number (tel:, callto:, "
+       "sip:)\n"},
+      {{"--dial", "tel:1", "--dial", "tel:2"}, "qd321: --dial is given more than once\n"},
+      {{"--dial", "tel:555\x1b[2J"},
+       "qd321: --dial: the number \"555[2J\" holds \"[\", which is not dialled\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ExpectRefused("qd321", c.args, c.err);
   }
 }
 
@@ -107,14 +143,9 @@ TEST(QdrenCommandLine, AnyOtherArgumentIsRefusedByNameAndNothingRenamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
-    ScratchDir dir;
-    EarlierRelease(dir);
-    const Outcome run = RunProgram("qdren", c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "qdren: unexpected argument \"" + c.refused + "\"\n" +
-                           "usage: qdren [--help | --version]\n");
-    EXPECT_EQ(dir.Listing(), kUntouched);
+    ExpectRefused("qdren", c.args,
+                  "qdren: unexpected argument \"" + c.refused + "\"\n" +
+                      "usage: qdren [--help | --version]\n");
   }
 }
 

@@ -123,6 +123,23 @@ TEST(Incoming, ANumberFoundInAnotherList) {
   EXPECT_EQ(WindowRow(app, 2), Padded("Dr. Who"));
 }
 
+TEST(Incoming, WithACountryTheCallerIsTheEntryWithTheSameNumberInFull) {
+  // The list's own 555-0110 ends like the report; the entry in another list
+  // is the same number in full, and it names the caller.
+  for (const bool withCountry : {true, false}) {
+    SCOPED_TRACE(withCountry ? "country = 1" : "no country");
+    DialApp app;
+    PhoneList other;
+    other.entries.push_back(MakeEntry("Full Fay", "", "+1 (555) 555-0110", 0));
+    app.dir.Write("friends.lst", FormatList(other));
+    if (withCountry) app.dir.Write("telorin.conf", "country = 1\n");
+    app.modem().ScriptCall(CallFrom("15555550110", "F FAY"));
+    app.m.stopAtMs = kCallAt + 1000;
+    EXPECT_EQ(app.Start("/C"), -1);
+    EXPECT_EQ(WindowRow(app, 2), Padded(withCountry ? "Full Fay" : "Adam"));
+  }
+}
+
 TEST(Incoming, EachCallReadsTheOtherListsAfresh) {
   DialApp app;
   app.modem().ScriptCall(CallFrom("2125550199", "W HO", false, 2));

@@ -39,7 +39,8 @@ done
 qd321_text=$(tr -s ' \n' '  ' <<<"$qd321_page")
 for phrase in "80 columns and 25 rows" "status line takes one row" "F3" "Alt+1 .. Alt+0" \
   "F1 .. F10" "/H" "qd.cnf" ".lst" ".log" "title.dat" "code page 437" "iconv -f UTF-8 -t CP437" \
-  "ln -s /dev/ttyUSB0 COM1" "/dev/ttyACM0" "dialout" "ModemManager" "ID_MM_DEVICE_IGNORE"; do
+  "ln -s /dev/ttyUSB0 COM1" "/dev/ttyACM0" "dialout" "ModemManager" "ID_MM_DEVICE_IGNORE" \
+  "--dial" "tel: link (RFC 3966)" ";ext="; do
   grep -qF -- "$phrase" <<<"$qd321_text" || fail "qd321(1) does not say: $phrase"
 done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" "SEE ALSO"; do
@@ -51,7 +52,8 @@ for phrase in "telorin import" "vCard (2.1, 3.0 or 4.0)" "Phone 1 - Value" " :::
   grep -qF -- "$phrase" <<<"$lists_text" || fail "telorin-lists(1) does not say: $phrase"
 done
 telorin_text=$(rendered telorin | tr -s ' \n' '  ')
-for phrase in "--demo" "telorin-modem(1)" "only when it has none" "is left alone" "until qd321 ends"; do
+for phrase in "--demo" "telorin-modem(1)" "only when it has none" "is left alone" "until qd321 ends" \
+  "qd321 --dial" "telorin-dial.desktop"; do
   grep -qF -- "$phrase" <<<"$telorin_text" || fail "telorin(1) does not say: $phrase"
 done
 qdren_text=$(tr -s ' \n' '  ' <<<"$qdren_page")
@@ -73,7 +75,19 @@ check_tree() {
   for page in "${pages[@]}"; do
     cmp -s "$top/man/$page.1" "$root/share/man/man1/$page.1" || fail "$page.1 not installed in $root"
   done
+  cmp -s "$top/data/telorin-dial.desktop" "$root/share/applications/telorin-dial.desktop" ||
+    fail "telorin-dial.desktop not installed in $root"
 }
+
+# The desktop entry: valid, a hidden terminal program for tel: and callto:
+# links that runs the launcher's dial.
+entry=$top/data/telorin-dial.desktop
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+for line in "Exec=telorin dial %u" "Terminal=true" "NoDisplay=true" \
+  "MimeType=x-scheme-handler/tel;x-scheme-handler/callto;"; do
+  grep -qxF -- "$line" "$entry" || fail "telorin-dial.desktop lacks the line $line"
+done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check_tree "$work/prefix"

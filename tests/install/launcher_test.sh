@@ -152,8 +152,20 @@ expect_record "$work/nomodem"
 grep -q "^telorin: the simulated modem did not start" <<<"$err" || fail "without the modem it said: $err"
 mv "$work/modem.saved" "$prefix/bin/telorin-modem"
 
+# dial: the number or link goes to qd321's --dial as one argument, in the
+# data directory, with -d and --demo as for any start.
+launch XDG_DATA_HOME="$work/xdg" "$prefix/bin/telorin" dial "tel:+1-555-555-0101;ext=2" ||
+  fail "telorin dial ended with $?"
+expect_record "$work/xdg/telorin" "arg:--dial" "arg:tel:+1-555-555-0101;ext=2"
+launch "$prefix/bin/telorin" -d "$work/own" dial "+1 (555) 555-0101" || fail "telorin -d dial ended with $?"
+expect_record "$work/own" "arg:--dial" "arg:+1 (555) 555-0101"
+launch "$prefix/bin/telorin" -d "$work/dialdemo" --demo dial 555-0104 || fail "telorin --demo dial ended with $?"
+expect_record "$work/dialdemo" "arg:--dial" "arg:555-0104"
+case $(com1_seen) in /dev/pts/*) ;; *) fail "--demo dial: COM1 was $(com1_seen)" ;; esac
+link_gone "$work/dialdemo/COM1" || fail "COM1 still there after the demo dial"
+
 # Wrong use: status 2 and qd321 is not started.
-for args in "-x" "-d" "--ring-from"; do
+for args in "-x" "-d" "--ring-from" "dial" "dial 1 2"; do
   status=0
   launch "$prefix/bin/telorin" $args 2>/dev/null || status=$?
   [ "$status" -eq 2 ] || fail "telorin $args ended with $status, wanted 2"
@@ -195,6 +207,11 @@ mv "$real_qd321" "$prefix/bin/qd321"
 status=0
 err=$(launch "$prefix/bin/telorin" -d "$work/real" </dev/null 2>&1 >/dev/null) || status=$?
 [ "$status" -eq 2 ] && grep -q '^qd321: ' <<<"$err" || fail "real qd321: status $status, said: $err"
+# A link that is no number is refused in one line, status 2.
+status=0
+err=$(launch "$prefix/bin/telorin" -d "$work/real" dial mailto:a@b </dev/null 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 2 ] && [ "$err" = 'qd321: --dial: a link of the kind "mailto" is not a telephone number (tel:, callto:, sip:)' ] ||
+  fail "telorin dial mailto: status $status, said: $err"
 
 [ "$failures" -eq 0 ] && echo "launcher: all checks passed"
 exit "$failures"

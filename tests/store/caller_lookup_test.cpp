@@ -60,6 +60,39 @@ TEST(ListNameForNumber, EmptyAndBrokenListsArePassedOver) {
   EXPECT_EQ(ListNameForNumber(PhoneList{}, "qd.lst", "5550101"), "Found");
 }
 
+TEST(ListNameForNumber, InTheLineCountrysTermsAFullMatchBeatsAShortOneAnywhere) {
+  testing::ScratchDir dir;
+  const LineCountry uk{"44", "00", "0"}, us{"1", "011", "1"};
+  const PhoneList current = ListOf({{"Short Sam", "555-0101"}, {"London", "+44 20 7946 0000"}});
+  dir.Write("a.lst", FormatList(ListOf({{"Another Sam", "555-0101"}})));
+  dir.Write("b.lst",
+            FormatList(ListOf({{"Full Fay", "+1 (555) 555-0101"}, {"Dublin", "+353 1 234 5678"}})));
+  dir.Write("c.lst", FormatList(ListOf({{"Washington", "+1 207 946 0000"}})));
+  struct Case {
+    LineCountry line;
+    const char* reported;
+    const char* name;
+  } cases[] = {
+      {uk, "02079460000", "London"},
+      {uk, "442079460000", "London"},
+      {uk, "+442079460000", "London"},
+      {uk, "00442079460000", "London"},
+      {us, "5555550101", "Full Fay"},  // the short entries before it do not win
+      {us, "15555550101", "Full Fay"},
+      {us, "2079460000", "Washington"},  // the London entry ends the same
+      {us, "011442079460000", "London"},
+      {us, "5550101", "Short Sam"},  // short on both sides: the first, as ever
+      {uk, "0035312345678", "Dublin"},
+      {uk, "0015550109999", ""},
+      {uk, "2345678", "Dublin"},  // only the last digits: a short match
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ListNameForNumber(current, "qd.lst", c.reported, c.line), c.name) << c.reported;
+  // Without a country the first entry whose last digits agree, as ever.
+  EXPECT_EQ(ListNameForNumber(current, "qd.lst", "5555550101"), "Short Sam");
+  EXPECT_EQ(ListNameForNumber(current, "qd.lst", "2079460000"), "London");
+}
+
 TEST(OtherLists, OneCallReadsTheListsOnceAtItsFirstLookup) {
   testing::ScratchDir dir;
   const PhoneList current = ListOf({{"Hardware store", "555-0100"}});
