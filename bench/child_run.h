@@ -1,5 +1,6 @@
-// Another program run to its end, for benchmarks: wall time, peak memory (the
-// child's maximum resident set) and exit status.
+// Runs a program as a child process and measures it: wall time, peak memory
+// (the child's maximum resident set) and exit status. Standard output goes to
+// /dev/null.
 #pragma once
 
 #include <fcntl.h>
@@ -14,7 +15,7 @@
 
 extern char** environ;
 
-namespace telorin::bench {
+namespace {
 
 struct Run {
   double ms = 0;
@@ -22,23 +23,17 @@ struct Run {
   int status = -1;
 };
 
-// Runs args[0] (a path) with its standard output, and with `quiet` its
-// standard error too, sent to /dev/null.
-inline Run RunChild(const std::vector<std::string>& args, bool quiet = false) {
+inline Run RunChild(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   Run run;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-  }
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return run;
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
@@ -50,4 +45,4 @@ inline Run RunChild(const std::vector<std::string>& args, bool quiet = false) {
   return run;
 }
 
-}  // namespace telorin::bench
+}  // namespace

@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using telorin::bench::Run;
-using telorin::bench::RunChild;
 
 // A photo's base64 text of about `bytes` bytes.
 std::string Base64(std::mt19937& rng, std::size_t bytes) {
@@ -126,7 +124,7 @@ void Report(const std::string& what, const std::vector<std::string>& args, const
   for (int i = 0; i < runs; ++i) {
     fs::remove_all(dir);
     fs::create_directory(dir);
-    all.push_back(RunChild(args, true));
+    all.push_back(RunChild(args));
   }
   std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.ms < b.ms; });
   long rss = 0;

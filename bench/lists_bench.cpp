@@ -3,9 +3,14 @@
 // and CSV; the list keeps 300) into an empty directory, and to export a
 // 100,000-record call log as CSV. Prints figures; asserts nothing.
 // Usage: lists_bench PATH-TO-telorin-lists
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,15 +19,12 @@
 #include <vector>
 
 #include "child_run.h"
+#include "generated_log.h"
 #include "dialtext/call_log.h"
-#include "dialtext/date_time_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using telorin::bench::Run;
-using telorin::bench::RunChild;
 
 void Write(const fs::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
@@ -92,20 +94,7 @@ std::string Csv(std::mt19937& rng) {
 std::string Log(std::mt19937& rng) {
   std::string out = telorin::CallLogHeader();
   out.reserve(100000 * 130);
-  for (int i = 0; i < 100000; ++i) {
-    telorin::CallRecord r;
-    r.logName = i % 50 == 0 ? telorin::kIncomingCall : "Entry number " + std::to_string(i % 300);
-    r.dialText =
-        r.logName == telorin::kIncomingCall ? r.logName : "555-" + std::to_string(1000 + i % 9000);
-    char date[11], time[9];
-    std::snprintf(date, sizeof date, "%02d-%02d-%04d", 1 + i % 12, 1 + i % 28, 1994 + i % 30);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", i % 24, i % 60, (i * 7) % 60);
-    r.startDate = date;
-    r.startTime = time;
-    r.callLength = telorin::CallLengthText(static_cast<std::int64_t>(rng() % 7200));
-    if (i % 4 == 0) r.notes = {"Asked about the order", "Call back on Monday"};
-    out += telorin::CallLogRecord(r);
-  }
+  for (int i = 0; i < 100000; ++i) out += telorin::CallLogRecord(GeneratedCall(i, rng));
   return out;
 }
 

@@ -1,10 +1,13 @@
-// Line splitting and the name-mask matcher on arbitrary bytes.
+// Line splitting (whole and streamed) and the name-mask matcher on arbitrary bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/line_reader.h"
 
 namespace {
 
@@ -42,6 +45,21 @@ void CheckLines(const std::string& data) {
     joined += line + "\r\n";
   }
   Check(joined == Normalised(data));
+  // Read as a stream in pieces of any size: the same lines (none is cut at
+  // the reader's longest line in an input this size).
+  if (data.size() > telorin::LineReader::kMaxLine) return;
+  const std::size_t piece = data.empty() ? 1 : 1 + static_cast<unsigned char>(data[0]) % 7;
+  std::size_t at = 0;
+  telorin::LineReader reader([&](char* buf, std::size_t n) {
+    const std::size_t take = std::min({n, piece, data.size() - at});
+    data.copy(buf, take, at);
+    at += take;
+    return take;
+  });
+  std::vector<std::string> streamed;
+  std::string line;
+  while (reader.Next(line)) streamed.push_back(line);
+  Check(streamed == telorin::files::SplitLines(data));
 }
 
 void CheckMask(const std::string& mask, const std::string& name) {

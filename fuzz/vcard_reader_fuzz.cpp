@@ -10,6 +10,7 @@
 
 #include "contacts/import.h"
 #include "contacts/vcard.h"
+#include "contacts/vcard_writer.h"
 #include "platform/cp437.h"
 #include "platform/cp437_translit.h"
 #include "platform/letters.h"

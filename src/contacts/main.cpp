@@ -15,6 +15,7 @@
 #include "dialtext/call_log_reader.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "store/fresh_save.h"
 #include "store/phone_list.h"
@@ -35,10 +36,6 @@ constexpr char kHelp[] =
     "the list NAME.lst (default qd); export writes a list as UTF-8 CSV or vCard\n"
     "3.0; log writes the call log NAME.log as UTF-8 CSV. Output goes to standard\n"
     "output unless -o names a file.\n";
-
-// A call log only grows: it is read with a cap of its own, far above the
-// lists' (100,000 calls take about 12 MB).
-constexpr std::size_t kMaxLogBytes = 256 * 1024 * 1024;
 
 // A wrong command line.
 struct UsageError {
@@ -232,15 +229,39 @@ int Export(CommandLine line) {
   return 0;
 }
 
+// Standard output as a sink; throws Failure when it cannot be written.
+class StdoutSink : public files::Sink {
+ public:
+  void Write(std::string_view bytes) override {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      throw Failure("cannot write to standard output");
+    }
+  }
+};
+
+// A log of any size, read and written one record at a time.
 int Log(CommandLine line) {
   if (line.output) line.output = Anchored(*line.output);
   EnterDirectory(line.dir);
-  const std::string file = files::ResolveName(line.list + ".log");
-  const CallLogRead read = ReadCallLog(files::ReadAll(file, kMaxLogBytes));
-  if (read.badLine != 0) {
-    throw InputError{file + ":" + std::to_string(read.badLine) + ": " + read.problem};
+  files::InFile log(line.list + ".log");
+  CallLogReader reader(log.Lines(), [&log](const CallLogSkip& skip) {
+    const std::string left =
+        skip.recordLine > 0 ? "left out the call record of line " + std::to_string(skip.recordLine)
+                            : "passed over up to the next call record";
+    std::fprintf(stderr, "telorin-lists: %s:%d: %s; %s\n", log.Name().c_str(), skip.line,
+                 skip.problem.c_str(), left.c_str());
+  });
+  const files::Filler fill = [&reader](files::Sink& out) {
+    out.Write(CallLogCsvHeader());
+    while (std::optional<LoggedCall> call = reader.Next()) out.Write(CallLogCsvRow(*call));
+  };
+  if (line.output) {
+    files::ReplaceStreamed(*line.output, fill, files::Access::kKeep);
+  } else {
+    StdoutSink out;
+    fill(out);
+    if (std::fflush(stdout) != 0) throw Failure("cannot write to standard output");
   }
-  WriteOutput(line, CallLogAsCsv(read.calls));
   return 0;
 }
 

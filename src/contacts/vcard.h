@@ -1,5 +1,5 @@
 // vCard 2.1, 3.0 and 4.0 as phones, mail programs and web address books write
-// them, and vCard 3.0 as the list's export.
+// them.
 #pragma once
 
 #include <string>
@@ -31,9 +31,5 @@ void ReadVcards(ByteSource source, const ContactSinks& sinks);
 
 // All the contacts of a vCard text; a card that cannot be read is a ReadError.
 std::vector<Contact> ReadVcards(std::string_view text);
-
-// A vCard 3.0 card (CR LF line ends, folded at 75 bytes) with FN, N, TEL and,
-// when there is one, NOTE. UTF-8 text.
-std::string VcardCard(const std::string& name, const std::string& note, const std::string& number);
 
 }  // namespace telorin::contacts

@@ -6,6 +6,7 @@
 #include "dialtext/call_log.h"
 #include "platform/clock_text.h"
 #include "platform/cp437.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "program/paint.h"
 #include "program/state.h"
@@ -79,7 +80,8 @@ void AppendLogRecord(Program& p, const CallRecord& record) {
   if (!files::Exists(log)) files::Replace(log, CallLogHeader());
   // A failed append leaves the log as it was and goes back to the list.
   p.Arm(MainListScreen);
-  files::Append(log, CallLogRecord(record));
+  // A record cut short by a kill gets its line end; only the last byte is read.
+  files::Append(log, LineEndBefore(files::LastByte(log)) + CallLogRecord(record));
 }
 
 Step EndCall(Program& p) {

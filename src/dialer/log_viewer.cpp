@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/line_reader.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/problem_screen.h"
@@ -17,23 +19,28 @@ constexpr const char* kBuiltInViewer = "TYPE";
 constexpr const char* kPressAnyKey = "Press any key to continue...";
 constexpr Colour kPagerColour = palette::kWhiteOnBlue;
 
-// The pause between pages and at the end.
-void WaitForReader(Program& p, Teletype& tty) {
+// The pause between pages and at the end; false when the reader pressed ESC
+// to leave.
+bool WaitForReader(Program& p, Teletype& tty) {
   tty.Write(kPressAnyKey);
-  p.tk.kb.WaitKey();
+  return p.tk.kb.WaitKey() != key::kEsc;
 }
 
-Step Page(Program& p, const std::string& log) {
+// Pages the log as it is read, a line at a time: a log of any size opens at
+// once and takes no more memory than a line.
+Step Page(Program& p, files::InFile& log) {
   Teletype tty(p.machine.Screen(), kPagerColour);
   tty.Home(1);
   int counter = 0;
-  for (const std::string& line : files::SplitLines(log)) {
+  LineReader lines = log.Lines();
+  std::string line;
+  while (lines.Next(line)) {
     tty.Write(line);
     tty.LineEnd();
     if (++counter < kPagerLines) continue;
     counter = 0;
     const int row = tty.Row();
-    WaitForReader(p, tty);
+    if (!WaitForReader(p, tty)) return ReloadAndShowList;
     tty.Home(row);
     tty.Write(std::string(80, ' '));
     tty.Home(row);
@@ -79,10 +86,13 @@ void Teletype::ScrollUp() {
 
 void Teletype::ShowCursor() { screen_.SetCursor(row_, col_ > kScreenCols ? kScreenCols : col_); }
 
-std::string Utf8Log(const std::string& log) {
-  std::string out;
-  for (const std::string& line : files::SplitLines(log)) out += Utf8FromCp437(line) + "\n";
-  return out;
+void WriteUtf8Log(files::InFile& log, files::Sink& out) {
+  LineReader lines = log.Lines();
+  std::string line;
+  while (lines.Next(line)) {
+    out.Write(Utf8FromCp437(line));
+    out.Write("\n");
+  }
 }
 
 std::vector<std::string> ViewerCommand(const std::string& viewer, const std::string& logName) {
@@ -101,14 +111,17 @@ std::vector<std::string> ViewerCommand(const std::string& viewer, const std::str
 Step ViewLog(Program& p) {
   p.Arm(ReloadAndShowList);
   p.port.reset();  // every file closed
-  // No log yet: the failure to read it ends the operation through the trap.
-  std::string log = files::ReadAll(LogFileName(p));
+  // No log yet: the failure to open it ends the operation through the trap.
+  files::InFile log(LogFileName(p));
   const bool builtIn = p.settings().viewer == kBuiltInViewer;
-  const std::string logName = files::ResolveName(LogFileName(p));
+  const std::string& logName = log.Name();
   // Made before anything is cleared, so a copy that cannot be made goes back
   // to the list through the trap.
   std::optional<files::ScratchCopy> copy;
-  if (!builtIn && p.machine.Utf8Text()) copy.emplace(logName + kViewerCopySuffix, Utf8Log(log));
+  if (!builtIn && p.machine.Utf8Text()) {
+    copy.emplace(logName + kViewerCopySuffix,
+                 [&log](files::Sink& out) { WriteUtf8Log(log, out); });
+  }
   p.Arm(MissingFilesScreen);
   for (PhoneEntry& e : p.phoneList.entries) {
     e.name.clear();

@@ -10,6 +10,10 @@
 
 namespace telorin {
 
+namespace files {
+class InFile;
+class Sink;
+}  // namespace files
 struct Program;
 class TextScreen;
 
@@ -41,9 +45,10 @@ class Teletype {
 // (before the process id; see files::ScratchCopy).
 constexpr const char* kViewerCopySuffix = ".utf8";
 
-// The log as an outside viewer on a UTF-8 terminal reads it: every CP437
-// character in UTF-8, each line ended by LF.
-std::string Utf8Log(const std::string& log);
+// The log as an outside viewer on a UTF-8 terminal reads it (every CP437
+// character in UTF-8, each line ended by LF), written as the log is read, a
+// line at a time.
+void WriteUtf8Log(files::InFile& log, files::Sink& out);
 
 // The outside viewer's command: the words of the viewer setting (a program
 // and its options, split at blanks; no shell) and the log's name as it is on

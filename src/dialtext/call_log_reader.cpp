@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "dialtext/date_time_text.h"
-#include "platform/files.h"
 #include "platform/letters.h"
 
 namespace telorin {
@@ -94,57 +94,145 @@ std::optional<long long> LengthOf(const std::string& text) {
   return *hours * 3600LL + *minutes * 60LL + *seconds;
 }
 
-bool IsHeader(const std::vector<std::string>& lines) {
-  return lines.size() >= 2 && lines[0].starts_with("Name ") && !lines[1].empty() &&
-         lines[1].find_first_not_of(kDoubleBar) == std::string::npos;
+bool IsDoubleBars(const std::string& line) {
+  return !line.empty() && line.find_first_not_of(kDoubleBar) == std::string::npos;
+}
+
+constexpr std::size_t kNameLineLength = 78;
+
+// The name line's fields into `call`; the problem when it is not one.
+std::optional<std::string> ReadNameLine(const std::string& main, LoggedCall& call) {
+  if (main.size() < kNameLineLength) return "a call record's name line is too short";
+  auto date = DateOf(main.substr(41, 12));
+  if (!date) return "no date at column 42";
+  auto start = TimeOf(main.substr(56, 11));
+  if (!start) return "no start time at column 57";
+  auto seconds = LengthOf(main.substr(70));
+  if (!seconds) return "no call length at column 71";
+  call.name = TrimRight(main.substr(0, 36));
+  call.date = *date;
+  call.start = *start;
+  call.seconds = *seconds;
+  return std::nullopt;
+}
+
+bool IsNameLine(const std::string& line) {
+  LoggedCall ignored;
+  return !line.starts_with("  ") && !ReadNameLine(line, ignored);
 }
 
 }  // namespace
 
+CallLogReader::CallLogReader(LineReader lines, std::function<void(const CallLogSkip&)> onSkip)
+    : lines_(std::move(lines)), onSkip_(std::move(onSkip)) {}
+
+const std::string* CallLogReader::Peek(std::size_t ahead) {
+  while (ahead_.size() <= ahead && !ended_) {
+    std::string line;
+    if (!lines_.Next(line)) {
+      ended_ = true;
+      break;
+    }
+    ahead_.push_back(std::move(line));
+  }
+  return ahead < ahead_.size() ? &ahead_[ahead] : nullptr;
+}
+
+void CallLogReader::Take() {
+  ahead_.pop_front();
+  ++taken_;
+}
+
+void CallLogReader::Skip(int line, int recordLine, const std::string& problem) {
+  if (onSkip_) onSkip_(CallLogSkip{line, recordLine, problem});
+}
+
+// Passes over lines up to an empty line or a name line; false at the end.
+bool CallLogReader::Resync() {
+  while (const std::string* line = Peek()) {
+    if (line->empty()) return true;
+    if (IsNameLine(*line)) {
+      atRecordStart_ = true;
+      return true;
+    }
+    Take();
+  }
+  return false;
+}
+
+std::optional<LoggedCall> CallLogReader::Next() {
+  if (!started_) {
+    started_ = true;
+    const std::string* first = Peek();
+    const std::string* second = Peek(1);
+    if (first && second && first->starts_with("Name ") && IsDoubleBars(*second)) {
+      Take();
+      Take();
+    }
+  }
+  for (;;) {
+    const std::string* line = Peek();
+    if (!line) return std::nullopt;
+    const int start = taken_ + 1;  // where this record begins
+    if (!atRecordStart_) {
+      if (!line->empty()) {
+        Skip(start, 0, "an empty line should begin a call record");
+        Take();
+        if (!Resync()) return std::nullopt;
+        continue;
+      }
+      while ((line = Peek()) && line->empty()) Take();
+      if (!line) return std::nullopt;  // blank lines at the end
+    }
+    atRecordStart_ = false;
+    LoggedCall call;
+    call.line = taken_ + 1;
+    if (!Peek(1)) {
+      Skip(start, 0, "a call record ends early");
+      Take();
+      return std::nullopt;
+    }
+    if (std::optional<std::string> problem = ReadNameLine(*line, call)) {
+      Skip(call.line, call.line, *problem);
+      Take();
+      if (!Resync()) return std::nullopt;
+      continue;
+    }
+    Take();
+    const std::string* numberLine = Peek();
+    if (!numberLine->starts_with(kNumberLabel)) {
+      Skip(taken_ + 1, call.line, "no \"Telephone number:\" line after the name line");
+      if (!Resync()) return std::nullopt;
+      continue;
+    }
+    call.number = numberLine->substr(std::string(kNumberLabel).size());
+    Take();
+    bool whole = true;
+    while ((line = Peek()) && !line->empty()) {
+      if (!line->starts_with("  ")) {
+        Skip(taken_ + 1, call.line,
+             "a line that is neither a note (two blanks first) nor a new call record");
+        whole = false;
+        break;
+      }
+      call.notes.push_back(line->substr(2));
+      Take();
+    }
+    if (whole) return call;
+    if (!Resync()) return std::nullopt;
+  }
+}
+
 CallLogRead ReadCallLog(const std::string& contents) {
   CallLogRead read;
-  const std::vector<std::string> lines = files::SplitLines(contents);
-  std::size_t i = IsHeader(lines) ? 2 : 0;
-  auto fail = [&](std::size_t index, const std::string& problem) {
-    read.badLine = static_cast<int>(index) + 1;
-    read.problem = problem;
-    return read;
-  };
-  while (i < lines.size()) {
-    if (!lines[i].empty()) return fail(i, "an empty line should begin a call record");
-    std::size_t next = i;
-    while (next < lines.size() && lines[next].empty()) ++next;
-    if (next == lines.size()) break;  // blank lines at the end
-    if (i + 2 >= lines.size()) return fail(i, "a call record ends early");
-    const std::string& main = lines[i + 1];
-    LoggedCall call;
-    call.line = static_cast<int>(i) + 2;
-    if (main.size() < 78) return fail(i + 1, "a call record's name line is too short");
-    call.name = TrimRight(main.substr(0, 36));
-    auto date = DateOf(main.substr(41, 12));
-    if (!date) return fail(i + 1, "no date at column 42");
-    auto start = TimeOf(main.substr(56, 11));
-    if (!start) return fail(i + 1, "no start time at column 57");
-    auto seconds = LengthOf(main.substr(70));
-    if (!seconds) return fail(i + 1, "no call length at column 71");
-    call.date = *date;
-    call.start = *start;
-    call.seconds = *seconds;
-    const std::string& numberLine = lines[i + 2];
-    if (!numberLine.starts_with(kNumberLabel)) {
-      return fail(i + 2, "no \"Telephone number:\" line after the name line");
+  CallLogReader reader(LineReader(TextSource(contents)), [&read](const CallLogSkip& skip) {
+    if (read.skipped.empty()) {
+      read.badLine = skip.line;
+      read.problem = skip.problem;
     }
-    call.number = numberLine.substr(std::string(kNumberLabel).size());
-    i += 3;
-    while (i < lines.size() && !lines[i].empty()) {
-      if (!lines[i].starts_with("  ")) {
-        return fail(i, "a line that is neither a note (two blanks first) nor a new call record");
-      }
-      call.notes.push_back(lines[i].substr(2));
-      ++i;
-    }
-    read.calls.push_back(std::move(call));
-  }
+    read.skipped.push_back(skip);
+  });
+  while (std::optional<LoggedCall> call = reader.Next()) read.calls.push_back(std::move(*call));
   return read;
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,9 +88,13 @@ void RemoveLeftovers(const std::vector<std::string>& masks);
 // that name left by an earlier process with the same id goes first; a link is
 // never followed) and owner-only (0600), removed when the object goes. Throws
 // Failure when it cannot be written, and then leaves nothing.
+class Sink;  // file_stream.h
+
 class ScratchCopy {
  public:
   ScratchCopy(const std::string& name, const std::string& contents);
+  // The same with contents written piece by piece (file_stream.h).
+  ScratchCopy(const std::string& name, const std::function<void(Sink&)>& fill);
   ~ScratchCopy();
   ScratchCopy(const ScratchCopy&) = delete;
   ScratchCopy& operator=(const ScratchCopy&) = delete;
@@ -147,13 +153,49 @@ struct DirEntry {
 // when the directory cannot be read.
 std::vector<DirEntry> MatchingEntries(const std::string& mask);
 
+// The name of the save lock's file in the working directory: hidden, and
+// matched by none of the program's masks.
+constexpr const char* kSaveLockFile = ".telorin.lock";
+
+// Told what the save lock does beyond being taken at once. One watcher serves
+// the process; without one, what it is told goes to standard error.
+class SaveLockWatcher {
+ public:
+  virtual ~SaveLockWatcher() = default;
+  // No lock can be had here (the file system cannot lock, or the lock file
+  // cannot be opened): saves go on without it. Told once per process, with
+  // the reason, after the lock object is made (it holds nothing then).
+  virtual void Unlocked(const std::string& why) = 0;
+  // Another program has held the lock for a second or more; told again each
+  // time the returned number of milliseconds (1 or more) has passed while the
+  // wait goes on. `holder` names it ("pid 4242 telorin-lists") when the
+  // holder wrote its name into the lock file, else is empty. Must not throw.
+  virtual int Waiting(const std::string& holder) = 0;
+  // The wait that Waiting was told of is over: the lock is held. Must not throw.
+  virtual void Waited() = 0;
+};
+
+// Makes `watcher` the process's (nullptr: standard error); returns the one before.
+SaveLockWatcher* WatchSaveLock(SaveLockWatcher* watcher);
+
+// Thrown when a process that holds the save lock asks for it again: one save
+// inside another is a fault of the program, never a wait.
+class SaveLockHeldTwice : public std::logic_error {
+ public:
+  SaveLockHeldTwice() : std::logic_error("the save lock is already held by this process") {}
+};
+
 // The working directory's save lock, held while the object lives. Every
 // program of the project that changes a data file holds it around reading
 // the file fresh, applying its one change and replacing the file, so two
 // programs on one directory never undo each other's saves. One lock serves
 // every file of the directory (a replaced file is a new inode, so a lock on
-// the file itself would not carry over). Waits in the kernel until the lock
-// is free; throws Failure when the directory cannot be opened or locked.
+// the file itself would not carry over): flock on kSaveLockFile, opened for
+// reading and writing (as a lock on NFS needs), owner-only, never through a
+// link; the holder writes its pid and name into it. Waits in the kernel until
+// the lock is free, telling the watcher while it waits. Where no lock can be
+// had, the object holds none and the save goes on (the watcher is told once).
+// Throws SaveLockHeldTwice when this process holds the lock already.
 class SaveLock {
  public:
   SaveLock();
@@ -161,7 +203,13 @@ class SaveLock {
   SaveLock(const SaveLock&) = delete;
   SaveLock& operator=(const SaveLock&) = delete;
 
+  // False when no lock could be had and the save goes on without one.
+  bool Held() const { return fd_ >= 0; }
+
  private:
+  // Locks the opened lock file (-1: none could be opened), or tells why not;
+  // `fd` becomes -1 where it is closed.
+  void Take(int& fd);
   int fd_ = -1;
 };
 

@@ -11,6 +11,7 @@
 #include "program/call_state.h"
 #include "program/flow.h"
 #include "program/incoming_state.h"
+#include "program/save_notices.h"
 #include "store/phone_list.h"
 #include "store/settings.h"
 #include "store/world_number.h"
@@ -28,6 +29,7 @@ struct Program {
 
   Machine& machine;
   Toolkit tk;
+  SaveNotices saveNotices{machine, tk};
 
   // The armed error trap: where the next failure continues.
   Step trap;

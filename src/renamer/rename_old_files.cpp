@@ -1,6 +1,9 @@
 #include "renamer/rename_old_files.h"
 
+#include <optional>
+
 #include "filecmd/filecmd.h"
+#include "platform/files.h"
 
 namespace telorin::renamer {
 
@@ -23,6 +26,12 @@ constexpr const char* kOutputFile = "MARDOW.TMP";
 }  // namespace
 
 void RenameOldFiles() noexcept {
+  // Not while another program saves; a lock that cannot be made is gone without.
+  std::optional<files::SaveLock> lock;
+  try {
+    lock.emplace();
+  } catch (...) {
+  }
   for (const RenameStep& step : kSteps) {
     try {
       filecmd::RenameByPattern(step.oldPattern, step.newPattern);

@@ -49,8 +49,9 @@ Step LeaveConfigScreen(Program& p) {
 }
 
 // Stores and checks the form values. On a failed check: a beep and the field
-// to start at again; otherwise the file is written and 0 returned.
-int ValidateSettings(Program& p) {
+// to start at again; otherwise the fields changed from `shown` are saved and 0
+// returned.
+int ValidateSettings(Program& p, const Settings& shown) {
   ConfigFormValues values;
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = p.formValues[i];
   int failed = CheckSettings(values, p.settings());
@@ -58,7 +59,7 @@ int ValidateSettings(Program& p) {
     p.machine.Beep();
     return failed;
   }
-  SaveSettingsForm(p);
+  SaveSettingsForm(p, shown);
   return 0;
 }
 
@@ -69,6 +70,7 @@ Step ConfigScreen(Program& p) {
   DrawConfigWindow(p);
   p.tk.kb.SetMousePosition(12, 67);
   FillDefaults(p.settings());
+  const Settings shown = p.settings();
   ConfigForm(p);
   int startField = 1;
   ConfigFormValues initial = FormValuesFrom(p.settings());
@@ -82,7 +84,7 @@ Step ConfigScreen(Program& p) {
     int button = 0;
     p.tk.input.EditForm(kForm, field, "", refresh, key, p.formValues, button);
     if (key == leave::kEsc) return LeaveConfigScreen;
-    startField = ValidateSettings(p);
+    startField = ValidateSettings(p, shown);
   }
   return ReloadAndShowList;
 }

@@ -71,7 +71,8 @@ Step MacroEditor(Program& p) {
   p.tk.kb.SetMousePosition(14, 78);
   p.tk.wind.DiscardWindow(kWindow);
   p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
-  std::vector<std::string> values(p.config.macros.begin(), p.config.macros.end());
+  const MacroTable shown = p.config.macros;
+  std::vector<std::string> values(shown.begin(), shown.end());
   int field = 1;
   int refresh = 0;
   int key = 0;
@@ -82,7 +83,7 @@ Step MacroEditor(Program& p) {
   for (int k = 0; k < kMacroCount; ++k) {
     macros[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k)];
   }
-  SaveMacros(p, macros);
+  SaveMacros(p, shown, macros);
   return ReloadAndShowList;
 }
 

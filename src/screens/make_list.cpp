@@ -108,7 +108,10 @@ Step MakeList(Program& p) {
       }
     }
     p.tk.kb.PlaceCursor(1, 1);
-    filecmd::DeleteFile(fileName);
+    {
+      files::SaveLock lock;  // not while another program saves
+      filecmd::DeleteFile(fileName);
+    }
     return ReloadAndShowList;
   }
 }

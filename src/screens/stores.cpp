@@ -159,13 +159,22 @@ void SaveDialOption(Program& p, int DialOptions::*option, int value) {
   ChangeConfig(p, [&](Config& fresh) { fresh.options.*option = value; });
 }
 
-void SaveSettingsForm(Program& p) {
+void SaveSettingsForm(Program& p, const Settings& shown) {
   const Settings form = p.config.settings;
-  ChangeConfig(p, [&](Config& fresh) { fresh.settings = form; });
+  ChangeConfig(p, [&](Config& fresh) {
+    // The form showed the defaults in place of empty settings.
+    FillDefaults(fresh.settings);
+    for (const SettingRow& r : kSettingRows)
+      if (form.*r.member != shown.*r.member) fresh.settings.*r.member = form.*r.member;
+    SyncNumericCopies(fresh.settings);
+  });
 }
 
-void SaveMacros(Program& p, const MacroTable& macros) {
-  ChangeConfig(p, [&](Config& fresh) { fresh.macros = macros; });
+void SaveMacros(Program& p, const MacroTable& shown, const MacroTable& macros) {
+  ChangeConfig(p, [&](Config& fresh) {
+    for (std::size_t k = 0; k < macros.size(); ++k)
+      if (macros[k] != shown[k]) fresh.macros[k] = macros[k];
+  });
 }
 
 }  // namespace telorin

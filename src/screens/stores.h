@@ -52,12 +52,14 @@ void ReportEntryGone(Program& p);
 // missing-files screen.
 void LoadSettings(Program& p);
 // Saves of "qd.cnf" (owner-only access), each of one change: a dial option
-// set to `value`, the configuration form's settings as a whole, the macros.
-// The program's configuration becomes what the file holds. Each arms the
-// missing-files trap first.
+// set to `value`; the configuration form's settings (the program's, as
+// checked) that differ from those it showed when it opened (`shown`); the
+// macros that differ from those the editor showed. What the file holds
+// otherwise stays. The program's configuration becomes what the file holds.
+// Each arms the missing-files trap first.
 void SaveDialOption(Program& p, int DialOptions::*option, int value);
-void SaveSettingsForm(Program& p);
-void SaveMacros(Program& p, const MacroTable& macros);
+void SaveSettingsForm(Program& p, const Settings& shown);
+void SaveMacros(Program& p, const MacroTable& shown, const MacroTable& macros);
 
 // Removes the temporaries that saves of the program's files stopped by a kill
 // left behind (see files::RemoveLeftovers), and the copies of the log that

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "contacts/import.h"
 #include "fixture_text.h"
@@ -123,6 +125,58 @@ TEST(ListAsVcards, ImportedGivesTheSameNamesNotesAndNumbers) {
       EXPECT_EQ(got.number, want.number);
     }
   }
+}
+
+std::size_t CardCount(const std::string& cards) {
+  std::size_t n = 0;
+  for (std::size_t at = cards.find("BEGIN:VCARD"); at != std::string::npos;
+       at = cards.find("BEGIN:VCARD", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(ListAsVcards, EntriesImportMadeFromOneContactGoOutAsOneCard) {
+  const std::string longName = "Bartholomew Fitzgerald-Montgomery III";  // 37: cut in the list
+  const std::vector<Contact> contacts = {
+      {"René François", "Atelier", {{"+33 1 5555", "mobile"}, {"+33 1 6666", ""}, {"7", "work"}}},
+      {longName, "", {{"555 0101", "mobile"}, {"555 0102", "home"}}},
+      {"Solo Entry", "", {{"555 0103", "mobile"}}},
+      {"Two Unknown", "", {{"1", ""}, {"2", ""}}},
+  };
+  PhoneList list;
+  AddEntries(list, EntriesFor(contacts));
+  ASSERT_EQ(list.entries[0].name, "Ren\x82 Fran\x87ois (mobile)");
+  ASSERT_EQ(list.entries[1].name, "Ren\x82 Fran\x87ois (2)");
+  ASSERT_EQ(list.entries[3].name, "Bartholomew Fitzgerald-Mont (mobile)");
+  ASSERT_EQ(list.entries[4].name, "Bartholomew Fitzgerald-Montgo (home)");
+  // Look-alikes that are not one contact (another note, a type with a
+  // capital, a bracket inside a word) and a typed entry on its own.
+  for (const auto& [name, note] : std::vector<std::pair<std::string, std::string>>{
+           {"Ann Baker (mobile)", "Shop"},
+           {"Ann Baker (home)", "House"},
+           {"Bob Lee (Work)", ""},
+           {"Bob Lee (home)", ""},
+           {"Dot(mobile)", ""},
+           {"Dot(home)", ""},
+           {"Eve Ray (mobile)", ""}}) {
+    list.entries.push_back(MakeEntry(name, note, "555 0200", 0));
+  }
+  const std::string cards = ListAsVcards(list);
+  EXPECT_EQ(CardCount(cards), 4u + 7u);
+  EXPECT_TRUE(cards.starts_with(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:René François\r\nN:François;René;;;\r\n"
+      "TEL;TYPE=CELL:+33 1 5555\r\nTEL;TYPE=VOICE:+33 1 6666\r\nTEL;TYPE=WORK:7\r\n"
+      "NOTE:Atelier\r\nEND:VCARD\r\n"))
+      << cards;
+  EXPECT_NE(cards.find("FN:Bartholomew Fitzgerald-Montgo\r\n"), std::string::npos) << cards;
+  EXPECT_NE(cards.find("FN:Eve Ray (mobile)\r\nN:Ray;Eve;;;\r\nTEL;TYPE=CELL:555 0200\r\n"),
+            std::string::npos)
+      << cards;
+  EXPECT_NE(cards.find("FN:Ann Baker (home)\r\nN:Baker;Ann;;;\r\nTEL;TYPE=HOME:555 0200\r\n"),
+            std::string::npos)
+      << cards;
+  EXPECT_EQ(FormatList(ImportedIntoEmpty(cards)), FormatList(list));
 }
 
 TEST(CallLogAsCsv, EveryRecordOneRowWithItsSeconds) {

@@ -2,6 +2,7 @@
 // import writes (and keeps), the errors that write nothing, the exports, and
 // the save lock it shares with qd321.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "store/phone_list.h"
+#include "support/lock_holder.h"
 #include "support/run_program.h"
 #include "support/scratch_dir.h"
 
@@ -337,6 +339,31 @@ TEST(ListsImport, WaitsForAnotherProgramsSaveAndKeepsIt) {
   ::close(ready[1]);
 }
 
+// A holder stopped as Ctrl-Z stops a program: the import says once whom it
+// waits for, then saves when the holder has gone on and let go.
+TEST(ListsImport, AWaitForAStoppedHolderIsSaidInOneLine) {
+  ScratchDir dir;
+  dir.Write("a.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zed\r\nTEL:9\r\nEND:VCARD\r\n");
+  StoppedLockHolder holder;
+  ASSERT_TRUE(holder.Stopped());
+  // Goes on well after the import has waited its first second.
+  const pid_t waker = ::fork();
+  if (waker == 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    holder.Continue();
+    ::_exit(0);
+  }
+  const Outcome run = Lists({"import", "a.vcf"});
+  int status = 0;
+  ::waitpid(waker, &status, 0);
+  EXPECT_TRUE(holder.Ended());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "telorin-lists: waiting for another Telorin program (pid " +
+                         std::to_string(holder.Pid()) + " " + program_invocation_short_name +
+                         ") to finish saving...\n");
+  EXPECT_EQ(dir.Read("qd.lst"), Record("Zed", "", "9"));
+}
+
 TEST(ListsExport, CsvAndVcardToStandardOutputOrAFile) {
   ScratchDir dir;
   dir.Write("Qd.Lst", Fixture("mail30.lst"));
@@ -350,8 +377,10 @@ TEST(ListsExport, CsvAndVcardToStandardOutputOrAFile) {
   EXPECT_EQ(vcard.status, 0) << vcard.err;
   EXPECT_EQ(vcard.out, "");
   EXPECT_TRUE(dir.Read("out.vcf").starts_with(
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Baker (mobile)\r\nN:(mobile);Ann Baker;;;\r\n"
-      "TEL;TYPE=VOICE:+1 555 0102\r\nNOTE:Baker & Sons\\, Bakery\r\nEND:VCARD\r\n"))
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Baker\r\nN:Baker;Ann;;;\r\n"
+      "TEL;TYPE=CELL:+1 555 0102\r\nitem1.TEL;TYPE=VOICE:+1 555 0109\r\n"
+      "item1.X-ABLabel:boat\r\nTEL;TYPE=WORK:555 0104\r\nNOTE:Baker & Sons\\, Bakery\r\n"
+      "END:VCARD\r\n"))
       << dir.Read("out.vcf");
 
   // Exported as CSV and imported into an empty directory: the same file.
@@ -374,14 +403,42 @@ TEST(ListsLog, CallLogAsCsv) {
   ASSERT_EQ(Lists({"log", "qd", "--csv", "-o", "calls.csv"}).status, 0);
   EXPECT_EQ(dir.Read("calls.csv"), Fixture("calls.csv"));
 
+  // A line out of place leaves out the record it ends, with one warning.
   dir.Write("bad.log", Fixture("calls.log") + "stray\r\n");
-  const Outcome bad = Lists({"log", "bad", "--csv", "-o", "never.csv"});
-  EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(
-      bad.err,
-      "telorin-lists: bad.log:22: a line that is neither a note (two blanks first) nor a new call "
-      "record\n");
+  const Outcome bad = Lists({"log", "bad", "--csv", "-o", "some.csv"});
+  EXPECT_EQ(bad.status, 0);
+  EXPECT_EQ(bad.err,
+            "telorin-lists: bad.log:22: a line that is neither a note (two blanks first) nor a new "
+            "call record; left out the call record of line 20\n");
+  const std::string all = Fixture("calls.csv");
+  EXPECT_EQ(dir.Read("some.csv"), all.substr(0, all.rfind("\r\n", all.size() - 3) + 2));
+
+  const Outcome missing = Lists({"log", "none", "--csv", "-o", "never.csv"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "telorin-lists: cannot open none.log: No such file or directory\n");
   EXPECT_FALSE(dir.Has("never.csv"));
+}
+
+// A record cut short by a kill, and the next one appended right after it (as
+// a log written before line ends were mended holds it): every other record
+// goes out, and the warning names the line.
+TEST(ListsLog, ACutRecordIsLeftOutAndTheRestGoesOut) {
+  ScratchDir dir;
+  auto record = [](const std::string& name, const std::string& number) {
+    return CallLogRecord({name, number, "01-05-1994", "14:45:09", "OO:O3:12", {"a note"}});
+  };
+  const std::string a = record("Ann", "555-0101"), b = record("Bob", "555-0102"),
+                    c = record("Cy", "555-0103");
+  dir.Write("whole.log", CallLogHeader() + a + c);
+  dir.Write("qd.log", CallLogHeader() + a + b.substr(0, b.find("0102")) + c);
+  const Outcome whole = Lists({"log", "whole", "--csv"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const Outcome cut = Lists({"log", "qd", "--csv"});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.err,
+            "telorin-lists: qd.log:10: a line that is neither a note (two blanks first) nor a new "
+            "call record; left out the call record of line 8\n");
+  EXPECT_EQ(cut.out, whole.out);
 }
 
 // A log only grows: one past the lists' 8 MiB read cap still goes out whole.

@@ -1,4 +1,5 @@
 #include "contacts/vcard.h"
+#include "contacts/vcard_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,100 @@ TEST(ReadCallLog, ALineOutOfPlaceNamesItsNumber) {
     EXPECT_EQ(read.badLine, c.line) << c.problem;
     EXPECT_EQ(read.problem, c.problem);
   }
+}
+
+
+// A record cut short by a kill at any byte, then the next record appended
+// with (as the dialer now writes) or without a line end first: the records
+// around it are read whole, and the cut one is either read or left out with
+// one skip.
+TEST(CallLogReader, ARecordCutAnywhereLeavesTheOthersWhole) {
+  const std::string a = CallLogRecord(Record("Ann", "555-0101", "01-05-1994", "14:45:09", 192, {"a"}));
+  const std::string b =
+      CallLogRecord(Record("Bob", "555-0102", "01-06-1994", "09:00:00", 61, {"first", "second"}));
+  const std::string c = CallLogRecord(Record("Cy", "555-0103", "01-07-1994", "10:00:00", 5, {}));
+  for (bool lineEndFirst : {false, true}) {
+    for (std::size_t cut = 1; cut < b.size(); ++cut) {
+      const std::string head = CallLogHeader() + a + b.substr(0, cut);
+      const std::string log =
+          head + (lineEndFirst ? LineEndBefore(head.back()) : std::string()) + c;
+      const CallLogRead read = ReadCallLog(log);
+      SCOPED_TRACE(::testing::Message() << "cut at " << cut << (lineEndFirst ? " +CRLF" : ""));
+      ASSERT_GE(read.calls.size(), 2u);
+      ASSERT_LE(read.calls.size(), 3u);
+      EXPECT_EQ(read.calls.front().name, "Ann");
+      EXPECT_EQ(read.calls.front().notes, std::vector<std::string>{"a"});
+      EXPECT_EQ(read.calls.back().name, "Cy");
+      EXPECT_EQ(read.calls.back().seconds, 5);
+      EXPECT_TRUE(read.calls.back().notes.empty());
+      if (read.calls.size() == 3) {
+        EXPECT_EQ(read.calls[1].name, "Bob");
+        EXPECT_TRUE(read.skipped.empty()) << read.problem;
+      } else {
+        EXPECT_LE(read.skipped.size(), 1u) << read.problem;
+      }
+    }
+  }
+}
+
+TEST(CallLogReader, TheSkipNamesTheLineAndTheRecordLeftOut) {
+  const std::string a = CallLogRecord(Record("Ann", "555-0101", "01-05-1994", "14:45:09", 192, {}));
+  const std::string c = CallLogRecord(Record("Cy", "555-0103", "01-07-1994", "10:00:00", 5, {}));
+  const std::string head = CallLogHeader() + a;  // lines 1-5; a cut record from line 6
+  struct Case {
+    const char* what;
+    std::string log;
+    int line, recordLine;
+    std::string problem;
+    std::size_t calls;
+    std::string last;
+  } cases[] = {
+      {"cut in the number line, the next record right after it",
+       head + a.substr(0, a.find("555")) + "55" + c, 9, 7,
+       "a line that is neither a note (two blanks first) nor a new call record", 2, "Cy"},
+      {"cut in the name line", head + a.substr(0, 20) + c, 7, 7,
+       "a call record's name line is too short", 2, "Cy"},
+      {"cut in the name line, with its line end", head + a.substr(0, 20) + "\r\n" + c, 7, 7,
+       "a call record's name line is too short", 2, "Cy"},
+      {"cut at the end of the log", head + a.substr(0, 30), 6, 0, "a call record ends early", 1,
+       "Ann"},
+      {"a stray line after the header", CallLogHeader() + "stray\r\n" + c, 3, 0,
+       "an empty line should begin a call record", 1, "Cy"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const CallLogRead read = ReadCallLog(k.log);
+    ASSERT_EQ(read.skipped.size(), 1u);
+    EXPECT_EQ(read.skipped[0].line, k.line);
+    EXPECT_EQ(read.skipped[0].recordLine, k.recordLine);
+    EXPECT_EQ(read.skipped[0].problem, k.problem);
+    EXPECT_EQ(read.badLine, k.line);
+    ASSERT_EQ(read.calls.size(), k.calls);
+    EXPECT_EQ(read.calls.back().name, k.last);
+  }
+}
+
+// The reader takes the log a line at a time from wherever the lines come.
+TEST(CallLogReader, RecordByRecordFromAnySource) {
+  std::string log = CallLogHeader();
+  for (int i = 0; i < 50; ++i) {
+    log += CallLogRecord(Record("Caller " + std::to_string(i), "1", "01-05-1994", "14:45:09", i, {}));
+  }
+  std::size_t at = 0;
+  CallLogReader reader(LineReader([&](char* buf, std::size_t n) {
+    const std::size_t take = std::min<std::size_t>({n, 7, log.size() - at});
+    log.copy(buf, take, at);
+    at += take;
+    return take;
+  }));
+  for (int i = 0; i < 50; ++i) {
+    const std::optional<LoggedCall> call = reader.Next();
+    ASSERT_TRUE(call.has_value()) << i;
+    EXPECT_EQ(call->name, "Caller " + std::to_string(i));
+    EXPECT_EQ(call->seconds, i);
+    EXPECT_EQ(call->line, 4 + 3 * i);
+  }
+  EXPECT_FALSE(reader.Next().has_value());
 }
 
 }  // namespace

@@ -86,8 +86,13 @@ if [ ! -L "$d/COM1" ]; then
   exit 1
 fi
 
+# Each run gets a tmux server of its own: a new session on a server that is
+# still going away can fail.
+runs=0
 start() {  # [switch [entries]]
   t kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  sock="telorin-iax-$$-$runs"
   rm -f "$work/status"
   t -f /dev/null new-session -d -s iax -x 80 -y 25 -c "$d" \
     "'$build/qd321' ${1:-}; echo \$? >'$work/status'; sleep 600"

@@ -23,10 +23,15 @@ wait_exit() {
 }
 exit_status() { cat "$work/status"; }
 
+# Each run gets a tmux server of its own: a new session on a server that is
+# still going away can fail.
+runs=0
 start() {  # start DIR [ARGS...] (plain words only)
   local dir=$1
   shift
   t kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  sock="telorin-e2e-$$-$runs"
   rm -f "$work/status"
   t -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$dir" \
     "$qd $*; echo \$? >'$work/status'; sleep 600"

@@ -111,7 +111,9 @@ case $(com1_seen) in
   *) fail "qd321 started with COM1: $(com1_seen)" ;;
 esac
 link_gone "$demo/COM1" || fail "COM1 still there after qd321 ended"
-[ "$(listing "$demo")" = "qd.cnf qd.lst title.dat " ] || fail "the demo directory holds: $(listing "$demo")"
+[ "$(listing "$demo")" = ".telorin.lock qd.cnf qd.lst title.dat " ] ||
+  fail "the demo directory holds: $(listing "$demo")"
+[ "$(stat -c %a "$demo/.telorin.lock")" = 600 ] || fail "the save lock's file is not owner-only"
 
 # Again, with the user's own files in other letter cases: all kept.
 rm -f "$demo/qd.lst" "$demo/qd.cnf"
@@ -121,8 +123,36 @@ launch "$prefix/bin/telorin" --demo || fail "telorin --demo ended with $?"
 [ "$(cat "$demo/QD.LST" "$demo/Qd.Cnf")" = "$(printf 'mine\nmine')" ] || fail "the user's files were changed"
 case $(com1_seen) in /dev/pts/*) ;; *) fail "second demo run: COM1 was $(com1_seen)" ;; esac
 link_gone "$demo/COM1" || fail "COM1 still there after the second run"
-[ "$(listing "$demo")" = "QD.LST Qd.Cnf title.dat " ] ||
+[ "$(listing "$demo")" = ".telorin.lock QD.LST Qd.Cnf title.dat " ] ||
   fail "the user's files were not kept alone: $(listing "$demo")"
+
+# The demo's files are made under the save lock: not while another program
+# holds it.
+rm -f "$demo/QD.LST" "$demo/Qd.Cnf"
+rm -f "$work/held" "$work/unchanged"
+(
+  flock 9
+  touch "$work/held"
+  sleep 1
+  [ -e "$demo/qd.lst" ] || [ -e "$demo/qd.cnf" ] || touch "$work/unchanged"
+) 9>>"$demo/.telorin.lock" &
+holder=$!
+for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.1; done
+launch "$prefix/bin/telorin" --demo || fail "telorin --demo beside a holder ended with $?"
+wait "$holder"
+[ -e "$work/unchanged" ] || fail "the demo's files were made while another program held the lock"
+[ -e "$demo/qd.lst" ] && [ -e "$demo/qd.cnf" ] || fail "the demo's files were not made after the wait"
+link_gone "$demo/COM1" || fail "COM1 still there after the run beside a holder"
+
+# A lock file that is a link is never opened: the demo goes on without it.
+ln -s "$work/elsewhere-lock" "$demo/.telorin.lock.link"
+rm "$demo/.telorin.lock" && mv "$demo/.telorin.lock.link" "$demo/.telorin.lock"
+rm -f "$demo/qd.lst" "$demo/qd.cnf"
+launch "$prefix/bin/telorin" --demo || fail "telorin --demo with a linked lock file ended with $?"
+[ ! -e "$work/elsewhere-lock" ] || fail "the lock file was opened through its link"
+[ -e "$demo/qd.lst" ] || fail "no demo list with a linked lock file"
+link_gone "$demo/COM1" || fail "COM1 still there after the run with a linked lock file"
+rm "$demo/.telorin.lock"
 
 # --ring-from reaches the simulated modem in a form it takes (it would not
 # start otherwise), and /C reaches qd321.

@@ -13,12 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
+#include "support/lock_holder.h"
 #include "support/scratch_dir.h"
 
 namespace telorin::renamer {
 namespace {
 
 namespace fs = std::filesystem;
+using telorin::testing::LockHolder;
 using telorin::testing::ScratchDir;
 
 // An entry is "name=contents" for a file, "name/" for a directory.
@@ -35,11 +38,13 @@ void Build(const ScratchDir& dir, const Layout& layout) {
   }
 }
 
-// The directory in the notation of Layout, sorted by name.
+// The directory in the notation of Layout, sorted by name (the save lock's
+// file left out).
 Layout Snapshot(const ScratchDir& dir) {
   Layout out;
   for (const auto& e : fs::directory_iterator(dir.path())) {
     std::string name = e.path().filename().string();
+    if (name == files::kSaveLockFile) continue;  // what every save leaves
     out.push_back(e.is_directory() ? name + "/" : name + "=" + dir.Read(name));
   }
   std::sort(out.begin(), out.end());
@@ -105,6 +110,16 @@ TEST(RenameOldFiles, ASecondRunChangesNothing) {
     RenameOldFiles();
     EXPECT_EQ(Snapshot(dir), first) << c.label;
   }
+}
+
+TEST(RenameOldFiles, WaitsForAnotherProgramsSave) {
+  ScratchDir dir;
+  Build(dir, {"rovo20.lst=list"});
+  LockHolder other(400, [] { return files::Exists("rovo20.lst") && !files::Exists("qd.lst"); });
+  ASSERT_TRUE(other.Taken());
+  RenameOldFiles();
+  EXPECT_TRUE(other.Unchanged()) << "renamed while the other program held the lock";
+  EXPECT_EQ(Snapshot(dir), Layout{"qd.lst=list"});
 }
 
 }  // namespace

@@ -117,6 +117,46 @@ TEST(ViewLog, LongLinesWrapAndBytesShowAsCharacters) {
   EXPECT_EQ(app.m.beeps, 0);
 }
 
+// A log past the 8 MiB that whole files are read with (about 70,000 calls).
+std::string BigLog() {
+  std::string out;
+  const std::string tail(70, '.');
+  for (int i = 1; out.size() <= 8 * 1024 * 1024; ++i) {
+    out += "line " + std::to_string(i) + " " + tail + "\r\n";
+  }
+  return out + "last line\r\n";
+}
+
+TEST(ViewLog, APagerForALogOfAnySize) {
+  ScreenApp app;
+  const std::string log = BigLog();
+  app.dir.Write("qd.log", log);
+  app.Menu('V');
+  app.m.Key('x');
+  EXPECT_EQ(app.Run(), -1);
+  const std::string tail(70, '.');
+  EXPECT_EQ(app.Row(1), Padded("line 21 " + tail));
+  EXPECT_EQ(app.Row(24), Padded("line 44 " + tail));
+  EXPECT_EQ(app.Row(25), Padded(kPrompt));
+  EXPECT_TRUE(app.m.outsideRuns.empty());
+}
+
+// ESC at any pause leaves the pager; every other key turns the page.
+TEST(ViewLog, EscLeavesThePager) {
+  for (int pages : {0, 1, 2}) {
+    ScreenApp app;
+    app.dir.Write("qd.log", Lines(100));
+    app.m.Key(kDown);
+    app.Menu('V');
+    for (int k = 0; k < pages; ++k) app.m.Key('x');
+    app.m.Key(kEsc);
+    EXPECT_EQ(app.Run(), -1) << pages;
+    EXPECT_EQ(app.At(10, 6, 31), "ENTER=dial  F1=options  F3=done") << pages;
+    EXPECT_EQ(app.p.CurrentEntry, 2) << pages;
+    EXPECT_EQ(app.m.PendingEvents(), 0u) << pages;
+  }
+}
+
 // What an outside viewer found while it ran.
 struct ViewerSaw {
   std::vector<std::string> argv;
@@ -168,6 +208,24 @@ TEST(ViewLog, OutsideViewerOnAUtf8TerminalReadsAUtf8CopyThatGoesAfterwards) {
     EXPECT_EQ(app.dir.Listing(), before);
     EXPECT_EQ(app.dir.Read("QD.Log"), log);
   }
+}
+
+// The copy of a log past the 8 MiB read cap is written whole, line by line.
+TEST(ViewLog, OutsideViewerGetsAUtf8CopyOfALogOfAnySize) {
+  ScreenApp app(ListFile({"Adam"}), ConfigWithViewer("LESS"));
+  const std::string log = BigLog() + "\xB0\xCD\r\n";
+  app.dir.Write("qd.log", log);
+  ViewerSaw saw;
+  WatchViewer(app, saw);
+  app.Menu('V');
+  EXPECT_EQ(app.Run(), -1);
+  ASSERT_EQ(app.m.outsideRuns.size(), 1u);
+  std::string want;
+  for (const std::string& line : files::SplitLines(log)) want += line + "\n";
+  want.replace(want.size() - 3, 2, "░═");
+  EXPECT_EQ(saw.contents.size(), want.size());
+  EXPECT_TRUE(saw.contents == want);  // not EXPECT_EQ: no 9 MB in a failure's message
+  EXPECT_EQ(saw.mode, 0600);
 }
 
 // A copy that cannot be made: the viewer does not start and the list is back.

@@ -3,6 +3,7 @@
 
 #include "platform/letters.h"
 #include "screen_fixture.h"
+#include "support/lock_holder.h"
 
 namespace telorin::testing {
 namespace {
@@ -142,6 +143,20 @@ TEST(MakeList, TheListInUseCanBeStartedAfresh) {
   EXPECT_FALSE(app.dir.Has("qd.lst"));
   EXPECT_EQ(app.At(12, 4, 20), kSeedName);
   EXPECT_EQ(app.p.MarkString, "");
+}
+
+// The list is deleted under the save lock: not while another program saves.
+TEST(MakeList, TheDeletionWaitsForAnotherProgramsSave) {
+  ScreenApp app;
+  app.dir.Write("Old.lst", ListFile({"Olga"}));
+  app.Menu('M');
+  app.m.Type("old");
+  app.m.Keys({kEnter, 'n', kEnter});
+  LockHolder other(400, [] { return files::Exists("Old.lst"); });
+  ASSERT_TRUE(other.Taken());
+  EXPECT_EQ(app.Run(), -1);
+  EXPECT_TRUE(other.Unchanged()) << "deleted while the other program held the lock";
+  EXPECT_FALSE(app.dir.Has("Old.lst"));
 }
 
 }  // namespace

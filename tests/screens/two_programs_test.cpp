@@ -289,5 +289,52 @@ TEST(TwoPrograms, AnEntryForAListTheOtherFilledIsRefused) {
   EXPECT_EQ(list.entries.back().name, "Last");
 }
 
+// Each form writes only the fields the user changed in it: what the other
+// program saved in another field meanwhile stays.
+TEST(TwoPrograms, FormsSaveOnlyTheFieldsChangedInThem) {
+  ScreenApp files;
+  auto retype = [](FakeMachine& m, int downs, const std::string& text) {
+    Down(m, downs);
+    m.Key(kCtrlE);
+    m.Type(text);
+    m.Key(kF1);
+  };
+  Program2 a({
+      [](FakeMachine& m) { Menu(m, 'C'); },  // the configuration form open
+      [&](FakeMachine& m) { retype(m, 3, "LESS"); },  // only the viewer changed
+      [](FakeMachine& m) { Menu(m, 'W'); },  // the macro editor open
+      [&](FakeMachine& m) { retype(m, 0, "1-555-"); },  // only macro A changed
+      [](FakeMachine& m) { m.Key(kF3); },
+  });
+  Program2 b({
+      [&](FakeMachine& m) {  // 9600 baud
+        Menu(m, 'C');
+        retype(m, 1, "9600");
+      },
+      [&](FakeMachine& m) {  // macro B
+        Menu(m, 'W');
+        retype(m, 1, "2-");
+      },
+      [](FakeMachine& m) { m.Key(kF3); },
+  });
+  a.Turn();  // A's form open on 2400
+  b.Turn();  // 9600 saved
+  a.Turn();  // A's viewer saved
+  a.Turn();  // A's macro editor open
+  b.Turn();  // macro B saved
+  a.Turn();  // A's macro A saved
+  a.Turn();
+  EXPECT_EQ(a.Status(), 0);
+  b.Turn();
+  EXPECT_EQ(b.Status(), 0);
+  const std::vector<std::string> config = files::SplitLines(files.dir.Read("qd.cnf"));
+  ASSERT_EQ(config.size(), 27u);
+  EXPECT_EQ(config[1], "9600");
+  EXPECT_EQ(config[2], "LESS");
+  EXPECT_EQ(config[8], "1-555-");
+  EXPECT_EQ(config[9], "2-");
+  EXPECT_EQ(config[10], "");
+}
+
 }  // namespace
 }  // namespace telorin::testing

@@ -76,7 +76,10 @@ class FakeMachine : public Machine {
   void Beep() override { ++beeps; }
   void Click() override { ++clicks; }
   void Idle(Millis deadline) override;
-  void Present() override { ++presents; }
+  void Present() override {
+    ++presents;
+    if (whenPresented) whenPresented();
+  }
   std::unique_ptr<SerialPort> OpenSerialPort(int n, long baud) override;
   int RunOutside(const std::vector<std::string>& argv) override;
   bool Utf8Text() override { return utf8Text; }
@@ -89,6 +92,9 @@ class FakeMachine : public Machine {
   // no deadline and nothing else to come; it may add to the script (as a
   // typist coming back).
   std::function<void()> whenScriptEnds;
+
+  // Called each time the program shows its screen outside Idle.
+  std::function<void()> whenPresented;
 
   // With keepScreens set, every screen the program blocked on (its 25 rows
   // as RowText gives them, each followed by a newline), in order.

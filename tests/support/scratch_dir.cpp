@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace telorin::testing {
 
 namespace fs = std::filesystem;
@@ -55,7 +57,10 @@ int ScratchDir::Mode(const std::string& name) const {
 
 std::string ScratchDir::Listing() const {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(path_)) {
+    std::string name = e.path().filename().string();
+    if (name != files::kSaveLockFile) names.push_back(std::move(name));
+  }
   std::sort(names.begin(), names.end());
   std::string out;
   for (const auto& n : names) out += (out.empty() ? "" : " ") + n;

@@ -21,7 +21,8 @@ class ScratchDir {
   bool Has(const std::string& name) const;
   // The permission bits of a file; -1 when it is missing.
   int Mode(const std::string& name) const;
-  // Names of the directory's entries, sorted.
+  // Names of the directory's entries, sorted; the save lock's file, which
+  // every save leaves, is left out.
   std::string Listing() const;
 
  private:

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,10 @@ constexpr std::size_t kTempBaseLength = 100;
 enum class TempFile { kUnnamed, kNamed };
 void ReplaceWith(TempFile temp, const std::string& name, const std::string& contents,
                  Access access);
+// Writes a file's contents to the descriptor; 0 or the errno value of the
+// write that failed. May throw, which leaves no new file.
+using Producer = std::function<int(int fd)>;
+void ReplaceWith(TempFile temp, const std::string& name, const Producer& contents, Access access);
 
 // The rename RenameNoReplace falls back to when the file system refuses the
 // no-replace flag: a hard link under the new name, then the old name removed.

@@ -51,16 +51,16 @@ mode_t FinalMode(const std::string& target, Access access) {
 mode_t CreationMode(mode_t mode) { return mode == kCreatedMode ? kNewFileMode : kOwnerOnlyMode; }
 
 // Sets the mode, writes and flushes; 0 or the errno value of what failed.
-int Fill(int fd, const std::string& contents, mode_t mode) {
+int Fill(int fd, const Producer& contents, mode_t mode) {
   if (mode != kCreatedMode && ::fchmod(fd, mode) != 0) return errno;
-  if (int error = WriteAll(fd, contents); error != 0) return error;
+  if (int error = contents(fd); error != 0) return error;
   if (::fsync(fd) != 0) return errno;
   return 0;
 }
 
 // An unnamed file, filled, then linked under a temporary name. "" when the file
 // system cannot do that (the caller then takes a named temporary file).
-std::string LinkedUnnamedTemp(const NameParts& target, const std::string& contents, mode_t mode) {
+std::string LinkedUnnamedTemp(const NameParts& target, const Producer& contents, mode_t mode) {
   Fd fd(::open(target.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(mode)));
   if (!fd.ok()) return "";
   if (int error = Fill(fd.get(), contents, mode); error != 0) Fail("write", target.base, error);
@@ -78,7 +78,7 @@ std::string LinkedUnnamedTemp(const NameParts& target, const std::string& conten
   return "";
 }
 
-std::string NamedTemp(const NameParts& target, const std::string& contents, mode_t mode) {
+std::string NamedTemp(const NameParts& target, const Producer& contents, mode_t mode) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string temp = TempName(target, attempt);
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(mode)));
@@ -86,7 +86,14 @@ std::string NamedTemp(const NameParts& target, const std::string& contents, mode
       if (errno == EEXIST) continue;
       Fail("write", target.base, errno);
     }
-    int error = Fill(fd.get(), contents, mode);
+    int error = 0;
+    try {
+      error = Fill(fd.get(), contents, mode);
+    } catch (...) {
+      fd.Close();
+      ::unlink(temp.c_str());
+      throw;
+    }
     if (error == 0) error = fd.Close();
     if (error != 0) {
       fd.Close();
@@ -133,6 +140,11 @@ std::string FollowLinks(const std::string& name) {
 }
 
 void ReplaceWith(TempFile kind, const std::string& name, const std::string& contents,
+                 Access access) {
+  ReplaceWith(kind, name, [&contents](int fd) { return WriteAll(fd, contents); }, access);
+}
+
+void ReplaceWith(TempFile kind, const std::string& name, const Producer& contents,
                  Access access) {
   // A link stays a link: the file it leads to is replaced, in its own directory.
   const std::string target = FollowLinks(ResolveName(name));

@@ -8,11 +8,15 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/posix/files/fd_sink.h"
 #include "platform/posix/files/files_internal.h"
 
 namespace telorin::files {
 
 ScratchCopy::ScratchCopy(const std::string& name, const std::string& contents)
+    : ScratchCopy(name, [&contents](Sink& sink) { sink.Write(contents); }) {}
+
+ScratchCopy::ScratchCopy(const std::string& name, const std::function<void(Sink&)>& fill)
     : name_(name + "." + std::to_string(::getpid())) {
   // Only an earlier process with this id can have left a file of this name.
   struct stat st {};
@@ -22,7 +26,16 @@ ScratchCopy::ScratchCopy(const std::string& name, const std::string& contents)
   if (!fd.ok()) internal::Fail("create", name_, errno);
   // The umask may have taken bits away; nobody else gets any.
   int error = ::fchmod(fd.get(), 0600) == 0 ? 0 : errno;
-  if (error == 0) error = internal::WriteAll(fd.get(), contents);
+  if (error == 0) {
+    internal::FdSink sink(fd.get());
+    try {
+      fill(sink);
+    } catch (...) {
+      ::unlink(name_.c_str());
+      throw;
+    }
+    error = sink.Finish();
+  }
   if (error == 0) error = fd.Close();
   if (error != 0) {
     ::unlink(name_.c_str());

@@ -505,7 +505,11 @@ Millis TerminalMachine::MonotonicMs() {
 }
 
 LocalTime TerminalMachine::Now() {
-  time_t t = time(nullptr);
+  // The clock MsToNextSecond reads: time() lags it by up to a tick, so a wait
+  // that ends on the second would still see the second before.
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  time_t t = ts.tv_sec;
   tm local{};
   localtime_r(&t, &local);
   return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,

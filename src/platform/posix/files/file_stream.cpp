@@ -1,0 +1,105 @@
+// Files read and written piece by piece.
+#include "platform/file_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/files/fd_sink.h"
+#include "platform/posix/files/files_internal.h"
+
+namespace telorin::files {
+
+using internal::Fail;
+using internal::FailNotRegular;
+
+InFile::InFile(const std::string& name) : name_(ResolveName(name)) {
+  // Looked at before it is opened, so no device is opened at all; opened
+  // without waiting and looked at again, for what was swapped in meanwhile.
+  struct stat st {};
+  if (::stat(name_.c_str(), &st) != 0) Fail("open", name_, errno);
+  if (!S_ISREG(st.st_mode)) FailNotRegular("read", name_, st.st_mode);
+  fd_ = ::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) Fail("open", name_, errno);
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno;
+    ::close(fd_);
+    if (S_ISREG(st.st_mode)) Fail("read", name_, error);
+    FailNotRegular("read", name_, st.st_mode);
+  }
+  size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+InFile::~InFile() { ::close(fd_); }
+
+std::size_t InFile::Read(char* buf, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buf, n);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) Fail("read", name_, errno);
+  }
+}
+
+std::size_t InFile::ReadAt(std::uint64_t offset, char* buf, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buf, n, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) Fail("read", name_, errno);
+  }
+}
+
+LineReader InFile::Lines() {
+  return LineReader([this](char* buf, std::size_t n) { return Read(buf, n); });
+}
+
+std::optional<char> LastByte(const std::string& name) {
+  const std::string path = ResolveName(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail("read", path, errno);
+  }
+  if (st.st_size == 0) return std::nullopt;
+  InFile file(path);
+  if (file.Size() == 0) return std::nullopt;
+  char last = 0;
+  if (file.ReadAt(file.Size() - 1, &last, 1) != 1) return std::nullopt;
+  return last;
+}
+
+void ReplaceStreamed(const std::string& name, const Filler& fill, Access access) {
+  internal::ReplaceWith(
+      internal::TempFile::kUnnamed, name,
+      [&fill](int fd) {
+        internal::FdSink sink(fd);
+        fill(sink);
+        return sink.Finish();
+      },
+      access);
+}
+
+}  // namespace telorin::files
+
+namespace telorin::files::internal {
+
+namespace {
+constexpr std::size_t kSinkBuffer = 64 * 1024;
+}  // namespace
+
+void FdSink::Write(std::string_view bytes) {
+  if (error_ != 0) return;
+  buffer_.append(bytes);
+  if (buffer_.size() < kSinkBuffer) return;
+  error_ = WriteAll(fd_, buffer_);
+  buffer_.clear();
+}
+
+int FdSink::Finish() {
+  if (error_ == 0 && !buffer_.empty()) error_ = WriteAll(fd_, buffer_);
+  buffer_.clear();
+  return error_;
+}
+
+}  // namespace telorin::files::internal
