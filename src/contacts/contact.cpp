@@ -1,8 +1,5 @@
 #include "contacts/contact.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/cp437_translit.h"
 #include "platform/outside_text.h"
 
@@ -33,15 +30,6 @@ std::string Utf8OrWindows1252(std::string_view bytes) {
   std::u32string ignored;
   std::size_t bad = 0;
   return DecodeUtf8(bytes, ignored, bad) ? std::string(bytes) : Utf8FromWindows1252(bytes);
-}
-
-ByteSource TextSource(std::string_view text) {
-  return [text, at = std::size_t{0}](char* buffer, std::size_t size) mutable {
-    const std::size_t n = std::min(size, text.size() - at);
-    if (n > 0) std::memcpy(buffer, text.data() + at, n);
-    at += n;
-    return n;
-  };
 }
 
 }  // namespace telorin::contacts

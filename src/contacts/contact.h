@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/line_reader.h"
+
 namespace telorin::contacts {
 
 struct ContactNumber {
@@ -53,12 +55,8 @@ std::string CleanText(std::string_view utf8);
 // Windows-1252 (what desktop programs and older phones write).
 std::string Utf8OrWindows1252(std::string_view bytes);
 
-// An input piece by piece: up to `size` bytes into `buffer`, 0 at its end.
-// May throw (a file that cannot be read).
-using ByteSource = std::function<std::size_t(char* buffer, std::size_t size)>;
-
-// A source over text held in memory (which must outlive it).
-ByteSource TextSource(std::string_view text);
+// An input piece by piece (TextSource gives one over text in memory).
+using ByteSource = LineReader::Source;
 
 // A contact the input holds but that cannot be read, left out.
 struct SkippedContact {

@@ -169,7 +169,7 @@ std::string WithThousands(std::size_t n) {
 // The entries of one input, read as a stream; a card that cannot be read is
 // left out with one line on standard error.
 void ReadEntries(const std::string& file, std::vector<NewEntry>& entries) {
-  files::FileReader reader(file);
+  files::InFile reader(file);
   const ContactSinks sinks{[&entries](Contact&& c) {
                              for (NewEntry& e : EntriesFor({std::move(c)}))
                                entries.push_back(std::move(e));

@@ -34,25 +34,6 @@ constexpr std::size_t kMaxReadBytes = 8 * 1024 * 1024;
 // than maxBytes (a file that only grows, such as a call log, may be given more).
 std::string ReadAll(const std::string& name, std::size_t maxBytes = kMaxReadBytes);
 
-// A regular file read piece by piece, for files of any size: opened with
-// ReadAll's checks (never a FIFO or a device). Throws Failure.
-class FileReader {
- public:
-  explicit FileReader(const std::string& name);
-  ~FileReader();
-  FileReader(const FileReader&) = delete;
-  FileReader& operator=(const FileReader&) = delete;
-
-  // Up to `size` bytes into `buffer`; 0 at the end of the file.
-  std::size_t Read(char* buffer, std::size_t size);
-  // The name as found on disk.
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
 // Splits file contents into lines: CR LF, a bare CR or a bare LF each end a
 // line. A final line without an ending still counts; an empty tail does not.
 std::vector<std::string> SplitLines(const std::string& contents);

@@ -115,33 +115,6 @@ TEST(ReadAll, TheRefusalOfALargeFileGivesTheLimit) {
   }
 }
 
-TEST(FileReader, ReadsAFileOfAnySizePieceByPiece) {
-  ScratchDir dir;
-  std::string contents;
-  for (int i = 0; contents.size() <= kMaxReadBytes; ++i) contents += std::to_string(i) + "\r\n";
-  Replace("big.vcf", contents);
-  FileReader reader("BIG.VCF");
-  EXPECT_EQ(reader.Path(), "big.vcf");
-  std::string got;
-  char buffer[4096];
-  for (std::size_t n; (n = reader.Read(buffer, sizeof buffer)) > 0;) got.append(buffer, n);
-  EXPECT_EQ(got, contents);
-  EXPECT_EQ(reader.Read(buffer, sizeof buffer), 0u);
-  EXPECT_THROW(FileReader("missing.vcf"), Failure);
-}
-
-TEST(FileReader, RefusesWhatIsNotARegularFileWithoutWaiting) {
-  ScratchDir dir;
-  ASSERT_EQ(::mkfifo("pipe.vcf", 0644), 0);
-  ASSERT_EQ(::symlink("/dev/zero", "zero.vcf"), 0);
-  for (const char* name : {"pipe.vcf", "zero.vcf", "."}) {
-    const std::string file = name;
-    int status = InChildWithin([&file] { return FailureOf([&file] { FileReader reader(file); }); });
-    ASSERT_TRUE(WIFEXITED(status)) << name << ": killed, signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": expected Failure";
-  }
-}
-
 TEST(Append, RefusesAFifoWithoutWaitingAndAWriteProtectedFile) {
   ScratchDir dir;
   ASSERT_EQ(::mkfifo("qd.log", 0644), 0);

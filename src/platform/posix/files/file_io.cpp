@@ -109,19 +109,6 @@ std::string ReadAll(const std::string& name, std::size_t maxBytes) {
   return out;
 }
 
-FileReader::FileReader(const std::string& name) : path_(ResolveName(name)) {
-  struct stat st {};
-  fd_ = OpenRegular(path_, st);
-}
-
-FileReader::~FileReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::size_t FileReader::Read(char* buffer, std::size_t size) {
-  return ReadSome(fd_, path_, buffer, size);
-}
-
 std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(ReadAll(name)); }
 
 void Append(const std::string& name, const std::string& contents) {
