@@ -6,9 +6,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "contacts/line_reader.h"
 #include "platform/charsets.h"
 #include "platform/cp437_translit.h"
+#include "platform/line_reader.h"
 
 namespace telorin::contacts {
 namespace {
@@ -113,29 +113,44 @@ struct RawLine {
   }
 };
 
+// The physical lines of the input, counted. A line keeps room for a head
+// and a value of kMaxKept each, so that RawLine is what cuts them (and knows).
+class PhysicalLines {
+ public:
+  explicit PhysicalLines(ByteSource source) : lines_(std::move(source), 2 * kMaxKept + 1) {}
+
+  bool Next(std::string& line) {
+    if (!lines_.Next(line)) return false;
+    ++number_;
+    return true;
+  }
+  int Peek() { return lines_.Peek(); }
+  int Number() const { return number_; }
+
+ private:
+  LineReader lines_;
+  int number_ = 0;
+};
+
 // The next content line: folded lines (a blank or tab begins a continuation;
 // 2.1 keeps that blank) and quoted-printable soft line breaks joined.
-bool ReadContentLine(LineReader& lines, RawLine& raw, bool version21) {
+bool ReadContentLine(PhysicalLines& lines, RawLine& raw, bool version21) {
   raw = RawLine{};
-  raw.first = lines.Line() == 0;
-  auto add = [&raw](std::string_view piece) { raw.Add(piece); };
-  if (!lines.Next(add)) return false;
-  raw.line = lines.Line();
+  raw.first = lines.Number() == 0;
+  std::string line;
+  if (!lines.Next(line)) return false;
+  raw.line = lines.Number();
+  raw.Add(line);
   for (;;) {
     const int next = lines.Peek();
     if (next < 0) break;
     if (raw.colon && raw.quotedPrintable && raw.last == '=') {
       raw.DropSoftBreak();
-      lines.Next(add);
+      lines.Next(line);
+      raw.Add(line);
     } else if (next == ' ' || next == '\t') {
-      bool drop = !version21;
-      lines.Next([&](std::string_view piece) {
-        if (drop && !piece.empty()) {
-          piece.remove_prefix(1);
-          drop = false;
-        }
-        raw.Add(piece);
-      });
+      lines.Next(line);
+      raw.Add(std::string_view(line).substr(version21 ? 0 : 1));
     } else {
       break;
     }
@@ -506,7 +521,7 @@ bool LooksLikeVcard(std::string_view text) {
 }
 
 void ReadVcards(ByteSource source, const ContactSinks& sinks) {
-  LineReader lines(std::move(source));
+  PhysicalLines lines(std::move(source));
   std::optional<Card> card;
   int cards = 0;
   auto skip = [&sinks](const Card& c, int line, const std::string& reason) {

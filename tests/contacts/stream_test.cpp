@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "contacts/import.h"
-#include "contacts/line_reader.h"
 #include "fixture_text.h"
+#include "platform/line_reader.h"
 
 namespace telorin::contacts {
 namespace {
@@ -53,20 +53,26 @@ TEST(ReadContacts, TheSameHoweverTheReadsCutTheInput) {
   }
 }
 
-TEST(LineReader, LineEndsOfEveryKindAcrossReads) {
-  const std::string text = "a\r\nb\rc\n\r\n\rd";
-  for (std::size_t piece : {1, 2, 5, 100}) {
+// Peek looks at the next line's first byte without taking it, whatever the
+// reads cut (a CR LF split between two reads included).
+TEST(LineReader, PeekSeesTheNextLineAcrossReads) {
+  const std::string text = "a\r\n b\r\rc\n";
+  for (std::size_t piece : {1, 2, 3, 100}) {
     SCOPED_TRACE(piece);
     LineReader reader(Pieces(text, piece));
     std::vector<std::string> lines;
-    std::string line;
-    while (reader.Next([&line](std::string_view p) { line += p; })) {
+    std::string peeked, line;
+    for (;;) {
+      const int next = reader.Peek();
+      if (!reader.Next(line)) {
+        EXPECT_EQ(next, -1);
+        break;
+      }
+      peeked.push_back(next < 0 ? '$' : static_cast<char>(next));
       lines.push_back(line);
-      line.clear();
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "", "d"}));
-    EXPECT_EQ(reader.Line(), 6);
-    EXPECT_EQ(reader.Peek(), -1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", " b", "", "c"}));
+    EXPECT_EQ(peeked, std::string("a \rc"));
   }
 }
 
