@@ -37,6 +37,17 @@ std::string Trimmed(std::string text) {
   return b == std::string::npos ? "" : TrimRight(text.substr(b));
 }
 
+// A "tel:" that only conversion revealed (an invisible character dropped from
+// it) goes as the vCard reader takes it off, with the URI's parameters.
+std::string WithoutTelScheme(const std::string& number) {
+  if (number.size() < 4) return number;
+  std::string scheme = number.substr(0, 4);
+  for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (scheme != "tel:") return number;
+  return Trimmed(number.substr(
+      4, number.find(';') == std::string::npos ? std::string::npos : number.find(';') - 4));
+}
+
 bool HasDigit(std::string_view s) {
   for (char c : s) {
     if (IsDigit(c)) return true;
@@ -123,7 +134,7 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
     for (std::size_t i = 0; i < c.numbers.size(); ++i) {
       const ContactNumber& n = c.numbers[i];
       const Cp437Text number = ToCp437(OneLine(n.number));
-      const std::string dialled = Cut(number.text, kNumberWidth);
+      const std::string dialled = Cut(WithoutTelScheme(number.text), kNumberWidth);
       if (!HasDigit(dialled)) continue;  // "n/a", a word: no telephone number
       NewEntry e;
       std::string name = base.text;

@@ -135,6 +135,16 @@ TEST(EntriesFor, TheExtensionGoesIntoTheNoteWhereThereIsRoom) {
   }
 }
 
+// An invisible character inside "tel:" hides the scheme from the reader;
+// once conversion drops it, the entry's number must still be the number.
+TEST(EntriesFor, ATelSchemeThatConversionRevealsGoes) {
+  const std::vector<NewEntry> got =
+      EntriesFor({{"Ann", "", {{"te\xC2\xADl:+420-601;ext=1", ""}, {"TEL:5", ""}}, 0}});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].entry.number, "+420-601");
+  EXPECT_EQ(got[1].entry.number, "5");
+}
+
 NewEntry New(const std::string& name, const std::string& number) {
   return {MakeEntry(name, "", number, 0), false, false};
 }
