@@ -18,7 +18,7 @@ inline telorin::CallRecord GeneratedCall(int i, std::mt19937& rng) {
   r.logName = i % 50 == 0 ? telorin::kIncomingCall : "Entry number " + std::to_string(i % 300);
   r.dialText =
       r.logName == telorin::kIncomingCall ? r.logName : "555-" + std::to_string(1000 + i % 9000);
-  char date[11], time[9];
+  char date[32], time[32];  // room for any int, so no format can be cut
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", 1 + i % 12, 1 + i % 28, 1994 + i % 30);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", i % 24, i % 60, (i * 7) % 60);
   r.startDate = date;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/notify/desktop_notices.h"
 #include "platform/posix/terminal/terminal_machine.h"
 #include "program/flow.h"
 #include "program/state.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     telorin::TakeCommandTail(*program,
                              telorin::JoinArguments(static_cast<int>(rest.size()), rest.data()));
     program->dialOnStart = dial.dialText;
+    // Calls are heard only with /C: only then is the desktop told of them.
+    program->notices = telorin::OpenDesktopNotices(program->CallerId);
     status = telorin::RunSteps(*program, telorin::StartUp);
   }
   machine->Present();

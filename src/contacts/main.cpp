@@ -2,7 +2,11 @@
 // CSV files into a list, exports a list as CSV or vCard and a call log as CSV.
 // Exit status 0 on success, 1 when an input cannot be read or understood
 // (nothing is written then), 2 for a wrong command line.
+#include <cctype>
+#include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "contacts/export.h"
 #include "contacts/import.h"
+#include "contacts/log_summary.h"
 #include "dialtext/call_log_reader.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -29,12 +34,14 @@ constexpr char kUsage[] =
     "usage: telorin-lists import FILE... [--list NAME] [--dir DIR] [--dry-run]\n"
     "       telorin-lists export NAME (--csv | --vcard) [-o FILE] [--dir DIR]\n"
     "       telorin-lists log NAME --csv [-o FILE] [--dir DIR]\n"
+    "       telorin-lists log NAME --summary [--days N] [-o FILE] [--dir DIR]\n"
     "       telorin-lists --help | --version\n";
 constexpr char kHelp[] =
     "Contacts in and out of a Telorin data directory (default: the working\n"
     "directory). import appends the telephone numbers of vCard or CSV files to\n"
     "the list NAME.lst (default qd); export writes a list as UTF-8 CSV or vCard\n"
-    "3.0; log writes the call log NAME.log as UTF-8 CSV. Output goes to standard\n"
+    "3.0; log writes the call log NAME.log as UTF-8 CSV, or with --summary the\n"
+    "calls of its last N days (default 30) at a glance. Output goes to standard\n"
     "output unless -o names a file.\n";
 
 // A wrong command line.
@@ -52,8 +59,26 @@ struct CommandLine {
   std::vector<std::string> operands;
   std::string list = "qd";
   std::optional<std::string> dir, output;
-  bool dryRun = false, csv = false, vcard = false;
+  bool dryRun = false, csv = false, vcard = false, summary = false;
+  std::optional<int> days;
 };
+
+// "--days" takes 1 to kMaxSummaryDays.
+int DaysValue(const std::string& text) {
+  int days = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c)) || days > kMaxSummaryDays) {
+      days = -1;
+      break;
+    }
+    days = days * 10 + (c - '0');
+  }
+  if (text.empty() || days < 1 || days > kMaxSummaryDays) {
+    throw UsageError{"--days needs a number of days from 1 to " +
+                     std::to_string(kMaxSummaryDays)};
+  }
+  return days;
+}
 
 CommandLine Parse(int argc, char** argv) {
   CommandLine line;
@@ -77,6 +102,10 @@ CommandLine Parse(int argc, char** argv) {
       line.dryRun = true;
     } else if (options && arg == "--csv" && line.command != "import") {
       line.csv = true;
+    } else if (options && arg == "--summary" && line.command == "log") {
+      line.summary = true;
+    } else if (options && arg == "--days" && line.command == "log") {
+      line.days = DaysValue(value("--days"));
     } else if (options && arg == "--vcard" && line.command == "export") {
       line.vcard = true;
     } else if (options && arg == "-o" && line.command != "import") {
@@ -95,7 +124,10 @@ CommandLine Parse(int argc, char** argv) {
     if (line.command == "export" && line.csv == line.vcard) {
       throw UsageError{"export needs one of --csv and --vcard"};
     }
-    if (line.command == "log" && !line.csv) throw UsageError{"log needs --csv"};
+    if (line.command == "log" && line.csv == line.summary) {
+      throw UsageError{"log needs one of --csv and --summary"};
+    }
+    if (line.days && !line.summary) throw UsageError{"--days goes with --summary"};
   }
   if (line.list.empty() || line.list.find('/') != std::string::npos) {
     throw UsageError{(listGiven || line.command != "import" ? "not a list name: " : "") +
@@ -229,6 +261,26 @@ int Export(CommandLine line) {
   return 0;
 }
 
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) has UTF-8 characters;
+// the program's own locale is left as it was.
+bool LocaleIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  const char* user = std::setlocale(LC_CTYPE, "");
+  std::string name = user != nullptr ? user : "";
+  std::setlocale(LC_CTYPE, saved.c_str());
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+}
+
+std::chrono::year_month_day Today() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  return std::chrono::year_month_day{std::chrono::year(local->tm_year + 1900),
+                                     std::chrono::month(static_cast<unsigned>(local->tm_mon + 1)),
+                                     std::chrono::day(static_cast<unsigned>(local->tm_mday))};
+}
+
 // Standard output as a sink; throws Failure when it cannot be written.
 class StdoutSink : public files::Sink {
  public:
@@ -251,6 +303,17 @@ int Log(CommandLine line) {
     std::fprintf(stderr, "telorin-lists: %s:%d: %s; %s\n", log.Name().c_str(), skip.line,
                  skip.problem.c_str(), left.c_str());
   });
+  if (line.summary) {
+    SummaryOptions options;
+    options.logName = log.Name();
+    options.today = Today();
+    options.days = line.days.value_or(options.days);
+    options.utf8 = LocaleIsUtf8();
+    LogSummarizer summary(options);
+    while (std::optional<LoggedCall> call = reader.Next()) summary.Add(*call);
+    WriteOutput(line, summary.Text());
+    return 0;
+  }
   const files::Filler fill = [&reader](files::Sink& out) {
     out.Write(CallLogCsvHeader());
     while (std::optional<LoggedCall> call = reader.Next()) out.Write(CallLogCsvRow(*call));

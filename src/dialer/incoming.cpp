@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "dialer/call.h"
@@ -82,6 +83,40 @@ std::string ShortTime(const LocalTime& t) {
   return s;
 }
 
+bool CallerReported(const CallerId& id) { return !id.number.empty() || !id.name.empty(); }
+
+void Notice(Program& p, CallNotice kind) {
+  p.notices->Show(kind, Utf8FromCp437(CallerName(p)), Utf8FromCp437(CallerNumber(p)));
+}
+
+// The desktop hears of a ringing call once its caller is known: name and
+// number both reported, or a ring after a report with one of them.
+void NoticeWhenKnown(Program& p, bool ringAfterReport) {
+  Listening& l = p.listen;
+  const CallerId& id = l.reader.Heard();
+  if (l.noticed || l.phase != CallPhase::kRinging || !CallerReported(id)) return;
+  if ((id.number.empty() || id.name.empty()) && !ringAfterReport) return;
+  l.noticed = true;
+  Notice(p, CallNotice::kIncoming);
+}
+
+// Feeds the reader a line at a time, so that a ring that followed a report
+// is known however the bytes were cut.
+CallerIdNews FeedByLines(CallerIdReader& reader, std::string_view bytes, bool& ringAfterReport) {
+  CallerIdNews news;
+  ringAfterReport = false;
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size() - 1) + 1;
+    const bool reported = CallerReported(reader.Heard());
+    const CallerIdNews n = reader.Feed(bytes.substr(0, end));
+    if (reported && n.rings > 0) ringAfterReport = true;
+    news.rings += n.rings;
+    news.fields += n.fields;
+    bytes.remove_prefix(end);
+  }
+  return news;
+}
+
 // Takes what waits on the port and reads it. `waited`: it came while the list
 // was away. True when it was news of a call.
 bool TakeModemBytes(Program& p, bool waited) {
@@ -89,7 +124,8 @@ bool TakeModemBytes(Program& p, bool waited) {
   if (!l.port || l.port->Waiting() == 0) return false;
   const std::string bytes = l.port->Take(l.port->Waiting());
   if (l.primer) l.primer->Feed(bytes);
-  const CallerIdNews news = l.reader.Feed(bytes);
+  bool ringAfterReport = false;
+  const CallerIdNews news = FeedByLines(l.reader, bytes, ringAfterReport);
   if (!news.Any()) return false;
   const Millis now = p.machine.MonotonicMs();
   // What waited came after the list was left; after a longer absence it may
@@ -106,6 +142,7 @@ bool TakeModemBytes(Program& p, bool waited) {
   } else if (news.rings > 0) {
     l.lastRingMs = stale ? now : std::max(l.lastRingMs, l.awayMs);
   }
+  NoticeWhenKnown(p, ringAfterReport);
   return true;
 }
 
@@ -153,6 +190,7 @@ void ForgetCall(Listening& l) {
   l.lookedUp.clear();
   l.listName.clear();
   l.others.reset();
+  l.noticed = false;
 }
 
 void LogMissedCall(Program& p) {
@@ -160,6 +198,10 @@ void LogMissedCall(Program& p) {
   const std::string name = CallerName(p);
   const LocalTime t = CallTime(p);
   const CallRecord r = MissedCallRecord(name, CallerNumber(p), DateText(t), TimeText(t));
+  if (CallerReported(l.reader.Heard())) {
+    if (!l.noticed) Notice(p, CallNotice::kIncoming);  // it rang too briefly to be told
+    Notice(p, CallNotice::kMissed);
+  }
   ForgetCall(l);
   // The name gives way to the time.
   const std::string time = ", " + ShortTime(t);

@@ -43,6 +43,7 @@ struct Listening {
   std::string listName;              // from the telephone lists
   std::string lookedUp;              // the number listName was looked up for
   std::optional<OtherLists> others;  // the other lists, read once a call
+  bool noticed = false;              // the desktop was told of the call
 };
 
 }  // namespace telorin

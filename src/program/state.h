@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/call_notices.h"
 #include "platform/machine.h"
 #include "program/call_state.h"
 #include "program/flow.h"
@@ -89,6 +90,8 @@ struct Program {
 
   // Incoming calls (/C).
   Listening listen;
+  // The desktop's notices of calls; app/main.cpp sets the real backend.
+  std::unique_ptr<CallNotices> notices = std::make_unique<NoCallNotices>();
 
   // The configuration screen's form values.
   std::vector<std::string> formValues;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dial_fixture.h"
+#include "incoming_call.h"
 #include "platform/keycodes.h"
 
 namespace telorin::testing {
@@ -13,23 +14,8 @@ namespace {
 
 using namespace telorin::key;
 
-constexpr Millis kCallAt = kStart + 30'000;
-constexpr Millis kRingGap = 6000;
-
 // The list's entries: Adam 555-0110, Bob 555-0111, Bill 555-0112, Carol
-// 555-0113. The modem's clock agrees with the machine's (Dec 24, 9:30).
-modemsim::IncomingCall CallFrom(const std::string& number, const std::string& name = "",
-                                bool spaced = false, int rings = 4) {
-  modemsim::IncomingCall c;
-  c.at = kCallAt;
-  c.number = number;
-  c.name = name;
-  c.date = "1224";
-  c.time = "0930";
-  c.rings = rings;
-  c.spaced = spaced;
-  return c;
-}
+// 555-0113.
 
 std::string WindowRow(DialApp& app, int line) { return app.At(11 + line, 18, 46); }
 std::string Padded(const std::string& s) { return s + std::string(46 - s.size(), ' '); }
