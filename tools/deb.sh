@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a fresh clone of the committed tree (HEAD)
 # and checks it with lintian; the .deb files are left in OUT-DIR (default:
-# build-package/). Needs dpkg-dev, debhelper and lintian.
+# build-package/). Installs what it needs first (dpkg-dev, debhelper, lintian
+# and the build dependencies) when any is missing.
 #
 #   tools/deb.sh [OUT-DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$top/build-package}" && cd "${1:-$top/build-package}" && pwd)
-for tool in dpkg-buildpackage dh lintian; do
-  command -v "$tool" >/dev/null || {
-    echo "deb.sh: $tool is missing: apt-get install dpkg-dev debhelper lintian" >&2
-    exit 1
-  }
+"$top"/tools/install-deps.sh run
+missing=()
+for p in dpkg-dev debhelper lintian; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q "$top" "$work/telorin"

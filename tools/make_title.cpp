@@ -1,10 +1,12 @@
 // Builds title.dat (480 character/attribute pairs, screen rows 2 to 7) from
-// its readable source: see the comments at the top of data/title.txt.
+// its readable source: see the comments at the top of data/title.txt. The
+// version given takes the place of @VERSION@.
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr std::size_t kRows = 6;
 constexpr std::size_t kCols = 80;
+constexpr std::string_view kVersionMark = "@VERSION@";
 
 int Fail(const std::string& why) {
   std::cerr << "make_title: " << why << "\n";
@@ -22,7 +25,10 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: make_title SOURCE OUTPUT");
+  if (argc != 4) return Fail("usage: make_title SOURCE OUTPUT VERSION");
+  const std::string version = argv[3];
+  if (version.empty() || version.size() > kVersionMark.size())
+    return Fail("the version must have 1 to " + std::to_string(kVersionMark.size()) + " characters");
   std::ifstream in(argv[1]);
   if (!in) return Fail(std::string("cannot read ") + argv[1]);
   std::map<char, int> legend;
@@ -43,6 +49,12 @@ int main(int argc, char** argv) {
     } else if (line == "colours") {
       section = &colours;
     } else if (section != nullptr) {
+      const std::size_t mark = line.find(kVersionMark);
+      if (section == &picture && mark != std::string::npos) {
+        std::string field = version;
+        field.resize(kVersionMark.size(), ' ');
+        line.replace(mark, kVersionMark.size(), field);
+      }
       section->push_back(line);
     } else {
       return Fail("text before the picture: " + line);

@@ -12,7 +12,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top"/tools/install-deps.sh run
 build="$top"/build-run
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELORIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qd321 qdren title_dat telorin-modem
+# Every program and file the install wants: the whole default target.
+cmake --build "$build" -j"$(nproc)"
 cmake --install "$build" --prefix "$build"/stage >/dev/null
 args=(--demo)
 if [ -n "${1:-}" ]; then args+=(-d "$1"); fi

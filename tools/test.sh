@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, warnings as errors: the layer check,
 # the normal build, the sanitizer build, a Release build (built, not tested),
-# and a short bounded run of the fuzz drivers. JOBS sets the parallelism.
+# and the fuzz drivers (their committed corpora replayed, then a search with a
+# fixed seed and run count). JOBS sets the parallelism. The same commit gives
+# the same verdict: the last line printed, and the exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+trap 'echo "tools/test.sh: FAIL: the step on line $LINENO failed"' ERR
 tools/install-deps.sh test
 jobs=${JOBS:-$(nproc)}
 tools/check_layers.py
@@ -20,3 +23,4 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTELORIN_TESTS=OFF -DTEL
   >/dev/null
 cmake --build build-release -j"$jobs"
 tools/fuzz.sh
+echo "tools/test.sh: PASS: every step passed"

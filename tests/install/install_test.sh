@@ -51,6 +51,13 @@ for phrase in "telorin import" "vCard (2.1, 3.0 or 4.0)" "Phone 1 - Value" " :::
   "Name,Number,Date,Start,Seconds,Notes" "--dry-run" ".old" "save lock" "300 entries" "byte for byte"; do
   grep -qF -- "$phrase" <<<"$lists_text" || fail "telorin-lists(1) does not say: $phrase"
 done
+# Both pages that name the list's ".old" copy say the same of it.
+old_entry() { awk '/^ *name\.old$/ {on = 1; next} on && /^ *$/ {exit} on' <<<"$1" | tr -s ' \n' '  '; }
+qd321_old=$(old_entry "$qd321_page")
+lists_old=$(old_entry "$lists_page")
+[ -n "$qd321_old" ] || fail "qd321(1) does not say what name.old holds"
+[ "$qd321_old" = "$lists_old" ] ||
+  fail "qd321(1) and telorin-lists(1) differ on name.old: '$qd321_old' / '$lists_old'"
 telorin_text=$(rendered telorin | tr -s ' \n' '  ')
 for phrase in "--demo" "telorin-modem(1)" "only when it has none" "is left alone" "until qd321 ends" \
   "qd321 --dial" "telorin-dial.desktop"; do

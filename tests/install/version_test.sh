@@ -21,10 +21,16 @@ while read -r name; do
   [ -z "$name" ] || [ "$name" = "telorin_${version}_amd64.deb" ] || fail "the README names $name"
 done <<<"$names"
 
-for prog in qd321 qdren telorin-modem; do
+for prog in qd321 qdren telorin-modem telorin-lists telorin; do
   out=$("$build/$prog" --version </dev/null 2>&1) || fail "$prog --version ended with $?"
   [ "$out" = "$prog (Telorin) $version" ] || fail "$prog --version says: $out"
 done
+
+# The demo banner: its characters are the even bytes of title.dat.
+banner=$(python3 -c 'import sys; print(open(sys.argv[1], "rb").read()[::2].decode("cp437"))' \
+  "$build/title.dat")
+[[ $banner == *"version $version "* ]] || fail "the banner does not say version $version"
+[[ $banner != *"@VERSION@"* ]] || fail "the banner still holds the version mark"
 
 [ "$failures" -eq 0 ] && echo "version $version: all checks passed"
 exit "$failures"
