@@ -53,7 +53,11 @@ std::string ModemText(std::string_view raw) {
     decoded.clear();
     DecodeUtf8(Utf8FromWindows1252(clean), decoded, badAt);
   }
-  return CleanOutsideText(Cp437Transliterated(decoded).text, OutsideEncoding::kBytes);
+  // Written plainly a character may take several ("þ" is "th"): the value is
+  // cut back to what a line may hold.
+  std::string text = CleanOutsideText(Cp437Transliterated(decoded).text, OutsideEncoding::kBytes);
+  if (text.size() > CallerIdReader::kMaxLine) text = TrimRight(text.substr(0, CallerIdReader::kMaxLine));
+  return text;
 }
 
 }  // namespace

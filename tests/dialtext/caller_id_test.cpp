@@ -94,6 +94,12 @@ TEST(CallerIdReader, AnOverlongLineIsSkippedWhole) {
   // Right at the bound the line still counts.
   const std::string fits = "NAME=" + std::string(CallerIdReader::kMaxLine - 5, 'y');
   EXPECT_EQ(ReadInPieces(fits + "\r\n", {}).heard.name.size(), CallerIdReader::kMaxLine - 5);
+  // A line that fits but grows when written plainly (Windows-1252 "þ" is
+  // "th") is cut back to a line.
+  const std::string grows = "NAME=" + std::string(CallerIdReader::kMaxLine - 5, '\xfe');
+  const std::string heard = ReadInPieces(grows + "\r\n", {3}).heard.name;
+  EXPECT_EQ(heard.size(), CallerIdReader::kMaxLine);
+  EXPECT_EQ(heard.substr(0, 4), "thth");
 }
 
 // The modem's text is UTF-8 (plain ASCII from most networks), else read as
