@@ -1,6 +1,11 @@
 #include "contacts/address_csv.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "contacts/csv.h"
 #include "platform/cp437_translit.h"
@@ -10,6 +15,13 @@ namespace telorin::contacts {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// What a field keeps: far more than a list entry's 60 columns.
+constexpr std::size_t kMaxField = 64 * 1024;
+
+// A field's text: UTF-8 as it stands, else Windows-1252 (what spreadsheets on
+// many desktops write); cleaned.
+std::string TextOf(const std::string& field) { return CleanText(Utf8OrWindows1252(field)); }
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -77,7 +89,14 @@ struct Columns {
 Columns Classify(const std::vector<std::string>& header) {
   Columns c;
   std::vector<std::string> names;
-  for (const std::string& h : header) names.push_back(Lower(Trim(h)));
+  // The type and label columns by name (the last of a name counts).
+  std::unordered_map<std::string, std::size_t> byName;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    names.push_back(Lower(Trim(TextOf(header[i]))));
+    if (names.back().ends_with(" - type") || names.back().ends_with(" - label")) {
+      byName[names.back()] = i;
+    }
+  }
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& n = names[i];
     if (n == "name" || n == "display name" || n == "full name") {
@@ -101,8 +120,13 @@ Columns Classify(const std::vector<std::string>& header) {
       NumberColumn column{i, type.empty() ? n : type};
       if (n.ends_with(" - value")) {
         const std::string stem = n.substr(0, n.size() - 8);
-        for (std::size_t k = 0; k < names.size(); ++k) {
-          if (names[k] == stem + " - type" || names[k] == stem + " - label") column.typeIndex = k;
+        // The last of the type and label columns, as a search through all would find.
+        const auto typed = byName.find(stem + " - type");
+        const auto labelled = byName.find(stem + " - label");
+        if (typed != byName.end()) column.typeIndex = typed->second;
+        if (labelled != byName.end() &&
+            (column.typeIndex == std::string::npos || labelled->second > column.typeIndex)) {
+          column.typeIndex = labelled->second;
         }
       }
       c.numbers.push_back(column);
@@ -112,7 +136,7 @@ Columns Classify(const std::vector<std::string>& header) {
 }
 
 std::string Cell(const CsvRecord& r, std::size_t index) {
-  return index < r.fields.size() ? r.fields[index] : std::string();
+  return index < r.fields.size() ? TextOf(r.fields[index]) : std::string();
 }
 
 std::string FirstFilled(const CsvRecord& r, const std::vector<std::size_t>& columns) {
@@ -139,47 +163,44 @@ std::vector<std::string> SplitNumbers(const std::string& cell) {
   return out;
 }
 
-int LineOfOffset(std::string_view text, std::size_t offset) {
-  int line = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'))) {
-      ++line;
+// Reads the records as they come: the first is the header, each later one a
+// contact.
+class ContactRows {
+ public:
+  explicit ContactRows(const ContactSinks& sinks) : sinks_(sinks) {}
+
+  void operator()(CsvRecord&& record) {
+    if (!header_) {
+      Header(record);
+      return;
     }
+    sinks_.contact(ContactOf(record));
   }
-  return line;
-}
 
-}  // namespace
+  bool SawHeader() const { return header_.has_value(); }
 
-std::vector<Contact> ReadCsvContacts(std::string_view text) {
-  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
-  std::u32string decoded;
-  std::size_t bad = 0;
-  if (!DecodeUtf8(text, decoded, bad))
-    throw ReadError(LineOfOffset(text, bad), "text that is not UTF-8");
-  if (text.find('\0') != std::string_view::npos) {
-    throw ReadError(LineOfOffset(text, text.find('\0')), "neither a vCard nor a CSV file");
+ private:
+  void Header(const CsvRecord& header) {
+    const Columns columns = Classify(header.fields);
+    const bool hasName = !columns.fullName.empty() || !columns.first.empty() ||
+                         !columns.middle.empty() || !columns.last.empty();
+    if (!hasName && columns.numbers.empty() && header.fields.size() < 2) {
+      throw ReadError(header.line, "neither a vCard nor a CSV file");
+    }
+    if (!hasName) {
+      throw ReadError(
+          header.line,
+          "a CSV header with no name column (Name, Display Name, First Name, Last Name)");
+    }
+    if (columns.numbers.empty()) {
+      throw ReadError(header.line,
+                      "a CSV header with no number column (phone, telephone, mobile or number)");
+    }
+    header_ = columns;
   }
-  const std::vector<CsvRecord> records = ReadCsv(text, GuessSeparator(text));
-  if (records.empty()) throw ReadError(1, "neither a vCard nor a CSV file (it is empty)");
-  const CsvRecord& header = records.front();
-  const Columns columns = Classify(header.fields);
-  const bool hasName = !columns.fullName.empty() || !columns.first.empty() ||
-                       !columns.middle.empty() || !columns.last.empty();
-  if (!hasName && columns.numbers.empty() && header.fields.size() < 2) {
-    throw ReadError(header.line, "neither a vCard nor a CSV file");
-  }
-  if (!hasName) {
-    throw ReadError(header.line,
-                    "a CSV header with no name column (Name, Display Name, First Name, Last Name)");
-  }
-  if (columns.numbers.empty()) {
-    throw ReadError(header.line,
-                    "a CSV header with no number column (phone, telephone, mobile or number)");
-  }
-  std::vector<Contact> contacts;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& row = records[r];
+
+  Contact ContactOf(const CsvRecord& row) const {
+    const Columns& columns = *header_;
     Contact c;
     c.name = FirstFilled(row, columns.fullName);
     if (c.name.empty()) {
@@ -201,8 +222,69 @@ std::vector<Contact> ReadCsvContacts(std::string_view text) {
         c.numbers.push_back({number, type});
       }
     }
-    contacts.push_back(std::move(c));
+    return c;
   }
+
+  const ContactSinks& sinks_;
+  std::optional<Columns> header_;
+};
+
+// Where the first record ends (an LF or CR outside quotes) in what has come
+// so far, scanning only what is new.
+class FirstRecordEnd {
+ public:
+  bool Found(std::string_view text) {
+    for (; scanned_ < text.size(); ++scanned_) {
+      const char c = text[scanned_];
+      if (c == '"') quoted_ = !quoted_;
+      if (!quoted_ && (c == '\n' || c == '\r')) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::size_t scanned_ = 0;
+  bool quoted_ = false;
+};
+
+}  // namespace
+
+void ReadCsvContacts(ByteSource source, const ContactSinks& sinks) {
+  // The first record decides the separator: read until it ends.
+  std::string head;
+  FirstRecordEnd firstEnd;
+  std::vector<char> buffer(1 << 16);
+  bool more = true;
+  while (more && !firstEnd.Found(head)) {
+    const std::size_t n = source(buffer.data(), buffer.size());
+    head.append(buffer.data(), n);
+    more = n > 0;
+  }
+  std::string_view start = head;
+  if (start.starts_with(kBom)) start.remove_prefix(kBom.size());
+  ContactRows rows(sinks);
+  CsvParser parser(GuessSeparator(start), std::ref(rows), kMaxField);
+  auto feed = [&parser](std::string_view bytes) {
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+      parser.Feed(bytes.substr(0, nul));
+      throw ReadError(parser.Line(), "neither a vCard nor a CSV file");
+    }
+    parser.Feed(bytes);
+  };
+  feed(start);
+  while (more) {
+    const std::size_t n = source(buffer.data(), buffer.size());
+    feed(std::string_view(buffer.data(), n));
+    more = n > 0;
+  }
+  parser.Finish();
+  if (!rows.SawHeader()) throw ReadError(1, "neither a vCard nor a CSV file (it is empty)");
+}
+
+std::vector<Contact> ReadCsvContacts(std::string_view text) {
+  std::vector<Contact> contacts;
+  ReadCsvContacts(TextSource(text),
+                  {[&contacts](Contact&& c) { contacts.push_back(std::move(c)); }, {}});
   return contacts;
 }
 

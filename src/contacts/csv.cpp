@@ -1,5 +1,7 @@
 #include "contacts/csv.h"
 
+#include <utility>
+
 #include "contacts/contact.h"
 
 namespace telorin::contacts {
@@ -21,67 +23,88 @@ char GuessSeparator(std::string_view text) {
   return semicolons > commas ? ';' : ',';
 }
 
+CsvParser::CsvParser(char separator, RecordSink sink, std::size_t maxField)
+    : separator_(separator), sink_(std::move(sink)), maxField_(maxField) {}
+
+void CsvParser::Feed(std::string_view bytes) {
+  for (char c : bytes) Byte(c);
+}
+
+void CsvParser::Push(char c) {
+  if (field_.size() < maxField_) field_.push_back(c);
+}
+
+void CsvParser::EndField() {
+  record_.fields.push_back(std::move(field_));
+  field_.clear();
+}
+
+void CsvParser::EndRecord() {
+  if (started_) {
+    EndField();
+    sink_(std::move(record_));
+  }
+  record_ = CsvRecord{};
+  started_ = false;
+}
+
+void CsvParser::Byte(char c) {
+  const char before = previous_;
+  previous_ = c;
+  if (inQuotes_) {
+    if (quoteSeen_) {
+      quoteSeen_ = false;
+      if (c == '"') {
+        Push('"');  // a doubled quote
+        return;
+      }
+      inQuotes_ = false;  // the quote closed the field; this byte is outside
+    } else if (c == '"') {
+      quoteSeen_ = true;
+      return;
+    } else {
+      if (c == '\r' || (c == '\n' && before != '\r')) ++line_;
+      Push(c);
+      return;
+    }
+  }
+  if (c == '\n' && skipLf_) {
+    skipLf_ = false;
+    return;
+  }
+  skipLf_ = false;
+  if (c == '\r' || c == '\n') {
+    EndRecord();
+    skipLf_ = c == '\r';
+    ++line_;
+    return;
+  }
+  if (!started_) {
+    started_ = true;
+    record_.line = line_;
+  }
+  if (c == separator_) {
+    EndField();
+  } else if (c == '"' && field_.empty() && before != '"') {
+    inQuotes_ = true;
+    quoteLine_ = line_;
+  } else {
+    Push(c);
+  }
+}
+
+void CsvParser::Finish() {
+  if (inQuotes_ && !quoteSeen_) throw ReadError(quoteLine_, "a quoted field that never ends");
+  inQuotes_ = false;
+  quoteSeen_ = false;
+  EndRecord();
+}
+
 std::vector<CsvRecord> ReadCsv(std::string_view text, char separator) {
   std::vector<CsvRecord> records;
-  CsvRecord record;
-  std::string field;
-  int line = 1;
-  bool inQuotes = false;
-  bool fieldStarted = false;  // something of the record has been read
-  int quoteLine = 0;
-  auto endField = [&] {
-    record.fields.push_back(std::move(field));
-    field.clear();
-  };
-  auto endRecord = [&] {
-    if (fieldStarted) {
-      endField();
-      records.push_back(std::move(record));
-    }
-    record = CsvRecord{};
-    fieldStarted = false;
-  };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (inQuotes) {
-      if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-          field.push_back('"');
-          i += 2;
-          continue;
-        }
-        inQuotes = false;
-        ++i;
-        continue;
-      }
-      if (c == '\n' || (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'))) ++line;
-      field.push_back(c);
-      ++i;
-      continue;
-    }
-    if (c == '\r' || c == '\n') {
-      endRecord();
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      ++line;
-      continue;
-    }
-    if (!fieldStarted) {
-      fieldStarted = true;
-      record.line = line;
-    }
-    if (c == separator) {
-      endField();
-    } else if (c == '"' && field.empty() && (i == 0 || text[i - 1] != '"')) {
-      inQuotes = true;
-      quoteLine = line;
-    } else {
-      field.push_back(c);
-    }
-    ++i;
-  }
-  if (inQuotes) throw ReadError(quoteLine, "a quoted field that never ends");
-  endRecord();
+  CsvParser parser(separator, [&records](CsvRecord&& r) { records.push_back(std::move(r)); });
+  parser.Feed(text);
+  parser.Finish();
   return records;
 }
 

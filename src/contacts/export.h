@@ -9,9 +9,10 @@
 
 namespace telorin::contacts {
 
-// The header "Name,Note,Number,Calls" and one row per entry (the note without
-// its trailing blanks), RFC 4180 quoting, CR LF line ends. Importing it into
-// an empty list gives the list's file back.
+// The header "Name,Note,Number,Calls" and one row per entry (name, note and
+// number without blanks at either end, as import reads them), RFC 4180
+// quoting, CR LF line ends. Importing it into an empty list gives the list's
+// file back, but for blanks a hand-edited list put before a name or note.
 std::string ListAsCsv(const PhoneList& list);
 
 // vCard 3.0 cards: the entries that import made from one contact ("Ann Baker

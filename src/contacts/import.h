@@ -12,13 +12,19 @@
 
 namespace telorin::contacts {
 
-// The contacts of a file's contents, vCard or CSV as the content says (not
-// the name). Throws ReadError, also for a file that is neither.
+// The contacts of an input, vCard or CSV as its beginning says (not its
+// name), read as a stream (ReadVcards, ReadCsvContacts). Throws ReadError,
+// also for a file that is neither.
+void ReadContacts(ByteSource source, const ContactSinks& sinks);
+
+// All the contacts of a file's contents; a contact that cannot be read is a
+// ReadError.
 std::vector<Contact> ReadContacts(std::string_view contents);
 
 struct NewEntry {
   PhoneEntry entry;
-  bool nameChanged = false;  // shortened to 36, or some character written plainly
+  bool nameShortened = false;       // cut to fit 36 characters
+  bool nameTransliterated = false;  // some character written plainly (CP437 lacks it)
 };
 
 // The entries for the contacts' numbers, in order. The name is the contact's,
@@ -37,18 +43,26 @@ bool IsSeedEntry(const PhoneEntry& entry);
 struct ImportOutcome {
   std::vector<PhoneEntry> added;
   int duplicates = 0;               // same name and dialled digits as an entry already there
-  int namesChanged = 0;             // of the added entries
-  std::vector<PhoneEntry> leftOut;  // past the 300th entry
+  int namesShortened = 0;           // of the added entries
+  int namesTransliterated = 0;      // of the added entries, those not also shortened
+  std::vector<PhoneEntry> leftOut;  // the first kLeftOutNamed of those past the 300th entry
+  std::size_t leftOutCount = 0;     // all of those
 };
+
+// How many of the left-out entries an outcome names.
+constexpr std::size_t kLeftOutNamed = 20;
 
 // Appends the entries to the list. An entry whose name and dialled digits equal
 // one of the list's (or an earlier one of these) is skipped; a list that holds
 // only the seed entry loses it to the first entry added; once the list holds
-// 300 entries the rest are left out. The list's kept tail is not touched.
+// 300 entries the rest are left out (counted; the first 20 kept to be named).
+// The list's kept tail is not touched.
 ImportOutcome AddEntries(PhoneList& list, const std::vector<NewEntry>& entries);
 
 // "imported 212 entries into QD.LST from contacts.vcf (3 duplicates skipped,
-// 1 name shortened, 0 left out)"; "would import" for a dry run.
+// 1 name shortened, 0 left out)"; "would import" for a dry run. Names only
+// transliterated are counted after the shortened ones ("1 name shortened, 3
+// names transliterated") when there are any.
 std::string SummaryLine(const ImportOutcome& outcome, const std::string& listFile,
                         const std::vector<std::string>& inputs, bool dryRun);
 

@@ -22,6 +22,7 @@
 #include "platform/failure.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "store/fresh_save.h"
 #include "store/phone_list.h"
 
 namespace {
@@ -190,36 +191,65 @@ void WriteOutput(const CommandLine& line, const std::string& text) {
   }
 }
 
+// "19,680".
+std::string WithThousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// The entries of one input, read as a stream; a card that cannot be read is
+// left out with one line on standard error.
+void ReadEntries(const std::string& file, std::vector<NewEntry>& entries) {
+  files::InFile reader(file);
+  const ContactSinks sinks{[&entries](Contact&& c) {
+                             for (NewEntry& e : EntriesFor({std::move(c)}))
+                               entries.push_back(std::move(e));
+                           },
+                           [&file](const SkippedContact& s) {
+                             const std::string who = s.name.empty() ? "" : " (" + s.name + ")";
+                             std::fprintf(stderr, "telorin-lists: %s:%d: card %d%s skipped: %s\n",
+                                          file.c_str(), s.line, s.number, who.c_str(),
+                                          s.reason.c_str());
+                           }};
+  try {
+    ReadContacts([&reader](char* buffer, std::size_t size) { return reader.Read(buffer, size); },
+                 sinks);
+  } catch (const ReadError& e) {
+    throw InputError{file + ":" + std::to_string(e.line()) + ": " + e.what()};
+  }
+}
+
 int Import(CommandLine line) {
   std::vector<NewEntry> entries;
-  for (const std::string& file : line.operands) {
-    std::string contents = files::ReadAll(file);
-    try {
-      std::vector<NewEntry> more = EntriesFor(ReadContacts(contents));
-      entries.insert(entries.end(), more.begin(), more.end());
-    } catch (const ReadError& e) {
-      throw InputError{file + ":" + std::to_string(e.line()) + ": " + e.what()};
-    }
-  }
+  for (const std::string& file : line.operands) ReadEntries(file, entries);
   EnterDirectory(line.dir);
   std::string report;
-  std::optional<files::SaveLock> lock;
-  if (!line.dryRun) lock.emplace();
-  LoadedList loaded = Load(line.list, false);
-  const ImportOutcome outcome = AddEntries(loaded.list, entries);
+  ImportOutcome outcome;
+  std::string listFile = files::ResolveName(line.list + ".lst");
   if (line.dryRun) {
+    LoadedList loaded = Load(line.list, false);
+    outcome = AddEntries(loaded.list, entries);
     for (const PhoneEntry& e : outcome.added) {
       report += Utf8FromCp437(e.name) + "\t" + Utf8FromCp437(e.note) + "\t" +
                 Utf8FromCp437(e.number) + "\n";
     }
-  } else if (!outcome.added.empty()) {
-    if (loaded.exists) files::Replace(line.list + ".old", loaded.contents, files::Access::kKeep);
-    files::Replace(loaded.file, FormatList(loaded.list), files::Access::kKeep);
-    loaded.file = files::ResolveName(loaded.file);
+  } else {
+    ChangeListFile(
+        listFile, PhoneList{},
+        [&](PhoneList& fresh) {
+          outcome = AddEntries(fresh, entries);
+          return outcome.added.empty() ? ListChangeOutcome::kUnchanged
+                                       : ListChangeOutcome::kChanged;
+        },
+        line.list + ".old");
+    listFile = files::ResolveName(listFile);
   }
-  lock.reset();
-  report += SummaryLine(outcome, loaded.file, line.operands, line.dryRun) + "\n";
+  report += SummaryLine(outcome, listFile, line.operands, line.dryRun) + "\n";
   for (const PhoneEntry& e : outcome.leftOut) report += "left out: " + Utf8FromCp437(e.name) + "\n";
+  if (outcome.leftOutCount > outcome.leftOut.size()) {
+    report += "... and " + WithThousands(outcome.leftOutCount - outcome.leftOut.size()) + " more\n";
+  }
   return WriteStdout(report) ? 0 : 1;
 }
 

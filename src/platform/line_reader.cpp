@@ -49,6 +49,15 @@ bool LineReader::Next(std::string& line) {
   }
 }
 
+int LineReader::Peek() {
+  for (;;) {
+    if (at_ == end_ && !Fill()) return -1;
+    if (!skipLf_) return static_cast<unsigned char>(buf_[at_]);
+    skipLf_ = false;
+    if (buf_[at_] == '\n') ++at_;
+  }
+}
+
 LineReader::Source TextSource(std::string_view text) {
   auto at = std::make_shared<std::size_t>(0);
   return [text, at](char* buf, std::size_t n) {

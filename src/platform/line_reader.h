@@ -24,6 +24,8 @@ class LineReader {
   // The next line without its ending; false after the last. A line longer
   // than maxLine gives its first maxLine bytes and the rest is passed over.
   bool Next(std::string& line);
+  // The first byte of the next line, reading ahead as needed; -1 at the end.
+  int Peek();
 
  private:
   bool Fill();

@@ -26,8 +26,10 @@ ListSave ChangeListFile(const std::string& fileName, const PhoneList& standIn,
   if (present) {
     contents = files::ReadAll(fileName);
     ListRead read = ParseListFile(contents);
-    if (read.outcome != ListReadOutcome::kComplete)
-      throw Failure(fileName + " ends inside an entry");
+    if (read.outcome != ListReadOutcome::kComplete) {
+      throw Failure(fileName + ":" + std::to_string(3 * read.list.count() + 1) +
+                    ": the list ends inside an entry (three lines an entry)");
+    }
     save.list = std::move(read.list);
   }
   if (save.list.count() == 0) save.list = standIn;

@@ -58,6 +58,20 @@ TEST(ReadCsvContacts, ColumnsRecognisedByName) {
   }
 }
 
+// What spreadsheets on many desktops write: a field that is not UTF-8 is
+// Windows-1252; cleaned as every outside text.
+TEST(ReadCsvContacts, TextThatIsNotUtf8IsWindows1252) {
+  const std::vector<Contact> got = ReadCsvContacts(
+      "Name,Phone,Notes\r\nO\x92"
+      "Brien,1,caf\xE9\r\n\x93Jo\x94\t,\x01"
+      "2,x\r\n");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].name, "O’Brien");
+  EXPECT_EQ(got[0].note, "café");
+  EXPECT_EQ(got[1].name, "“Jo”");
+  EXPECT_EQ(got[1].numbers, (std::vector<ContactNumber>{{"2", "phone"}}));
+}
+
 TEST(ReadCsvContacts, BadInputNamesItsLine) {
   testing::ExpectReadErrors(
       [](const std::string& text) { ReadCsvContacts(text); },
@@ -66,7 +80,6 @@ TEST(ReadCsvContacts, BadInputNamesItsLine) {
            "a CSV header with no name column (Name, Display Name, First Name, Last Name)"},
           {"no number column", "\r\nName,E-mail\r\nAnn,x\r\n", 2,
            "a CSV header with no number column (phone, telephone, mobile or number)"},
-          {"not UTF-8", "Name,Phone\r\nAnn,1\r\nJ\xF6rg,2\r\n", 3, "text that is not UTF-8"},
           {"neither: plain words", "just some words\nmore\n", 1, "neither a vCard nor a CSV file"},
           {"neither: empty", "", 1, "neither a vCard nor a CSV file (it is empty)"},
           {"neither: binary", std::string("Name,Phone\n\x01\x02\0\x03", 15), 2,

@@ -56,6 +56,56 @@ TEST(ListAsCsv, ImportedIntoAnEmptyListGivesTheFileBack) {
   }
 }
 
+// Address-book CSV imported, exported and imported again gives the same list
+// file: what import makes, the export writes so that import reads it alike.
+TEST(ListAsCsv, WhatImportMadeComesBackByteForByte) {
+  struct Case {
+    const char* what;
+    std::string csv;
+  } cases[] = {
+      {"a fuzzer's input: C1 controls before names, controls inside a text",
+       "name ,number\n\n-,lname\nr\n\n,,l,\n,,\n\n\na\nnumber\n\n-,lname\nr\n\n,,l,\n,,\n\n\na\n"
+       "-,laaa\n\n,,=,\n,,\n\n\n\xC2\x92-,laaa\n\n,,=,\n,,\n\n\n\xC2\x92"
+       "a\n,aa\x0E"
+       "aaaZaa\x0E"},
+      {"a note that begins with a C1 control and blanks", "Name,Note,Phone\nAnn,\xC2\x85  x,5\n"},
+      {"a note and a name that begin with a control and a blank",
+       "Name,Note,Phone\n\x01 Ann,\x02 back door,5\n"},
+      {"a tab before a name", "Name,Phone\n\t Ann,5\n"},
+      {"a combining accent before a blank", "Name,Note,Phone\n\xCC\x81 Ann,\xCC\x81 x,5\n"},
+      {"a zero-width space before a blank", "Name,Phone\n\xE2\x80\x8B Ann,5\n"},
+      {"a number whose digits come after its 60th column",
+       "Name,Phone\nAnn,J\xF6rg" + std::string(70, '\xFF') + "5\n"},
+      {"a number of letters only beside a real one", "Name,Phone,Mobile\nAnn,n/a,5\nBob,lname,\n"},
+      {"a number whose controls are its only blanks",
+       "Name,Phone\nAnn,\x0E"
+       "5\x0E"
+       "5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PhoneList list = ImportedIntoEmpty(c.csv);
+    EXPECT_EQ(FormatList(ImportedIntoEmpty(ListAsCsv(list))), FormatList(list));
+    for (const PhoneEntry& e : list.entries) {
+      EXPECT_FALSE(e.name.starts_with(' ')) << e.name;
+      EXPECT_FALSE(e.note.starts_with(' ')) << e.note;
+      EXPECT_NE(DialledDigits(e.number).find_first_of("0123456789"), std::string::npos) << e.number;
+    }
+  }
+}
+
+// Blanks before a hand-edited name or note are not written: import would
+// drop them, and what the file holds is what import reads.
+TEST(ListAsCsv, BlanksBeforeANameOrNoteAreNotWritten) {
+  PhoneList list;
+  list.entries = {MakeEntry("  Ann", "   back door", "555-0101", 2)};
+  EXPECT_EQ(ListAsCsv(list), "Name,Note,Number,Calls\r\nAnn,back door,555-0101,2\r\n");
+  const PhoneList back = ImportedIntoEmpty(ListAsCsv(list));
+  ASSERT_EQ(back.count(), 1);
+  EXPECT_EQ(back.entries[0].name, "Ann");
+  EXPECT_EQ(TrimRight(back.entries[0].note), "back door");
+}
+
 TEST(ListAsVcards, ImportedGivesTheSameNamesNotesAndNumbers) {
   std::vector<PhoneList> lists = {Awkward()};
   for (const char* name : {"phone21.lst", "mail30.lst", "v40.lst", "web.lst", "sheet.lst"}) {

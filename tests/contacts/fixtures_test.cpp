@@ -28,17 +28,19 @@ TEST(ContactFixtures, EachExportGivesItsListFile) {
   struct Case {
     const char* input;
     const char* expected;
-    int namesChanged;
+    int namesShortened, namesTransliterated;
   } cases[] = {
-      {"phone21.vcf", "phone21.lst", 5}, {"mail30.vcf", "mail30.lst", 1}, {"v40.vcf", "v40.lst", 2},
-      {"web.csv", "web.lst", 1},         {"sheet.csv", "sheet.lst", 0},
+      {"phone21.vcf", "phone21.lst", 2, 3}, {"mail30.vcf", "mail30.lst", 0, 1},
+      {"v40.vcf", "v40.lst", 0, 2},         {"web.csv", "web.lst", 0, 1},
+      {"sheet.csv", "sheet.lst", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     ImportOutcome outcome;
     const PhoneList list = Imported(Fixture(c.input), &outcome);
     EXPECT_EQ(FormatList(list), Fixture(c.expected));
-    EXPECT_EQ(outcome.namesChanged, c.namesChanged);
+    EXPECT_EQ(outcome.namesShortened, c.namesShortened);
+    EXPECT_EQ(outcome.namesTransliterated, c.namesTransliterated);
     EXPECT_EQ(outcome.duplicates, 0);
   }
 }

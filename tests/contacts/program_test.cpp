@@ -19,6 +19,7 @@
 #include "fixture_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/letters.h"
 #include "store/phone_list.h"
 #include "support/lock_holder.h"
 #include "support/run_program.h"
@@ -87,8 +88,8 @@ TEST(ListsImport, IntoAFreshDirectory) {
   const Outcome run = Lists({"import", "contacts.vcf"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "imported 6 entries into qd.lst from contacts.vcf (0 duplicates skipped, 5 names "
-            "shortened, 0 left out)\n");
+            "imported 6 entries into qd.lst from contacts.vcf (0 duplicates skipped, 2 names "
+            "shortened, 3 names transliterated, 0 left out)\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.Read("qd.lst"), Fixture("phone21.lst"));
   EXPECT_EQ(dir.Listing(), "contacts.vcf qd.lst");  // no old list to keep
@@ -143,8 +144,8 @@ TEST(ListsImport, SeveralFilesOtherDirectoryAndListName) {
   const Outcome run = Lists({"import", "--dir", "data", "a.vcf", "b.csv", "--list", "Phones"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "imported 8 entries into Phones.lst from a.vcf, b.csv (0 duplicates skipped, 3 names "
-            "shortened, 0 left out)\n");
+            "imported 8 entries into Phones.lst from a.vcf, b.csv (0 duplicates skipped, 0 names "
+            "shortened, 3 names transliterated, 0 left out)\n");
   EXPECT_EQ(ParseListFile(dir.Read("data/Phones.lst")).list.count(), 8);
   EXPECT_EQ(dir.Listing(), "a.vcf b.csv data");
 }
@@ -158,8 +159,8 @@ TEST(ListsImport, DryRunPrintsTheEntriesAndWritesNothing) {
             "Zoë Capek (mobile)\tPrefers \"evenings\"; owes EUR20\t+420-601-111-222\n"
             "Zoë Capek (home)\tPrefers \"evenings\"; owes EUR20\t+420-222-333-444\n"
             "Ann Baker\t\t555-0101\n"
-            "would import 3 entries into qd.lst from a.vcf (0 duplicates skipped, 2 names "
-            "shortened, 0 left out)\n");
+            "would import 3 entries into qd.lst from a.vcf (0 duplicates skipped, 0 names "
+            "shortened, 2 names transliterated, 0 left out)\n");
   EXPECT_EQ(dir.Listing(), "a.vcf");
 }
 
@@ -171,10 +172,43 @@ TEST(ListsImport, At300EntriesTheRestIsLeftOutAndNamed) {
   dir.Write("a.vcf", Fixture("v40.vcf"));
   const Outcome run = Lists({"import", "a.vcf"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "imported 1 entry into qd.lst from a.vcf (0 duplicates skipped, 1 name shortened, "
-            "2 left out)\nleft out: Zoë Capek (home)\nleft out: Ann Baker\n");
+  EXPECT_EQ(
+      run.out,
+      "imported 1 entry into qd.lst from a.vcf (0 duplicates skipped, 0 names shortened, "
+      "1 name transliterated, 2 left out)\nleft out: Zoë Capek (home)\nleft out: Ann Baker\n");
   EXPECT_EQ(ParseListFile(dir.Read("qd.lst")).list.count(), 300);
+}
+
+// A tel: URI's extension is no part of what is dialled: it goes into the note.
+TEST(ListsImport, ATelUriExtensionGoesIntoTheNote) {
+  ScratchDir dir;
+  dir.Write("a.vcf",
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Desk\r\n"
+            "TEL;VALUE=uri:tel:+1-555-555-5555;ext=5555\r\nEND:VCARD\r\n");
+  const Outcome run = Lists({"import", "a.vcf"});
+  EXPECT_EQ(run.status, 0);
+  const PhoneList list = ParseListFile(dir.Read("qd.lst")).list;
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.entries[0].number, "+1-555-555-5555");
+  EXPECT_EQ(TrimRight(list.entries[0].note), "ext. 5555");
+}
+
+TEST(ListsImport, PastTwentyLeftOutTheRestAreCounted) {
+  ScratchDir dir;
+  std::string list;
+  for (int i = 0; i < 300; ++i) list += Record("E" + std::to_string(i), "", std::to_string(i));
+  dir.Write("qd.lst", list);
+  std::string csv = "Name,Phone\r\n";
+  for (int i = 0; i < 1023; ++i) csv += "N" + std::to_string(i) + "," + std::to_string(i) + "\r\n";
+  dir.Write("a.csv", csv);
+  const Outcome run = Lists({"import", "a.csv"});
+  EXPECT_EQ(run.status, 0);
+  std::string want =
+      "imported 0 entries into qd.lst from a.csv (0 duplicates skipped, 0 names shortened, 1023 "
+      "left out)\n";
+  for (int i = 0; i < 20; ++i) want += "left out: N" + std::to_string(i) + "\n";
+  EXPECT_EQ(run.out, want + "... and 1,003 more\n");
+  EXPECT_EQ(dir.Read("qd.lst"), list);
 }
 
 TEST(ListsImport, AFileOfMoreThan300EntriesIsLeftAsItIs) {
@@ -199,13 +233,13 @@ TEST(ListsImport, BadInputSaysFileAndLineAndWritesNothing) {
     std::string contents;
     std::string err;
   } cases[] = {
-      {"a card without END", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nTEL:1\r\n",
-       "telorin-lists: bad.txt:1: a card without END:VCARD\n"},
+      {"text outside the cards", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nDear Ann\r\n",
+       "telorin-lists: bad.txt:4: text outside a card (BEGIN:VCARD expected)\n"},
       {"no number column", "Name,E-mail\r\nAnn,a@b\r\n",
        "telorin-lists: bad.txt:1: a CSV header with no number column (phone, telephone, mobile or "
        "number)\n"},
-      {"not UTF-8", "Name,Phone\r\nAnn,1\r\nJ\xF6rg,2\r\n",
-       "telorin-lists: bad.txt:3: text that is not UTF-8\n"},
+      {"a NUL byte", std::string("Name,Phone\r\nAnn,1\r\nJ\0rg,2\r\n", 27),
+       "telorin-lists: bad.txt:3: neither a vCard nor a CSV file\n"},
       {"neither", "Dear Ann\r\n", "telorin-lists: bad.txt:1: neither a vCard nor a CSV file\n"},
   };
   for (const Case& c : cases) {
@@ -219,6 +253,32 @@ TEST(ListsImport, BadInputSaysFileAndLineAndWritesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(dir.Listing(), "bad.txt good.vcf");
   }
+}
+
+// A card that cannot be read is left out with one line naming it; the rest
+// of the file, and the other files, are imported.
+TEST(ListsImport, ACardThatCannotBeReadIsSkippedWithOneWarning) {
+  ScratchDir dir;
+  dir.Write("a.vcf",
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Ann\r\nTEL:1\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Bob\r\nTEL;CHARSET=X-NOWHERE:2\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-15:Caf\xE9 \xA4\r\nTEL:3\r\n"
+            "END:VCARD\r\nBEGIN:VCARD\r\nFN:Cy\r\nTEL:4\r\n");
+  dir.Write("b.csv",
+            "Name,Phone\r\nO\x92"
+            "Brien,5\r\n");
+  const Outcome run = Lists({"import", "a.vcf", "b.csv"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "telorin-lists: a.vcf:9: card 2 (Bob) skipped: an unknown character set: X-NOWHERE\n"
+            "telorin-lists: a.vcf:16: card 4 (Cy) skipped: a card without END:VCARD\n");
+  EXPECT_EQ(run.out,
+            "imported 3 entries into qd.lst from a.vcf, b.csv (0 duplicates skipped, 0 names "
+            "shortened, 2 names transliterated, 0 left out)\n");
+  const PhoneList list = ParseListFile(dir.Read("qd.lst")).list;
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.entries[1].name, Cp437("Café EUR"));
+  EXPECT_EQ(list.entries[2].name, "O'Brien");
 }
 
 TEST(ListsImport, RefusesWhatIsNotARegularFileWithoutWaiting) {

@@ -67,7 +67,7 @@ TEST(ReadVcards, NamesAndNotes) {
        "2.1",
        {"NOTE;QUOTED-PRINTABLE:a=0D=0Ab", "FN:A", "TEL:1"},
        "A",
-       "a\r\nb"},
+       "a\nb"},
       {"ISO-8859-1", "2.1", {"FN;CHARSET=ISO-8859-1:J\xF6rg", "TEL:1"}, "Jörg", ""},
       {"ISO-8859-1 quoted-printable",
        "2.1",
@@ -116,10 +116,17 @@ TEST(ReadVcards, NumbersAndTheirTypes) {
        "4.0",
        {"TEL;VALUE=uri;TYPE=\"voice,home\";PREF=1:tel:+1-555-0101"},
        {{"+1-555-0101", "home"}}},
+      {"4.0 tel: URI with an extension, escapes and other parameters",
+       "4.0",
+       {"TEL;VALUE=uri:tel:+1-555-555-5555;ext=5555",
+        "TEL;VALUE=uri;TYPE=work:tel:%2B44-20-7946-0000;phone-context=example.com;EXT=1%32",
+        "TEL:tel:555-0101;isub=9"},
+       {{"+1-555-555-5555", "", "5555"}, {"+44-20-7946-0000", "work", "12"}, {"555-0101", ""}}},
       {"blanks trimmed, empty TEL dropped",
        "3.0",
        {"TEL:  555 0101  ", "TEL:"},
        {{"555 0101", ""}}},
+      {"a type word that is not UTF-8", "2.1", {"TEL;b\xF6t:5"}, {{"5", "b\xC3\xB6t"}}},
       {"a colon inside a quoted parameter",
        "4.0",
        {"TEL;X-NOTE=\"a:b\";TYPE=work:5"},
@@ -153,16 +160,109 @@ TEST(ReadVcards, BadInputNamesItsLine) {
            "a card without END:VCARD"},
           {"text outside a card", Card("3.0", {"FN:A"}) + "stray words\r\n", 5,
            "text outside a card (BEGIN:VCARD expected)"},
-          {"not UTF-8 in 3.0", Card("3.0", {"FN:A", "NOTE:J\xF6rg"}), 4,
-           "text that is not UTF-8 in a vCard 3.0 or 4.0 card"},
           {"not UTF-8 where UTF-8 is declared", Card("2.1", {"FN;CHARSET=UTF-8:J\xF6rg"}), 3,
            "text that is not UTF-8 where CHARSET=UTF-8 says so"},
           {"declared UTF-8 in quoted-printable",
            Card("2.1", {"FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=F6"}), 3,
            "text that is not UTF-8 where CHARSET=UTF-8 says so"},
-          {"an unknown character set", Card("2.1", {"FN;CHARSET=KOI8-R:x"}), 3,
-           "an unknown character set: KOI8-R"},
+          {"an unknown character set", Card("2.1", {"FN;CHARSET=X-NOWHERE:x"}), 3,
+           "an unknown character set: X-NOWHERE"},
+          {"bytes that are not text in the set declared",
+           Card("2.1", {"FN;CHARSET=SHIFT_JIS:\x81"}), 3,
+           "text that is not SHIFT_JIS where CHARSET=SHIFT_JIS says so"},
       });
+}
+
+TEST(ReadVcards, CharacterSets) {
+  struct Case {
+    const char* what;
+    std::string version;
+    std::string line;
+    std::string name;
+  } cases[] = {
+      {"2.1 without CHARSET in Windows-1252", "2.1",
+       "FN:O\x92"
+       "Brien",
+       "O’Brien"},
+      {"3.0 without CHARSET, not UTF-8", "3.0",
+       "FN:Jo\x93"
+       "e\x94",
+       "Jo“e”"},
+      {"UTF-8 without CHARSET stays", "3.0", "FN:O’Brien", "O’Brien"},
+      {"KOI8-R", "2.1", "FN;CHARSET=KOI8-R:\xF0\xD2\xC9\xD7\xC5\xD4", "Привет"},
+      {"KOI8-R quoted-printable", "2.1",
+       "FN;CHARSET=koi8-r;ENCODING=QUOTED-PRINTABLE:=F0=D2=C9=D7=C5=D4", "Привет"},
+      {"Shift_JIS", "2.1", "FN;CHARSET=SHIFT_JIS:\x93\xFA\x96\x7B", "日本"},
+      {"controls dropped after conversion", "2.1",
+       "FN;CHARSET=KOI8-R:\x01"
+       "A\tB\x7F",
+       "A B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Only(Card(c.version, {c.line, "TEL:1"})).name, c.name);
+  }
+}
+
+// Outside text is cleaned where it is read: controls (C1 too) go, a TAB is a
+// blank, blanks at the ends are trimmed; a note keeps its line breaks.
+TEST(ReadVcards, TextIsCleanedWhereItIsRead) {
+  const Contact c = Only(Card("3.0", {"FN:\x1B[2J\tAnn\xC2\x9B Baker\x07 ", "NOTE:one \\n\x01two",
+                                      "TEL;TYPE=ce\x05ll:\t555\x0B-0101"}));
+  EXPECT_EQ(c.name, "[2J Ann Baker");
+  EXPECT_EQ(c.note, "one\ntwo");
+  EXPECT_EQ(c.numbers, (std::vector<ContactNumber>{{"555-0101", "mobile"}}));
+}
+
+TEST(ReadVcards, ACardThatCannotBeReadIsSkippedAndTheRestRead) {
+  const std::string text = Card("3.0", {"FN:Ann", "TEL:1"}) +                    // lines 1-5
+                           Card("2.1", {"FN:Bob", "TEL;CHARSET=X-NOWHERE:2"}) +  // 6-10
+                           Card("2.1", {"FN;CHARSET=UTF-8:J\xF6rg", "TEL:3"}) +  // 11-15
+                           "BEGIN:VCARD\r\nFN:Cy\r\n" +                          // 16-17
+                           Card("4.0", {"FN:Dee", "TEL:4"}) +                    // 18-22
+                           "BEGIN:VCARD\r\nFN:Eve\r\nTEL:5\r\n";                 // 23-25
+  std::vector<std::string> names;
+  std::vector<SkippedContact> skipped;
+  ReadVcards(TextSource(text), {[&](Contact&& c) { names.push_back(c.name); },
+                                [&](const SkippedContact& s) { skipped.push_back(s); }});
+  EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Dee"}));
+  ASSERT_EQ(skipped.size(), 4u);
+  struct Want {
+    int line, number;
+    const char* name;
+    const char* reason;
+  } want[] = {
+      {9, 2, "Bob", "an unknown character set: X-NOWHERE"},
+      {13, 3, "J\xC3\xB6rg", "text that is not UTF-8 where CHARSET=UTF-8 says so"},
+      {16, 4, "Cy", "a card without END:VCARD"},
+      {23, 6, "Eve", "a card without END:VCARD"},
+  };
+  for (std::size_t i = 0; i < skipped.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(skipped[i].line, want[i].line);
+    EXPECT_EQ(skipped[i].number, want[i].number);
+    EXPECT_EQ(skipped[i].name, want[i].name);
+    EXPECT_EQ(skipped[i].reason, want[i].reason);
+  }
+}
+
+// Photos and other values the list has no use for are passed over, folded or
+// not; a text longer than what is kept is cut, never refused.
+TEST(ReadVcards, LargeValuesArePassedOver) {
+  const std::string photo(3 << 20, 'A');
+  std::vector<std::string> folded = {"FN:Ann", "PHOTO;ENCODING=b;TYPE=JPEG:" + photo.substr(0, 70)};
+  for (int i = 0; i < 20000; ++i) folded.push_back(" " + photo.substr(0, 74));
+  folded.push_back("TEL:1");
+  const Contact a = Only(Card("3.0", folded));
+  EXPECT_EQ(a.name, "Ann");
+  EXPECT_EQ(a.numbers, (std::vector<ContactNumber>{{"1", ""}}));
+
+  const std::string longNote(100000, 'n');
+  const Contact b = Only(Card("3.0", {"PHOTO;ENCODING=b:" + photo, "FN:Bob", "TEL:2",
+                                      "NOTE:" + longNote.substr(0, 65535) + "é" + longNote}));
+  EXPECT_EQ(b.name, "Bob");
+  EXPECT_EQ(b.note, longNote.substr(0, 65535));  // cut before the letter the limit splits
+  EXPECT_EQ(b.numbers, (std::vector<ContactNumber>{{"2", ""}}));
 }
 
 TEST(LooksLikeVcard, FromTheContent) {

@@ -26,7 +26,7 @@ printf '%s\r\n' "BEGIN:VCARD" "VERSION:2.1" "N;CHARSET=UTF-8;ENCODING=QUOTED-PRI
   "BEGIN:VCARD" "VERSION:3.0" "FN:Łukasz Nowak" "TEL;TYPE=HOME:+48 22 765 43 21" "END:VCARD" \
   >"$work/home/contacts.vcf"
 out=$(cd "$work/home" && "$bin/telorin" -d "$d" import contacts.vcf) || fail "telorin import ended with $?"
-[ "$out" = "imported 3 entries into qd.lst from contacts.vcf (0 duplicates skipped, 1 name shortened, 0 left out)" ] ||
+[ "$out" = "imported 3 entries into qd.lst from contacts.vcf (0 duplicates skipped, 0 names shortened, 1 name transliterated, 0 left out)" ] ||
   fail "telorin import said: $out"
 
 # The configuration on COM1 with Note Taking off; telorin-modem behind COM1.

@@ -92,6 +92,29 @@ TEST(ReadAll, RefusesAFileAboveTheSizeLimit) {
   EXPECT_EQ(ReadAll("over.lst", kMaxReadBytes + 1).size(), kMaxReadBytes + 1);
 }
 
+TEST(ReadAll, TheRefusalOfALargeFileGivesTheLimit) {
+  ScratchDir dir;
+  int fd = ::open("big.vcf", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxReadBytes) + 1), 0);
+  ::close(fd);
+  struct {
+    std::size_t cap;
+    const char* message;
+  } cases[] = {
+      {kMaxReadBytes, "cannot read big.vcf: larger than 8 MiB"},
+      {1000, "cannot read big.vcf: larger than 1000 bytes"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadAll("big.vcf", c.cap);
+      ADD_FAILURE() << "no refusal at " << c.cap;
+    } catch (const Failure& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 TEST(Append, RefusesAFifoWithoutWaitingAndAWriteProtectedFile) {
   ScratchDir dir;
   ASSERT_EQ(::mkfifo("qd.log", 0644), 0);

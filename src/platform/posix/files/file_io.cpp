@@ -17,6 +17,12 @@ namespace internal {
 
 Fd::~Fd() { Close(); }
 
+int Fd::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
 int Fd::Close() {
   if (fd_ < 0) return 0;
   int rc = ::close(fd_);
@@ -56,30 +62,48 @@ using internal::Fail;
 using internal::FailNotRegular;
 using internal::Fd;
 
-std::string ReadAll(const std::string& name, std::size_t maxBytes) {
-  const std::string path = ResolveName(name);
-  // Looked at before it is opened, so that no device is opened at all; opened
-  // without waiting and looked at again, so that what was swapped in meanwhile
-  // cannot hold the program either.
-  struct stat st {};
+namespace {
+
+// Looked at before it is opened, so that no device is opened at all; opened
+// without waiting and looked at again, so that what was swapped in meanwhile
+// cannot hold the program either.
+int OpenRegular(const std::string& path, struct stat& st) {
   if (::stat(path.c_str(), &st) != 0) Fail("open", path, errno);
   if (!S_ISREG(st.st_mode)) FailNotRegular("read", path, st.st_mode);
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.ok()) Fail("open", path, errno);
   if (::fstat(fd.get(), &st) != 0) Fail("read", path, errno);
   if (!S_ISREG(st.st_mode)) FailNotRegular("read", path, st.st_mode);
-  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) Fail("read", path, EFBIG);
+  return fd.Release();
+}
+
+std::size_t ReadSome(int fd, const std::string& path, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) Fail("read", path, errno);
+  }
+}
+
+}  // namespace
+
+std::string ReadAll(const std::string& name, std::size_t maxBytes) {
+  const std::string path = ResolveName(name);
+  struct stat st {};
+  Fd fd(OpenRegular(path, st));
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    const bool mebibytes = maxBytes % (1 << 20) == 0;
+    throw Failure("cannot read " + path + ": larger than " +
+                  std::to_string(mebibytes ? maxBytes >> 20 : maxBytes) +
+                  (mebibytes ? " MiB" : " bytes"));
+  }
   std::string out;
   out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("read", path, errno);
-    }
+    const std::size_t n = ReadSome(fd.get(), path, buf, sizeof buf);
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    out.append(buf, n);
     if (out.size() > maxBytes) Fail("read", path, EFBIG);  // grew while read
   }
   return out;

@@ -24,6 +24,8 @@ class Fd {
   bool ok() const { return fd_ >= 0; }
   // Closes now; the close's errno value, or 0.
   int Close();
+  // Hands the descriptor over: it is no longer closed here.
+  int Release();
 
  private:
   int fd_;
