@@ -53,6 +53,7 @@ struct Program {
   // in international form are dialled and matched in its terms; none, and
   // they stand as written.
   std::optional<LineCountry> lineCountry;
+  std::string houseConfProblem;  // the telorin.conf problem last told, "" when none
   Settings& settings() { return config.settings; }
   DialOptions& options() { return config.options; }
 

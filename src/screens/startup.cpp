@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "dialer/incoming.h"
 #include "dialtext/tel_link.h"
@@ -10,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "platform/outside_text.h"
+#include "platform/text_screen.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/config_screen.h"
@@ -17,6 +19,7 @@
 #include "screens/stores.h"
 #include "store/house_conf.h"
 #include "store/world_number.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
@@ -53,14 +56,27 @@ void TakeSwitches(const std::string& text, CommandLine& cl) {
   for (const Switch& s : kSwitches) cl.*(s.flag) = found.*(s.flag);
 }
 
-// telorin.conf's country and prefixes; a file that cannot be read or says
-// something wrong is a failure of the armed trap, with what is wrong.
+// telorin.conf's country and prefixes. A file that cannot be read or says
+// something wrong leaves the numbers dialled as they stand; it is told once
+// (a diagnostic line, and row 25 until a key), unless listening with /C tells
+// a bad line itself.
 void LoadLineCountry(Program& p) {
-  HouseConfRead read = ReadHouseConf();
-  if (read.problem) throw Failure(*read.problem);
-  std::string problem;
-  p.lineCountry = LineCountryOf(read.conf, problem);
-  if (!problem.empty()) throw Failure(files::ResolveName(kHouseConfFile) + ": " + problem);
+  const HouseConfRead read = ReadHouseConf();
+  std::string problem = read.problem.value_or("");
+  p.lineCountry.reset();
+  if (problem.empty()) {
+    std::string wrong;
+    p.lineCountry = LineCountryOf(read.conf, wrong);
+    if (!wrong.empty()) problem = files::ResolveName(kHouseConfFile) + ": " + wrong;
+  }
+  if (problem == std::exchange(p.houseConfProblem, problem) || problem.empty()) return;
+  p.machine.Diagnose("qd321: " + problem + "; numbers are dialled as they stand");
+  if (p.CallerId && read.problem) return;
+  WindRez& w = p.tk.wind;
+  p.machine.Beep();
+  w.PutText(25, 1, std::string(kScreenCols, ' '), palette::kWhiteOnBlue);
+  w.PutText(25, 2, problem.substr(0, kScreenCols - 2), palette::kWhiteOnBlue);
+  p.tk.kb.WaitKey();
 }
 
 }  // namespace

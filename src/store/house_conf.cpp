@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/files.h"
+#include "platform/outside_text.h"
 
 namespace telorin {
 namespace {
@@ -103,7 +104,7 @@ std::optional<HouseConfProblem> ParseHouseConf(std::string_view text, HouseConf&
     const HouseConfRow* row = nullptr;
     for (const HouseConfRow& r : kHouseConfRows)
       if (key == r.key) row = &r;
-    if (row == nullptr) return HouseConfProblem{number, "unknown setting \"" + std::string(key) + "\""};
+    if (row == nullptr) return HouseConfProblem{number, "unknown setting \"" + CleanOutsideText(key, OutsideEncoding::kUtf8) + "\""};
     std::string wrong = row->parse(value, conf);
     if (!wrong.empty()) return HouseConfProblem{number, wrong};
   }

@@ -151,16 +151,42 @@ TEST(DialSwitch, DialsTheLinkAtOnceAndStaysAtTheListAfterTheCall) {
   }
 }
 
-TEST(PlusNumbers, ABadTelorinConfStopsAtTheProblemScreenSayingWhy) {
-  for (const char* conf : {"country = QQ\n", "country = 44\ntrunk-prefix = zero\n"}) {
-    SCOPED_TRACE(conf);
-    DialApp app;
-    app.dir.Write("telorin.conf", conf);
-    EXPECT_EQ(app.Start(), 1);
-    EXPECT_TRUE(app.modem().Openings().empty());
-    ASSERT_FALSE(app.m.diagnostics.empty());
-    EXPECT_NE(app.m.diagnostics.back().find("telorin.conf"), std::string::npos)
-        << app.m.diagnostics.back();
+// A telorin.conf the program cannot use stops nothing: it is told on row 25
+// until a key and in one diagnostic line, and numbers are dialled as they
+// stand.
+TEST(PlusNumbers, ABadTelorinConfIsToldAndNumbersAreDialledAsTheyStand) {
+  const struct {
+    const char* conf;
+    const char* told;
+  } cases[] = {
+      {"country = QQ\n", "telorin.conf: "},
+      {"country = 44\ntrunk-prefix = zero\n", "telorin.conf:2: trunk-prefix takes digits"},
+      {"country = 44\n\x1b[2Jcolour = red\n", "telorin.conf:2: unknown setting \"[2Jcolour\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conf);
+    DialApp app(std::vector<std::string>{});
+    PhoneList list;
+    list.entries.push_back(MakeEntry("Abroad", "", "+44 20 7946 0000", 0));
+    app.dir.Write("qd.lst", FormatList(list));
+    app.dir.Write("telorin.conf", c.conf);
+    app.m.Key('x', 1000);  // the key that ends the notice
+    app.m.Key(kEnter, 1000);
+    app.m.Key(kEnter, 11000);
+    app.m.Key(kEsc, 2000);
+    app.m.keepScreens = true;
+    EXPECT_EQ(app.Start(), -1);
+    bool told = false;
+    for (const std::string& screen : app.m.screens) {
+      const std::size_t row25 = screen.rfind('\n', screen.size() - 2);
+      told = told || screen.find(c.told, row25 == std::string::npos ? 0 : row25) != std::string::npos;
+    }
+    EXPECT_TRUE(told) << "row 25 never told " << c.told;
+    const std::vector<std::string> dials = DialCommands(app.Bytes());
+    ASSERT_EQ(dials.size(), 1u) << app.Bytes();
+    EXPECT_EQ(dials[0], "ATDT+442079460000");
+    ASSERT_EQ(app.m.diagnostics.size(), 1u);
+    EXPECT_NE(app.m.diagnostics[0].find(c.told), std::string::npos) << app.m.diagnostics[0];
   }
 }
 
