@@ -8,22 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_list.h"
 #include "store/phone_list.h"
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
-  std::string file;
-  for (int i = 1; i <= 300; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Entry number %03d", i);
-    std::string n = name;
-    n.resize(36, ' ');
-    std::string note = "A note for entry " + std::to_string(i);
-    note.resize(60, ' ');
-    std::string number = "555-0" + std::to_string(100 + i);
-    number.resize(60, ' ');
-    file += n + " " + std::to_string(i) + "\r\n" + note + "\r\n" + number + "\r\n";
-  }
+  const std::string file = telorin::bench::BenchListFile();
   std::size_t entries = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < rounds; ++r) entries += telorin::ParseListFile(file).list.entries.size();

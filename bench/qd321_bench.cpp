@@ -24,6 +24,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench_list.h"
 #include "process_cpu.h"
 
 namespace {
@@ -60,21 +61,6 @@ std::string Drain(int fd, int quietMs, Clock::time_point until,
 // The same with a deadline of ten quiet spells.
 std::string Drain(int fd, int quietMs, Clock::time_point* lastByte = nullptr) {
   return Drain(fd, quietMs, Clock::now() + std::chrono::milliseconds(10 * quietMs), lastByte);
-}
-
-void WriteList(const fs::path& file) {
-  std::ofstream out(file, std::ios::binary);
-  for (int i = 1; i <= 300; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Entry number %03d", i);
-    std::string n = name;
-    n.resize(36, ' ');
-    std::string note = "A note for entry " + std::to_string(i);
-    note.resize(60, ' ');
-    std::string number = "555-0" + std::to_string(100 + i);
-    number.resize(60, ' ');
-    out << n << " " << i << "\r\n" << note << "\r\n" << number << "\r\n";
-  }
 }
 
 void WriteConfig(const fs::path& file) {
@@ -203,7 +189,7 @@ int main(int argc, char** argv) {
   fs::path dir = fs::temp_directory_path() / ("qd321-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::copy_file(argv[2], dir / "title.dat", fs::copy_options::overwrite_existing);
-  WriteList(dir / "qd.lst");
+  telorin::bench::WriteBenchList(dir / "qd.lst");
   WriteConfig(dir / "qd.cnf");
 
   winsize ws{};

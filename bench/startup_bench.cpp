@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_list.h"
 #include "qd321_pty.h"
 
 namespace {
@@ -102,21 +103,6 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void WriteList(const fs::path& file) {
-  std::ofstream out(file, std::ios::binary);
-  for (int i = 1; i <= 300; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Entry number %03d", i);
-    std::string n = name;
-    n.resize(36, ' ');
-    std::string note = "A note for entry " + std::to_string(i);
-    note.resize(60, ' ');
-    std::string number = "555-0" + std::to_string(100 + i);
-    number.resize(60, ' ');
-    out << n << " " << i << "\r\n" << note << "\r\n" << number << "\r\n";
-  }
-}
-
 bool OnPath(const std::string& name, std::string& found) {
   const char* path = std::getenv("PATH");
   std::string p = path ? path : "";
@@ -144,7 +130,7 @@ int main(int argc, char** argv) {
   const int pairs = argc > 4 ? std::atoi(argv[4]) : 15;
   const std::string qd321 = fs::absolute(argv[1]).string();
   const fs::path dir = telorin::bench::ScratchDir("startup-bench", argv[2]);
-  WriteList(dir / "qd.lst");
+  telorin::bench::WriteBenchList(dir / "qd.lst");
   telorin::bench::WriteSettings(dir);
 
   int ready[2];
