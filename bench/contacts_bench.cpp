@@ -31,9 +31,10 @@ std::string Base64(std::mt19937& rng, std::size_t bytes) {
 }
 
 std::string Folded(const std::string& line, std::size_t width, const char* lead) {
-  std::string out = line.substr(0, width) + "\r\n";
+  std::string out;
+  out.append(line, 0, width).append("\r\n");
   for (std::size_t at = width; at < line.size(); at += width) {
-    out += lead + line.substr(at, width) + "\r\n";
+    out.append(lead).append(line, at, width).append("\r\n");
   }
   return out;
 }
