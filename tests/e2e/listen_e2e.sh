@@ -98,8 +98,10 @@ wait_file "$work/modem.log" "AT+VCID=1"
 modem_got | grep -q '^ATDT.*5550100' || fail "the dial did not reach the modem: $(modem_got | tr '\n' ' ')"
 
 # qd321 /C listens at its main list on the port it got from the listener.
+# A server of its own: a new session on the server going away can fail.
 rm -f "$work/status"
 t kill-server
+sock="telorin-listen-$$-2"
 t -f /dev/null new-session -d -s listen -x 80 -y 25 -c "$d" \
   "'$build/qd321' /C; echo \$? >'$work/status'; sleep 600"
 wait_for "Total entries: 1"
