@@ -62,12 +62,9 @@ std::string CallerName(Program& p) {
   if (id.number != l.lookedUp) {
     l.lookedUp = id.number;
     if (!l.others) l.others.emplace(ListFileName(p));
-    if (id.number.empty())
-      l.listName.clear();
-    else if (p.lineCountry)
-      l.listName = ListNameForNumber(p.phoneList, *l.others, id.number, *p.lineCountry);
-    else
-      l.listName = ListNameForNumber(p.phoneList, *l.others, id.number);
+    l.listName = id.number.empty() ? std::string()
+                                   : ListNameForNumber(p.phoneList, *l.others, id.number,
+                                                       p.lineCountry ? &*p.lineCountry : nullptr);
   }
   return l.listName.empty() ? ShownName(id.name) : l.listName;
 }
@@ -86,6 +83,13 @@ std::string ShortTime(const LocalTime& t) {
   std::string s = FormatLogTime(TimeText(t));
   s.erase(0, s.find_first_not_of(' '));
   return s;
+}
+
+// A call's note on row 25 ("Missed call: NAME, 9:3O"): the name gives way to
+// the time.
+std::string CallNote(const std::string& head, const std::string& name, const LocalTime& t) {
+  const std::string time = ", " + ShortTime(t);
+  return head + name.substr(0, kNoteRoom - head.size() - time.size()) + time;
 }
 
 bool CallerReported(const CallerId& id) { return !id.number.empty() || !id.name.empty(); }
@@ -183,7 +187,7 @@ void BlockCall(Program& p, const Verdict& v) {
   l.phase = CallPhase::kBlocked;
   l.blockedRecord = UntakenCallRecord(name, ShownNumber(l.reader.Heard().number), DateText(t),
                                       TimeText(t), kBlockedNote);
-  l.note = "Blocked call: " + l.blockedRecord->logName + ", " + ShortTime(t);
+  l.note = CallNote("Blocked call: ", l.blockedRecord->logName, t);
   p.notices->Show(CallNotice::kBlocked, Utf8FromCp437(l.blockedRecord->logName),
                   Utf8FromCp437(CallerNumber(p)));
   l.blocker.emplace(l.blockAction);
@@ -243,10 +247,7 @@ void LogMissedCall(Program& p) {
     Notice(p, CallNotice::kMissed);
   }
   ForgetCall(l);
-  // The name gives way to the time.
-  const std::string time = ", " + ShortTime(t);
-  const std::string head = "Missed call: ";
-  l.note = head + r.logName.substr(0, kNoteRoom - head.size() - time.size()) + time;
+  l.note = CallNote("Missed call: ", r.logName, t);
   AppendLogRecord(p, r);
 }
 

@@ -44,6 +44,7 @@ void CallListener::Forget() {
   listName_.clear();
   lookedUp_.clear();
   logName_.clear();
+  others_.reset();
 }
 
 void CallListener::Begin(Millis now, const LocalTime& local) {
@@ -66,15 +67,19 @@ std::string CallListener::Name() {
     lookedUp_ = id.number;
     listName_.clear();
     if (!id.number.empty()) {
+      // The lists are read at a call's first lookup and kept for the call.
       const std::string file = setup_.list + ".lst";
-      PhoneList current;
-      try {
-        if (files::Exists(file)) current = ParseListFile(files::ReadAll(file)).list;
-      } catch (const Failure&) {
-        // unreadable: the other lists still name the caller
+      if (!others_) {
+        others_.emplace(file);
+        current_ = PhoneList{};
+        try {
+          if (files::Exists(file)) current_ = ParseListFile(files::ReadAll(file)).list;
+        } catch (const Failure&) {
+          // unreadable: the other lists still name the caller
+        }
       }
-      listName_ = setup_.line ? ListNameForNumber(current, file, id.number, *setup_.line)
-                              : ListNameForNumber(current, file, id.number);
+      listName_ =
+          ListNameForNumber(current_, *others_, id.number, setup_.line ? &*setup_.line : nullptr);
     }
   }
   return listName_.empty() ? ShownName(id.name) : listName_;

@@ -17,6 +17,7 @@
 #include "platform/call_notices.h"
 #include "platform/machine.h"
 #include "platform/serial_port.h"
+#include "store/caller_lookup.h"
 #include "store/house_conf.h"
 #include "store/screening.h"
 #include "store/world_number.h"
@@ -82,7 +83,9 @@ class CallListener {
   Millis lastNewsMs_ = 0;
   LocalTime firstHeard_{}, localNow_{};
   std::string listName_, lookedUp_;
-  std::string logName_;  // a number rule's name, for a blocked call
+  PhoneList current_;                 // the listener's list, for the call
+  std::optional<OtherLists> others_;  // the other lists, for the call
+  std::string logName_;               // a number rule's name, for a blocked call
 
   std::vector<std::string> lines_, problems_;
   std::vector<std::string> toldProblems_;  // blocked.lst's, as last told

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_screen.h"
 #include "program/state.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
@@ -35,6 +37,14 @@ void PaintBackgroundAndBanner(Program& p) {
     s.At(2 + cell / kScreenCols, 1 + cell % kScreenCols) =
         Cell{static_cast<std::uint8_t>(b[i]), static_cast<std::uint8_t>(b[i + 1])};
   }
+}
+
+void TellOnRow25(Program& p, const std::string& text) {
+  WindRez& w = p.tk.wind;
+  p.machine.Beep();
+  w.PutText(kScreenRows, 1, std::string(kScreenCols, ' '), palette::kWhiteOnBlue);
+  w.PutText(kScreenRows, 2, text.substr(0, kScreenCols - 2), palette::kWhiteOnBlue);
+  p.tk.kb.WaitKey();
 }
 
 }  // namespace telorin

@@ -2,6 +2,8 @@
 // the title banner.
 #pragma once
 
+#include <string>
+
 namespace telorin {
 
 struct Program;
@@ -14,5 +16,9 @@ void PaintBackgroundAndBanner(Program& p);
 
 // Clears the whole screen in one attribute.
 void ClearScreen(Program& p, int attr);
+
+// A message on row 25 with a beep (white on blue from column 2, cut to the
+// row), kept there until a key.
+void TellOnRow25(Program& p, const std::string& text);
 
 }  // namespace telorin

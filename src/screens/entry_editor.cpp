@@ -21,7 +21,6 @@ constexpr Slot kWindow = slot::kList;
 constexpr int kForm = 2;
 constexpr Colour kFieldColour = palette::kBlackOnGrey;
 constexpr Colour kPressColour = palette::kWhiteOnRed;
-constexpr Colour kRowAttr = palette::kWhiteOnBlue;
 
 constexpr FieldCode kText{};
 constexpr FieldCode kUpper{.type = FieldType::kUpper};
@@ -64,13 +63,8 @@ bool RunEntryForm(Program& p, std::vector<std::string>& values) {
 // The full-list message on row 25, then the list again as it stood.
 Step RefuseFullList(Program& p) {
   WindRez& w = p.tk.wind;
-  p.machine.Beep();
-  w.PutText(25, 1, std::string(80, ' '), kRowAttr);
-  w.PutText(25, 2,
-            "There is only enough room for " + std::to_string(kListCapacity) +
-                " entries.   Press a key to continue.",
-            kRowAttr);
-  p.tk.kb.WaitKey();
+  TellOnRow25(p, "There is only enough room for " + std::to_string(kListCapacity) +
+                     " entries.   Press a key to continue.");
   w.DiscardWindow(slot::kPanel);
   BackgroundFill(p, 9, 44, 24, 80);
   return MainListDirect;

@@ -11,7 +11,6 @@
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "platform/outside_text.h"
-#include "platform/text_screen.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/config_screen.h"
@@ -19,7 +18,6 @@
 #include "screens/stores.h"
 #include "store/house_conf.h"
 #include "store/world_number.h"
-#include "toolkit/codes.h"
 
 namespace telorin {
 namespace {
@@ -72,11 +70,7 @@ void LoadLineCountry(Program& p) {
   if (problem == std::exchange(p.houseConfProblem, problem) || problem.empty()) return;
   p.machine.Diagnose("qd321: " + problem + "; numbers are dialled as they stand");
   if (p.CallerId && read.problem) return;
-  WindRez& w = p.tk.wind;
-  p.machine.Beep();
-  w.PutText(25, 1, std::string(kScreenCols, ' '), palette::kWhiteOnBlue);
-  w.PutText(25, 2, problem.substr(0, kScreenCols - 2), palette::kWhiteOnBlue);
-  p.tk.kb.WaitKey();
+  TellOnRow25(p, problem);
 }
 
 }  // namespace

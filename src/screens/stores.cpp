@@ -45,8 +45,6 @@ Step SeedList(Program& p) {
 
 namespace {
 
-constexpr Colour kRowAttr = palette::kWhiteOnBlue;
-
 ListSave ChangeList(Program& p, const ListChange& change, const std::string& backup = "") {
   return ChangeListFile(ListFileName(p), SeedPhoneList(), change, backup);
 }
@@ -121,11 +119,7 @@ void SaveSortedList(Program& p, const std::function<bool(PhoneList&)>& sort) {
 }
 
 void ReportEntryGone(Program& p) {
-  WindRez& w = p.tk.wind;
-  p.machine.Beep();
-  w.PutText(25, 1, std::string(kScreenCols, ' '), kRowAttr);
-  w.PutText(25, 2, "That entry is no longer in the list.   Press a key to continue.", kRowAttr);
-  p.tk.kb.WaitKey();
+  TellOnRow25(p, "That entry is no longer in the list.   Press a key to continue.");
 }
 
 void LoadSettings(Program& p) {

@@ -83,6 +83,12 @@ std::string ListNameForNumber(const PhoneList& current, const std::string& curre
   return ListNameForNumber(current, others, number, line);
 }
 
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number, const LineCountry* line) {
+  return line ? ListNameForNumber(current, others, number, *line)
+              : ListNameForNumber(current, others, number);
+}
+
 void OtherLists::Read() {
   std::vector<std::string> files;
   try {

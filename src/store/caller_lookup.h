@@ -55,4 +55,9 @@ std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
 std::string ListNameForNumber(const PhoneList& current, const std::string& currentFile,
                               const std::string& number, const LineCountry& line);
 
+// The lookup for a call: in the line country's terms when there is one, else
+// on the last digits.
+std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
+                              const std::string& number, const LineCountry* line);
+
 }  // namespace telorin

@@ -4,16 +4,11 @@
 #include <exception>
 
 #include "platform/files.h"
+#include "platform/letters.h"
 #include "platform/outside_text.h"
 
 namespace telorin {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -26,17 +21,24 @@ bool AllDigits(std::string_view s) {
 using Parse = std::string (*)(std::string_view value, HouseConf& conf);
 
 std::string ParseScreening(std::string_view v, HouseConf& c) {
-  if (v == "listed") c.screening = Screening::kListed;
-  else if (v == "known-only") c.screening = Screening::kKnownOnly;
-  else if (v == "off") c.screening = Screening::kOff;
-  else return "screening takes listed, known-only or off";
+  if (v == "listed")
+    c.screening = Screening::kListed;
+  else if (v == "known-only")
+    c.screening = Screening::kKnownOnly;
+  else if (v == "off")
+    c.screening = Screening::kOff;
+  else
+    return "screening takes listed, known-only or off";
   return "";
 }
 
 std::string ParseBlockAction(std::string_view v, HouseConf& c) {
-  if (v == "hang-up") c.blockAction = BlockAction::kHangUp;
-  else if (v == "fax-tone") c.blockAction = BlockAction::kFaxTone;
-  else return "block-action takes hang-up or fax-tone";
+  if (v == "hang-up")
+    c.blockAction = BlockAction::kHangUp;
+  else if (v == "fax-tone")
+    c.blockAction = BlockAction::kFaxTone;
+  else
+    return "block-action takes hang-up or fax-tone";
   return "";
 }
 
@@ -74,10 +76,8 @@ struct HouseConfRow {
 };
 
 constexpr HouseConfRow kHouseConfRows[] = {
-    {"screening", ParseScreening},
-    {"block-action", ParseBlockAction},
-    {"country", ParseCountry},
-    {"international-prefix", ParseInternationalPrefix},
+    {"screening", ParseScreening},      {"block-action", ParseBlockAction},
+    {"country", ParseCountry},          {"international-prefix", ParseInternationalPrefix},
     {"trunk-prefix", ParseTrunkPrefix},
 };
 
@@ -95,16 +95,19 @@ std::optional<HouseConfProblem> ParseHouseConf(std::string_view text, HouseConf&
       text.remove_prefix(end + (crlf ? 2 : 1));
     }
     ++number;
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() == '#') continue;
     std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return HouseConfProblem{number, "a line that is not \"key = value\""};
-    std::string_view key = Trim(line.substr(0, eq));
-    std::string_view value = Trim(line.substr(eq + 1));
+    if (eq == std::string_view::npos)
+      return HouseConfProblem{number, "a line that is not \"key = value\""};
+    std::string_view key = TrimBlanks(line.substr(0, eq));
+    std::string_view value = TrimBlanks(line.substr(eq + 1));
     const HouseConfRow* row = nullptr;
     for (const HouseConfRow& r : kHouseConfRows)
       if (key == r.key) row = &r;
-    if (row == nullptr) return HouseConfProblem{number, "unknown setting \"" + CleanOutsideText(key, OutsideEncoding::kUtf8) + "\""};
+    if (row == nullptr)
+      return HouseConfProblem{
+          number, "unknown setting \"" + CleanOutsideText(key, OutsideEncoding::kUtf8) + "\""};
     std::string wrong = row->parse(value, conf);
     if (!wrong.empty()) return HouseConfProblem{number, wrong};
   }
