@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
                              telorin::JoinArguments(static_cast<int>(rest.size()), rest.data()));
     program->dialOnStart = dial.dialText;
     // Calls are heard only with /C: only then is the desktop told of them.
-    program->notices = telorin::OpenDesktopNotices(program->CallerId);
+    program->notices = telorin::OpenDesktopNotices(program->listenForCalls);
     status = telorin::RunSteps(*program, telorin::StartUp);
   }
   machine->Present();

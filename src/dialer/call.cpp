@@ -42,7 +42,7 @@ Step ModemGone(Program& p) {
 // enters here); `hangUpEnd` is how the hang-up before it ended.
 Step TimedTalk(Program& p, WaitEnd hangUpEnd) {
   p.Arm(ReloadAndShowList);
-  CloseEveryFile(p);
+  CloseSerialPort(p);
   if (hangUpEnd == WaitEnd::kEsc) return ReloadAndShowList;  // ESC in the hang-up's wait
   WindRez& w = p.tk.wind;
   const bool notes = DialOptionOn(p.options().useNoteTaking);

@@ -47,7 +47,7 @@ void ClearCallWindow(Program& p) { BackgroundFill(p, 17, 1, 24, 47); }
 Step LeaveDuringInit(Program& p) {
   p.Interrupted = true;
   CloseDialingWindow(p);
-  CloseEveryFile(p);
+  CloseSerialPort(p);
   return ReturnToMainList;
 }
 
@@ -173,7 +173,7 @@ Step DialLoop(Program& p) {
                                   : p.call.dialText;
   DialingWindow(p);
   WriteTryLine(p);
-  CloseEveryFile(p);
+  CloseSerialPort(p);
   StopListening(p);  // the port is the dial loop's now
   p.Arm(ModemProblemScreen);
   p.call.modemAnswered = false;
@@ -227,7 +227,7 @@ Step Results(Program& p) {
         return ShowFailedAttempt(p, "No dial tone.");
       case DialResult::kConnect:
         CloseDialingWindow(p);
-        CloseEveryFile(p);
+        CloseSerialPort(p);
         return ReturnToMainList;
       case DialResult::kNone:
         break;

@@ -85,7 +85,7 @@ void AppendLogRecord(Program& p, const CallRecord& record) {
 }
 
 Step EndCall(Program& p) {
-  CloseEveryFile(p);
+  CloseSerialPort(p);
   if (DialOptionOn(p.options().useNoteTaking)) {
     NotesEditor(
         p, "@Type any notes.  Press F1 to save/end call.  Call's length was: " + p.call.callLength);

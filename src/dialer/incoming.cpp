@@ -43,7 +43,7 @@ constexpr std::size_t kNoteRoom = 80;
 
 constexpr const char* kNoModem = "No modem: caller ID is off until the list is shown again.";
 
-void Silence(Program& p) {
+void ForgetLostPort(Program& p) {
   Listening& l = p.listen;
   // A call that rang can no longer be heard: it is not shown again, and it is
   // logged when its rings would have stopped.
@@ -231,7 +231,7 @@ bool Serve(Program& p, bool waited) {
     NoticeWhenKnown(p);
     Unblock(p);
   } catch (const Failure&) {
-    Silence(p);
+    ForgetLostPort(p);
     return true;
   }
   return false;
@@ -327,12 +327,12 @@ void LeaveList(Program& p) {
 }
 
 void Listen(Program& p) {
-  if (!p.CallerId) return;
+  if (!p.listenForCalls) return;
   Listening& l = p.listen;
   // Back from a dial attempt that left the dial loop's port open: listening
   // needs the port more.
   if (p.port) {
-    CloseEveryFile(p);
+    CloseSerialPort(p);
     l.tried = false;
   }
   const int portNumber = p.settings().comPortNumber;
@@ -347,7 +347,7 @@ void Listen(Program& p) {
       l.primer.emplace(PlanInitString(p.settings()));
       ReadScreening(l);
     } catch (const Failure&) {
-      Silence(p);
+      ForgetLostPort(p);
     }
   }
   Serve(p, true);

@@ -42,7 +42,7 @@ struct Program {
   // From the command line.
   std::string ListBaseName = "qd";
   bool NoHangUp = false;
-  bool CallerId = false;    // listen for calls at the main list
+  bool listenForCalls = false;  // /C: listen for calls at the main list
   std::string dialOnStart;  // a dial text to dial when the main list is first reached
 
   std::string TitleBanner;  // 960 bytes from "title.dat"
@@ -98,8 +98,9 @@ struct Program {
   std::vector<std::string> formValues;
 };
 
-// Closes every open file: the serial port (which hangs the modem up).
-inline void CloseEveryFile(Program& p) { p.port.reset(); }
+// Closes the dial loop's serial port, which hangs the modem up: the one file
+// kept open from one step to the next.
+inline void CloseSerialPort(Program& p) { p.port.reset(); }
 
 // The list and log file names of the current list.
 inline std::string ListFileName(const Program& p) { return p.ListBaseName + ".lst"; }

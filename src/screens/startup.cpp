@@ -69,7 +69,7 @@ void LoadLineCountry(Program& p) {
   }
   if (problem == std::exchange(p.houseConfProblem, problem) || problem.empty()) return;
   p.machine.Diagnose("qd321: " + problem + "; numbers are dialled as they stand");
-  if (p.CallerId && read.problem) return;
+  if (p.listenForCalls && read.problem) return;
   TellOnRow25(p, problem);
 }
 
@@ -105,7 +105,7 @@ void TakeCommandTail(Program& p, const std::string& tail) {
   CommandLine cl = ParseCommandTail(tail);
   p.ListBaseName = cl.listBaseName;
   p.NoHangUp = cl.noHangUp;
-  p.CallerId = cl.callerId;
+  p.listenForCalls = cl.callerId;
 }
 
 std::string JoinArguments(int argc, const char* const* argv) {

@@ -15,7 +15,7 @@ namespace telorin {
 
 Step LoadList(Program& p) {
   p.Arm(SeedList);
-  CloseEveryFile(p);
+  CloseSerialPort(p);
   // Only a list that is not there gives the seed list; one that is there but
   // cannot be read must never be replaced by it at the next save.
   if (!files::Present(ListFileName(p))) return SeedList;
@@ -123,7 +123,7 @@ void ReportEntryGone(Program& p) {
 }
 
 void LoadSettings(Program& p) {
-  CloseEveryFile(p);
+  CloseSerialPort(p);
   // A configuration that is there but cannot be read must never be replaced
   // by the configuration screen's defaults: it takes the missing-files path.
   // Only one that is not there, or reads but is short, goes to the trap armed.
@@ -142,7 +142,7 @@ void RemoveLeftoverTemporaries() {
 namespace {
 
 void ChangeConfig(Program& p, const std::function<void(Config&)>& change) {
-  CloseEveryFile(p);
+  CloseSerialPort(p);
   p.Arm(MissingFilesScreen);
   p.config = ChangeConfigFile(p.config, change);
 }

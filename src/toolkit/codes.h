@@ -96,10 +96,12 @@ inline constexpr Slot kCaller{4};  // over the list and the panel: a call coming
 // What a field's type is, what it does when full, and what ends it.
 // clang-format off
 enum class FieldType : int {
-  kNumber0 = 0, kDate = 8, kText = 7, kUpper = 17, kLower = 27, kRaw = 30, kRawZeros = 40
+  kWholeNumber = 0, kDate = 8, kText = 7, kUpper = 17, kLower = 27, kRaw = 30, kRawZeros = 40
 };
 // clang-format on
-enum class FieldEnd : int { kNone = 0, kEnding = 1, kEndingToo = 2, kButton = 3 };
+// kEndingFlagged is an ending field whose code also sets the form's second
+// ending flag (code + 20000); it ends the form as kEnding does.
+enum class FieldEnd : int { kNone = 0, kEnding = 1, kEndingFlagged = 2, kButton = 3 };
 
 struct FieldCode {
   FieldType type = FieldType::kText;

@@ -19,7 +19,7 @@ constexpr int kBoxForm = 12;
 constexpr int kBoxWindow = 21;
 constexpr const char* kButtonLabels[] = {"< OK >", "< CANCEL >"};
 // The box's field ends it; the type of its text is added to this code.
-constexpr int kEndingField = FieldCode{.type = FieldType::kNumber0, .end = FieldEnd::kEnding};
+constexpr int kEndingField = FieldCode{.type = FieldType::kWholeNumber, .end = FieldEnd::kEnding};
 constexpr int kButtonField = FieldCode{.type = FieldType::kText, .end = FieldEnd::kButton};
 
 // The box's width and rows for a prompt of p characters, its field, buttons

@@ -17,7 +17,7 @@ struct FieldKind {
   FieldEnd end = FieldEnd::kNone;
 
   // Leaving the field ends the form.
-  bool Ending() const { return end == FieldEnd::kEnding || end == FieldEnd::kEndingToo; }
+  bool Ending() const { return end == FieldEnd::kEnding || end == FieldEnd::kEndingFlagged; }
   // A button: chosen, not edited.
   bool Button() const { return end == FieldEnd::kButton; }
   bool operator==(const FieldKind&) const = default;

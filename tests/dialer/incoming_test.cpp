@@ -376,7 +376,7 @@ TEST(Incoming, NoHangUpSwitchInEitherOrder) {
     app.m.stopAtMs = kStart + 10'000;
     EXPECT_EQ(app.Start(tail), -1);
     EXPECT_TRUE(app.p.NoHangUp) << tail;
-    EXPECT_TRUE(app.p.CallerId) << tail;
+    EXPECT_TRUE(app.p.listenForCalls) << tail;
     EXPECT_EQ(app.Bytes(), "AT S7=45 M1 X4 V1 Q0 L3\rAT+VCID=1\r") << tail;
   }
 }

@@ -11,7 +11,7 @@ namespace {
 
 TEST(FieldCodeDecoding, EachPartOfTheCodeGivesItsMeaning) {
   constexpr FieldEnd kNone = FieldEnd::kNone, kEnding = FieldEnd::kEnding,
-                     kToo = FieldEnd::kEndingToo, kButton = FieldEnd::kButton;
+                     kToo = FieldEnd::kEndingFlagged, kButton = FieldEnd::kButton;
   const struct {
     int code;
     FieldKind want;  // type, auto-leave, protected, end
@@ -39,10 +39,10 @@ TEST(FieldCodeDecoding, UnknownCodesGiveNothing) {
 }
 
 TEST(FieldCodeDecoding, TheBuilderComesBackAsItWasBuilt) {
-  for (FieldType type : {FieldType::kNumber0, FieldType::kDate, FieldType::kText, FieldType::kUpper,
+  for (FieldType type : {FieldType::kWholeNumber, FieldType::kDate, FieldType::kText, FieldType::kUpper,
                          FieldType::kLower, FieldType::kRaw, FieldType::kRawZeros}) {
     for (FieldEnd end :
-         {FieldEnd::kNone, FieldEnd::kEnding, FieldEnd::kEndingToo, FieldEnd::kButton}) {
+         {FieldEnd::kNone, FieldEnd::kEnding, FieldEnd::kEndingFlagged, FieldEnd::kButton}) {
       for (bool autoLeave : {false, true}) {
         for (bool protectedField : {false, true}) {
           const FieldCode code{type, autoLeave, protectedField, end};
@@ -60,7 +60,7 @@ TEST(FieldCodeDecoding, EndingAndButtonReadTheEnd) {
     bool ending, button;
   } cases[] = {{FieldEnd::kNone, false, false},
                {FieldEnd::kEnding, true, false},
-               {FieldEnd::kEndingToo, true, false},
+               {FieldEnd::kEndingFlagged, true, false},
                {FieldEnd::kButton, false, true}};
   for (const auto& c : cases) {
     const FieldKind kind{7, false, false, c.end};
