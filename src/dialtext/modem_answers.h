@@ -2,23 +2,25 @@
 // result numbers, each judged as a whole line however the bytes were cut.
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "dialtext/modem_lines.h"
 
 namespace telorin {
 
 class ModemAnswers {
  public:
-  static constexpr std::size_t kMaxLine = 100;
   enum class Answer { kNone, kOk, kError };
-  void Feed(std::string_view bytes);
+  void Feed(std::string_view bytes) {
+    lines_.Feed(bytes, [this](const ModemLine& line) { Read(line); });
+  }
+  // One line: a cut one answers nothing.
+  void Read(const ModemLine& line);
   Answer Last() const { return answer_; }
   void Clear() { answer_ = Answer::kNone; }
 
  private:
-  std::string line_;
-  bool overflow_ = false;
+  ModemLines lines_;
   Answer answer_ = Answer::kNone;
 };
 
