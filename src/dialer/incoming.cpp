@@ -116,9 +116,8 @@ bool TakeModemBytes(Program& p, bool waited) {
   if (!l.port || l.port->Waiting() == 0) return false;
   const std::string bytes = l.port->Take(l.port->Waiting());
   const Millis now = p.machine.MonotonicMs();
-  if (l.primer) l.primer->Feed(bytes);
-  if (l.blocker) l.blocker->Feed(bytes);
-  const CallerIdNews news = l.watch.Feed(l.reader, bytes, now);
+  const CallerIdNews news =
+      l.watch.Feed(l.reader, bytes, now, {l.primer ? &*l.primer : nullptr, l.blocker ? &*l.blocker : nullptr});
   if (!news.Any()) return false;
   // What waited came after the list was left; after a longer absence it may
   // be old, and only a new ring says the call still rings.
@@ -345,6 +344,7 @@ void Listen(Program& p) {
       l.baud = baud;
       l.port = p.machine.OpenSerialPort(portNumber, PortSpeed(p.settings()));
       l.primer.emplace(PlanInitString(p.settings()));
+      l.reader.NewPort();
       ReadScreening(l);
     } catch (const Failure&) {
       ForgetLostPort(p);

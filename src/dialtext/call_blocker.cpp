@@ -12,11 +12,13 @@ std::string Line(const char* command) { return std::string(command) + kModemLine
 
 }  // namespace
 
-CallerIdNews ReportWatch::Feed(CallerIdReader& reader, std::string_view bytes, Millis now) {
+CallerIdNews ReportWatch::Feed(CallerIdReader& reader, std::string_view bytes, Millis now,
+                               std::initializer_list<ModemLineHandler*> alsoTo) {
   if (bytes.empty()) return {};
   lastBytesMs_ = now;
   // Line by line, so a RING is known to come after the report or not.
-  const CallerIdNews all = reader.Feed(bytes, [&](const CallerIdNews& news) {
+  const CallerIdNews all = reader.Feed(bytes, [&](const ModemLine& line, const CallerIdNews& news) {
+    ModemLines::Hand(line, alsoTo);
     if (news.rings > 0) {
       rings_ += news.rings;
       if (reported_) ringAfterReport_ = true;

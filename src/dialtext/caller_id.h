@@ -43,10 +43,10 @@ class CallerIdReader {
   static constexpr std::size_t kMaxLine = ModemLines::kMaxLine;
 
   CallerIdNews Feed(std::string_view bytes) {
-    return Feed(bytes, [](const CallerIdNews&) {});
+    return Feed(bytes, [](const ModemLine&, const CallerIdNews&) {});
   }
-  // The same, telling `eachLine(const CallerIdNews&)` what each line said as
-  // it is read.
+  // The same, calling `eachLine(const ModemLine&, const CallerIdNews&)` with
+  // each line and what it said as it is read.
   template <class EachLine>
   CallerIdNews Feed(std::string_view bytes, EachLine&& eachLine) {
     CallerIdNews all;
@@ -54,7 +54,7 @@ class CallerIdReader {
       const CallerIdNews news = Read(line);
       all.rings += news.rings;
       all.fields += news.fields;
-      eachLine(news);
+      eachLine(line, news);
     });
     return all;
   }
@@ -63,6 +63,8 @@ class CallerIdReader {
   const CallerId& Heard() const { return heard_; }
   // Forgets the call's fields (a half-read line is kept).
   void NextCall() { heard_ = {}; }
+  // The port was opened again: the line begun on the old one is dropped.
+  void NewPort() { lines_.Clear(); }
 
  private:
   ModemLines lines_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,16 @@ namespace telorin {
 struct ModemLine {
   std::string_view text;  // cleaned
   bool cut = false;       // it ran past ModemLines::kMaxLine: its start only
+};
+
+// What reads the lines of a stream another reader splits (the answers the
+// modem's preparation and the blocking commands wait for).
+class ModemLineHandler {
+ public:
+  virtual void Read(const ModemLine& line) = 0;
+
+ protected:
+  ~ModemLineHandler() = default;
 };
 
 class ModemLines {
@@ -40,6 +51,15 @@ class ModemLines {
       cut_ = false;
       const std::string text = TakeLine();
       if (!text.empty()) onLine(ModemLine{text, cut});
+    }
+  }
+  // Hands each line to every handler in turn; null ones are passed over.
+  void Feed(std::string_view bytes, std::initializer_list<ModemLineHandler*> handlers) {
+    Feed(bytes, [&](const ModemLine& line) { Hand(line, handlers); });
+  }
+  static void Hand(const ModemLine& line, std::initializer_list<ModemLineHandler*> handlers) {
+    for (ModemLineHandler* h : handlers) {
+      if (h) h->Read(line);
     }
   }
   // Forgets the line begun.

@@ -68,7 +68,10 @@ std::string ShowReportWatch(const Reads& reads) {
 
 std::string ShowAnswers(const Reads& reads) {
   ModemAnswers answers;
-  for (std::string_view r : reads) answers.Feed(r);
+  ModemLines lines;
+  for (std::string_view r : reads) {
+    lines.Feed(r, [&](const ModemLine& line) { answers.Read(line); });
+  }
   switch (answers.Last()) {
     case ModemAnswers::Answer::kOk:
       return "OK";
@@ -91,10 +94,25 @@ std::string ShowResults(const Reads& reads) {
 // The primer after its caller-ID command, fed the answer.
 std::string ShowPrimer(const Reads& reads) {
   ModemPrimer primer({});
+  ModemLines lines;
   std::string sent = primer.Advance(0);
-  for (std::string_view r : reads) primer.Feed(r);
+  for (std::string_view r : reads) lines.Feed(r, {&primer});
   sent += primer.Advance(10);
   return sent + (primer.Done() ? " done" : " waiting") + (primer.CallerIdOn() ? " on" : " off");
+}
+
+// One stream read once for all: the caller-ID reader splits it, the report
+// watch counts its news and the primer takes the same lines.
+std::string ShowOneSplitForAll(const Reads& reads) {
+  ReportWatch watch;
+  CallerIdReader reader;
+  ModemPrimer primer({});
+  std::string sent = primer.Advance(0);
+  for (std::string_view r : reads) watch.Feed(reader, r, 0, {&primer, nullptr});
+  sent += primer.Advance(10);
+  return sent + (primer.Done() ? " done" : " waiting") + (primer.CallerIdOn() ? " on " : " off ") +
+         (watch.CompleteByLines() ? "whole " : "not yet ") + reader.Heard().name + "/" +
+         reader.Heard().number;
 }
 
 struct Handler {
@@ -104,20 +122,25 @@ struct Handler {
 constexpr Handler kHandlers[] = {
     {"lines", ShowLines},     {"caller ID", ShowCallerId}, {"report watch", ShowReportWatch},
     {"answers", ShowAnswers}, {"results", ShowResults},    {"primer", ShowPrimer},
+    {"one split for all", ShowOneSplitForAll},
 };
 
+using namespace std::string_literals;
+
 // Streams with "|" where a line ends.
-const char* const kStreams[] = {
+const std::string kStreams[] = {
     "|RING||DATE = 1225|TIME = 0253|NMBR = 5550101|NAME = Busy Bakery||RING|",
     "|DATE=1225||NAME=Busy Bakery||NMBR=5550101||ANID=<NONE>||RING|",
     "2|2|0|4|",
     "AT+VCID=1||NAME=BOOKSHOP|OK|",
+    "AT+VCID=1||NMBR=5550101|NAME=BOOKSHOP|RING|OK|",
     "AT+VCID=1||ERROR|",
     "ATDT5550101||BUSY|",
     "ATDT5550101|7|",
     "|NO DIALTONE|",
     "CONNECT 2400|",
-    "\tOK \x07|NA\x1bME=\tEvil\x7f Co\t|NMBR=555\x00" "0101|RING",
+    "\tOK \x07|NA\x1bME=\tEvil\x7f Co\t|NMBR=555\x00"
+    "0101|RI"s + '\0' + "NG|",
 };
 
 std::string WithEnds(std::string_view stream, std::string_view end) {
@@ -133,7 +156,7 @@ std::string WithEnds(std::string_view stream, std::string_view end) {
 }
 
 TEST(ModemStreamReaders, EveryCutGivesWhatTheWholeTextGives) {
-  for (const char* stream : kStreams) {
+  for (const std::string& stream : kStreams) {
     const std::string bytes = WithEnds(stream, "\r\n");
     for (const Handler& h : kHandlers) {
       const std::string whole = h.show({bytes});
@@ -145,7 +168,7 @@ TEST(ModemStreamReaders, EveryCutGivesWhatTheWholeTextGives) {
 }
 
 TEST(ModemStreamReaders, AnyLineEndGivesTheSame) {
-  for (const char* stream : kStreams) {
+  for (const std::string& stream : kStreams) {
     for (const Handler& h : kHandlers) {
       const std::string byCrLf = h.show({WithEnds(stream, "\r\n")});
       for (const char* end : {"\r", "\n", "\n\r"}) {
