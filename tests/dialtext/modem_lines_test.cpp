@@ -139,8 +139,7 @@ const std::string kStreams[] = {
     "ATDT5550101|7|",
     "|NO DIALTONE|",
     "CONNECT 2400|",
-    "\tOK \x07|NA\x1bME=\tEvil\x7f Co\t|NMBR=555\x00"
-    "0101|RI"s + '\0' + "NG|",
+    "\tOK \x07|NA\x1bME=\tEvil\x7f Co\t|NMBR=555"s + '\0' + "0101|RI" + '\0' + "NG|",
 };
 
 std::string WithEnds(std::string_view stream, std::string_view end) {
