@@ -116,8 +116,8 @@ bool TakeModemBytes(Program& p, bool waited) {
   if (!l.port || l.port->Waiting() == 0) return false;
   const std::string bytes = l.port->Take(l.port->Waiting());
   const Millis now = p.machine.MonotonicMs();
-  const CallerIdNews news =
-      l.watch.Feed(l.reader, bytes, now, {l.primer ? &*l.primer : nullptr, l.blocker ? &*l.blocker : nullptr});
+  const CallerIdNews news = l.watch.Feed(
+      l.reader, bytes, now, {l.primer ? &*l.primer : nullptr, l.blocker ? &*l.blocker : nullptr});
   if (!news.Any()) return false;
   // What waited came after the list was left; after a longer absence it may
   // be old, and only a new ring says the call still rings.

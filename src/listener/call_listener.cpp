@@ -151,8 +151,8 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
   if (port.Dead()) throw Failure("the modem hung up");
   if (const std::size_t n = port.Waiting(); n > 0) {
     const std::string bytes = port.Take(n);
-    const CallerIdNews news = watch_.Feed(reader_, bytes, now,
-                                          {primer_ ? &*primer_ : nullptr, blocker_ ? &*blocker_ : nullptr});
+    const CallerIdNews news = watch_.Feed(
+        reader_, bytes, now, {primer_ ? &*primer_ : nullptr, blocker_ ? &*blocker_ : nullptr});
     if (news.Any()) {
       if (phase_ == Phase::kNone) Begin(now, local);
       if (phase_ == Phase::kRinging) rings_ += news.rings;

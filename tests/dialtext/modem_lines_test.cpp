@@ -39,9 +39,8 @@ std::string ShowLines(const Reads& reads) {
   ModemLines lines;
   std::string out;
   for (std::string_view r : reads) {
-    lines.Feed(r, [&](const ModemLine& l) {
-      out += std::string(l.text) + (l.cut ? "|cut\n" : "|\n");
-    });
+    lines.Feed(
+        r, [&](const ModemLine& l) { out += std::string(l.text) + (l.cut ? "|cut\n" : "|\n"); });
   }
   return out;
 }
@@ -120,8 +119,12 @@ struct Handler {
   std::string (*show)(const Reads&);
 };
 constexpr Handler kHandlers[] = {
-    {"lines", ShowLines},     {"caller ID", ShowCallerId}, {"report watch", ShowReportWatch},
-    {"answers", ShowAnswers}, {"results", ShowResults},    {"primer", ShowPrimer},
+    {"lines", ShowLines},
+    {"caller ID", ShowCallerId},
+    {"report watch", ShowReportWatch},
+    {"answers", ShowAnswers},
+    {"results", ShowResults},
+    {"primer", ShowPrimer},
     {"one split for all", ShowOneSplitForAll},
 };
 
@@ -187,12 +190,12 @@ TEST(ModemLines, WhatALineBecomes) {
     std::string lines;
   } cases[] = {
       {"OK\r\n", "OK|\n"},
-      {"\r\n\r\n\n\r", ""},        // empty lines are not given
-      {"OK", ""},                  // no line end yet
+      {"\r\n\r\n\n\r", ""},  // empty lines are not given
+      {"OK", ""},            // no line end yet
       {"A\rB\nC\r\nD\n\rE\r", "A|\nB|\nC|\nD|\nE|\n"},
-      {"\t 7 \t\r", "7|\n"},       // a TAB is a blank; blanks at both ends go
+      {"\t 7 \t\r", "7|\n"},  // a TAB is a blank; blanks at both ends go
       {"\x1b[2JO\x07K\x7f"s + '\0' + "\r", "[2JOK|\n"},
-      {"\x01\x02\x1b\r", ""},      // nothing but controls: empty
+      {"\x01\x02\x1b\r", ""},                 // nothing but controls: empty
       {"\xc3\xab\x85\r", "\xc3\xab\x85|\n"},  // 8-bit bytes are the readers' to read
   };
   for (const Case& c : cases) EXPECT_EQ(ShowLines({c.bytes}), c.lines) << c.bytes;
