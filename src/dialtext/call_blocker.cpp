@@ -28,8 +28,9 @@ CallerIdNews ReportWatch::Feed(CallerIdReader& reader, std::string_view bytes, M
       number_ = !reader.Heard().number.empty();
       name_ = !reader.Heard().name.empty();
     }
+    // Judged after each line, as the lines came, not as the reads cut them.
+    if (!done_) done_ = (number_ && name_) || ringAfterReport_ || (!reported_ && rings_ >= 2);
   });
-  if (!done_) done_ = (number_ && name_) || ringAfterReport_ || (!reported_ && rings_ >= 2);
   return all;
 }
 

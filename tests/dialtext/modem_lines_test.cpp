@@ -135,6 +135,7 @@ const std::string kStreams[] = {
     "|RING||DATE = 1225|TIME = 0253|NMBR = 5550101|NAME = Busy Bakery||RING|",
     "|DATE=1225||NAME=Busy Bakery||NMBR=5550101||ANID=<NONE>||RING|",
     "2|2|0|4|",
+    "RING|RING|NAME=Late Report|",  // two rings before any report: whole at the second
     "AT+VCID=1||NAME=BOOKSHOP|OK|",
     "AT+VCID=1||NMBR=5550101|NAME=BOOKSHOP|RING|OK|",
     "AT+VCID=1||ERROR|",
