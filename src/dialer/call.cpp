@@ -108,10 +108,10 @@ Step KeypadTones(Program& p) {
     p.talking = true;
     StartCallTimer(p);
   }
-  in.SetInputOptions(1, 1, 0, 0, 1);
+  in.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
   in.SetInputKeys(FormKeys({FormKey::kEsc}), "0123456789#*");
   std::string answer(1, static_cast<char>(p.call.keypadKey));
-  int key = 0;
+  LeaveCode key;
   in.InputBox("", BoxCode(BoxField::kUpper), 20, 7, 34, kColour, palette::kBlackOnGrey, answer, key,
               0, border::kNone);
   in.CloseInputBox(0);

@@ -47,7 +47,7 @@ void NotesEditor(Program& p, const std::string& title) {
   const TextScreen saved = p.machine.Screen();
   ClearScreen(p, kColour);
   w.DiscardWindow(kNotesWindow);
-  in.SetInputOptions(1, 1, 0, 0, 1);
+  in.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
   w.OpenWindow(kNotesWindow, title, 1, 2, 78, 25, kColour, border::kDoubleTitled);
   in.InitForm(kNotesForm, 25, FormKeys({FormKey::kEsc, FormKey::kF1}), kNoColour);
   p.call.noteLineCount = kNoteLines;
@@ -62,7 +62,8 @@ void NotesEditor(Program& p, const std::string& title) {
     p.notesLine = 1;
   }
   std::vector<std::string> values(p.call.notes.begin(), p.call.notes.end());
-  int refresh = 0, key = 0, button = 0;
+  int refresh = 0, button = 0;
+  LeaveCode key;
   in.EditForm(kNotesForm, p.notesLine, "", refresh, key, values, button);
   std::copy_n(values.begin(), kNoteLines, p.call.notes.begin());
   p.machine.Screen() = saved;

@@ -44,7 +44,7 @@ Step ManualDial(Program& p) {
                 1, kCentred);
   in.SetInputKeys("", kAccepted);
   std::string answer = p.call.lastManualNumber;
-  int key = 0;
+  LeaveCode key;
   in.InputBox("", BoxCode(BoxField::kUpper), 12, 11, 60, kColour, kColour, answer, key, 0,
               border::kNone);
   in.CloseInputBox(0);

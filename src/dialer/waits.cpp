@@ -15,19 +15,19 @@ namespace {
 constexpr Millis kOkWaitMs = 7000;
 
 void PutStatus(Program& p, const StatusText& t) {
-  p.tk.wind.PutText(kStatusRow, t.column, t.text, kStatusColour);
+  p.tk.wind.PutText(kStatusRow, t.column, t.text, Colour{kStatusColour});
 }
 
 // The card-tone pause: a key when the user hears the tone.
 void CardTonePause(Program& p) {
-  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardTonePrompt), kStatusColour);
+  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardTonePrompt), Colour{kStatusColour});
   p.tk.kb.FlushKeyboard();
   for (;;) {
     StatusClock(p);
     if (p.tk.kb.ReadKey() != 0) break;
     IdleUntil(p, kNoDeadline);
   }
-  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardToneDialing), kStatusColour);
+  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardToneDialing), Colour{kStatusColour});
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void StatusClock(Program& p) {
 void ShowCallTimer(Program& p) {
   const Millis elapsed = p.machine.MonotonicMs() - p.call.startMs;
   p.call.callLength = CallLengthText(elapsed / 1000);
-  p.tk.wind.PutText(kStatusRow, kCallTimerColumn, p.call.callLength, kStatusColour);
+  p.tk.wind.PutText(kStatusRow, kCallTimerColumn, p.call.callLength, Colour{kStatusColour});
   p.tk.kb.HideCursor();
   PutStatus(p, StatusClockDate(p.machine.Now()));
 }
@@ -87,8 +87,8 @@ WaitEnd WaitForOk(Program& p) {
 
 void StatusMessage(Program& p, int blanks, const char* text) {
   p.tk.wind.PutText(kStatusRow, 1, std::string(static_cast<std::size_t>(blanks), ' '),
-                    kStatusColour);
-  p.tk.wind.PutText(kStatusRow, 2, Cp437(text), kStatusColour);
+                    Colour{kStatusColour});
+  p.tk.wind.PutText(kStatusRow, 2, Cp437(text), Colour{kStatusColour});
 }
 
 void SendToModem(Program& p, const std::string& bytes) {

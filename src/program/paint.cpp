@@ -12,12 +12,12 @@ namespace telorin {
 namespace {
 
 constexpr std::uint8_t kPattern = 176;  // ░
-constexpr std::uint8_t kPatternAttr = 127;
+constexpr Colour kPatternAttr{127};
 
 }  // namespace
 
-void ClearScreen(Program& p, int attr) {
-  p.machine.Screen().Fill(' ', static_cast<std::uint8_t>(attr));
+void ClearScreen(Program& p, Colour attr) {
+  p.machine.Screen().Fill(' ', static_cast<std::uint8_t>(attr.code()));
 }
 
 void BackgroundFill(Program& p, int top, int left, int bottom, int right) {

@@ -19,7 +19,7 @@ constexpr Colour kFieldColour = palette::kBlackOnGrey;
 
 void DrawConfigWindow(Program& p) {
   WindRez& w = p.tk.wind;
-  ClearScreen(p, 15);
+  ClearScreen(p, palette::kWhiteOnBlack);
   w.DiscardWindow(slot::kScreen);
   w.OpenWindow(slot::kScreen, "@ Configure Telorin ", 1, 13, 56, 24, palette::kWhiteOnBlue,
                border::kDouble);
@@ -77,10 +77,10 @@ Step ConfigScreen(Program& p) {
   p.formValues.assign(initial.begin(), initial.end());
 
   while (startField != 0) {
-    p.tk.input.SetInputOptions(1, 1, 1, 1, 1);
+    p.tk.input.SetInputOptions({});
     int field = startField;
     int refresh = 0;
-    int key = 0;
+    LeaveCode key;
     int button = 0;
     p.tk.input.EditForm(kForm, field, "", refresh, key, p.formValues, button);
     if (key == leave::kEsc) return LeaveConfigScreen;

@@ -14,7 +14,7 @@ std::string DialOptionLine(const DialOptionRow& row) {
   std::string line = row.label;
   line.resize(16, ' ');
   std::string key(1, 'F');  // appended, not "F" + text: GCC 12 warns falsely at -O3
-  key.append(std::to_string(row.key));
+  key.append(std::to_string(row.key.code()));
   key.resize(3, ' ');
   return line.append("No    ").append(key);
 }

@@ -54,7 +54,7 @@ void DrawEntryWindow(Program& p, const char* title) {
 bool RunEntryForm(Program& p, std::vector<std::string>& values) {
   int field = 1;
   int refresh = 0;
-  int key = 0;
+  LeaveCode key;
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
   return key != leave::kEsc && !TrimRight(values[0]).empty() && !TrimRight(values[2]).empty();
@@ -98,7 +98,7 @@ Step EditEntry(Program& p) {
   DrawEntryWindow(p, "@ Edit an entry ");
   PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(p.CurrentEntry - 1)];
   std::vector<std::string> values = {e.name, e.infoText.substr(0, kNoteWidth), e.number};
-  p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
+  p.tk.input.SetInputOptions({.replaceFirst = false});
   const std::vector<std::string> before = values;
   if (!RunEntryForm(p, values)) return ReloadAndShowList;
   // The form shows values without their outer blanks; a value left as shown

@@ -65,17 +65,17 @@ std::string MacroCharacters(char letter) {
 }
 
 Step MacroEditor(Program& p) {
-  ClearScreen(p, 15);
+  ClearScreen(p, palette::kWhiteOnBlack);
   MacroForm(p);
   DrawMacroWindow(p);
   p.tk.kb.SetMousePosition(14, 78);
   p.tk.wind.DiscardWindow(kWindow);
-  p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
+  p.tk.input.SetInputOptions({.replaceFirst = false});
   const MacroTable shown = p.config.macros;
   std::vector<std::string> values(shown.begin(), shown.end());
   int field = 1;
   int refresh = 0;
-  int key = 0;
+  LeaveCode key;
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
   if (key != leave::kF1) return ReloadAndShowList;

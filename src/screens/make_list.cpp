@@ -55,8 +55,8 @@ Reply AskAboutExisting(Program& p, const std::string& fileName) {
   w.WindowPrint("exists.  Do you want to", 4, 2);
   w.WindowPrint("use a different name?", 5, 2);
   std::string reply = "Y";
-  int key = 0;
-  in.SetInputOptions(1, 1, 1, 1, 1);
+  LeaveCode key;
+  in.SetInputOptions({});
   in.SetInputKeys(FormKeys({FormKey::kEsc}), "YN");
   in.InputBox("", BoxCode(BoxField::kUpper), 14, 73, 1, palette::kBlackOnGrey,
               palette::kBlackOnGrey, reply, key, 0, border::kNone);
@@ -74,8 +74,8 @@ Step MakeList(Program& p) {
     std::string answer;
     std::string name;
     for (;;) {
-      int key = 0;
-      in.SetInputOptions(1, 1, 1, 1, 1);
+      LeaveCode key;
+      in.SetInputOptions({});
       in.SetInputKeys("", "");
       in.InputBox("", BoxCode(BoxField::kUpper), 14, 59, 8, palette::kWhiteOnBlue,
                   palette::kWhiteOnBlue, answer, key, 0, border::kNone);

@@ -87,7 +87,7 @@ Step EndWith(Program& p, Problem kind) {
 void ProblemScreen(Program& p, Problem kind) {
   const ProblemText& t = TextFor(kind);
   WindRez& w = p.tk.wind;
-  ClearScreen(p, 15);
+  ClearScreen(p, palette::kWhiteOnBlack);
   w.DiscardWindow(slot::kScreen);
   w.OpenWindow(slot::kScreen, "@ Telorin ", kCentred, kCentred, 49, t.rows, palette::kWhiteOnRed,
                border::kDoubleShadowed);

@@ -43,21 +43,26 @@ Step ReportEmptyList(Program& p) {
   return ReturnToMainList;
 }
 
-int PickToRemove(Program& p, int& current) {
+PickEnd PickToRemove(Program& p, int& current) {
   std::vector<std::string> names;
   std::vector<std::string> infos;
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
     infos.push_back(e.infoText);
   }
-  p.tk.scroll.SetPickOptions(PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5, PickKey::kMouse,
-                                       PickKey::kDoubleClick}),
-                             "", palette::kBlackOnGrey, 0);
+  p.tk.scroll.SetPickOptions({.keys = PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5,
+                                                PickKey::kMouse, PickKey::kDoubleClick}),
+                              .markColour = palette::kBlackOnGrey});
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
-  std::string modes = "P";  // the names as they stand
-  return p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, current,
-                              p.upkeepCursorRow, p.upkeepOffset, kNoColour, 1, 0);
+  const PickOutcome picked =
+      p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
+                           {.modes = {PickMode::kPlain},  // the names as they stand
+                            .place = {current, p.upkeepCursorRow, p.upkeepOffset}});
+  current = picked.place.current;
+  p.upkeepCursorRow = picked.place.cursorRow;
+  p.upkeepOffset = picked.place.offset;
+  return picked.key;
 }
 
 // Removes entry `index` from the list file; the list is then what the file
@@ -80,7 +85,7 @@ Step RemoveEntry(Program& p) {
     DrawRemoveWindow(p);
     if (p.phoneList.count() < 1) return ReportEmptyList(p);
     int current = 1;
-    int key = PickToRemove(p, current);
+    PickEnd key = PickToRemove(p, current);
     while (key == pick::kF5) {  // narrow search
       NarrowSearch(p);
       current = p.CurrentEntry;

@@ -167,12 +167,14 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.SetWindowColour(palette::kBlackOnGrey);
   int current = 1;
   p.tk.scroll.SetPickOptions(
-      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
-      kNoColour, 0);
-  std::string modes;
-  int key = p.tk.scroll.PickList(lines, {}, "", 6, modes, current, p.upkeepCursorRow,
-                                 p.upkeepOffset, kNoColour, 0, 0);
-  if (key == pick::kEsc || current < 1 || current > 6) return std::nullopt;
+      {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
+  const PickOutcome picked = p.tk.scroll.PickList(
+      lines, {}, "", 6,
+      {.place = {current, p.upkeepCursorRow, p.upkeepOffset}, .scrollBars = false});
+  current = picked.place.current;
+  p.upkeepCursorRow = picked.place.cursorRow;
+  p.upkeepOffset = picked.place.offset;
+  if (picked.key == pick::kEsc || current < 1 || current > 6) return std::nullopt;
   return static_cast<SortOrder>(current);
 }
 

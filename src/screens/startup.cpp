@@ -138,11 +138,11 @@ DialSwitch TakeDialSwitch(std::vector<std::string>& args) {
 
 Step StartUp(Program& p) {
   Toolkit& tk = p.tk;
-  tk.wind.InitWindows(1, 1, 7, 0, 15);
-  tk.input.SetInputOptions(1, 1, 1, 1, 1);
+  tk.wind.InitWindows(1, 1, palette::kGreyOnBlack, 0, palette::kWhiteOnBlack);
+  tk.input.SetInputOptions({});
   p.MarkString.clear();
   p.Arm(MemoryScreen);
-  ClearScreen(p, 15);
+  ClearScreen(p, palette::kWhiteOnBlack);
   tk.kb.MouseOn(1);
   p.Arm(MissingFilesScreen);
   RemoveLeftoverTemporaries();
@@ -155,7 +155,7 @@ Step StartUp(Program& p) {
 
 Step ReloadAndShowList(Program& p) {
   p.Interrupted = false;
-  ClearScreen(p, 127);
+  ClearScreen(p, palette::kWhiteOnGrey);
   p.tk.kb.SetMousePosition(13, 41);
   p.modemText.clear();
   p.talking = false;
@@ -171,7 +171,7 @@ Step ReloadAndShowList(Program& p) {
 
 Step ExitProgram(Program& p) {
   LogUnansweredCall(p);
-  ClearScreen(p, 7);
+  ClearScreen(p, palette::kGreyOnBlack);
   p.tk.kb.PlaceCursor(22, 1);
   p.machine.Screen().SetCursorShape(CursorShape::kUnderline);
   throw ProgramEnd{0};
