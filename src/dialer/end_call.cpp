@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr Slot kNotesWindow = slot::kScreen;
 constexpr int kNotesForm = 1;
-constexpr Colour kColour = palette::kWhiteOnBlue;
+constexpr Colour kColour = ColourFor(Purpose::kWindow);
 constexpr int kMaxCalls = 32767;
 constexpr char kMark = 16;
 
@@ -53,8 +54,8 @@ void NotesEditor(Program& p, const std::string& title) {
   p.call.noteLineCount = kNoteLines;
   for (int i = 1; i <= kNoteLines; ++i) {
     in.DefineField(kNotesForm, i, i < kNoteLines ? FieldCode{.autoLeave = true} : FieldCode{},
-                   i + 3, 3, 76, palette::kBlackOnGrey, palette::kBlackOnGrey, palette::kWhiteOnRed,
-                   "");
+                   i + 3, 3, 76, ColourFor(Purpose::kField), ColourFor(Purpose::kField),
+                   ColourFor(Purpose::kFieldPressed), "");
   }
   if (!p.notesStarted) {
     p.call.notes.fill("");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/form_fields.h"
@@ -19,8 +20,8 @@ namespace {
 
 constexpr Slot kWindow = slot::kList;
 constexpr int kForm = 2;
-constexpr Colour kFieldColour = palette::kBlackOnGrey;
-constexpr Colour kPressColour = palette::kWhiteOnRed;
+constexpr Colour kFieldColour = ColourFor(Purpose::kField);
+constexpr Colour kPressColour = ColourFor(Purpose::kFieldPressed);
 
 constexpr FieldCode kText{};
 constexpr FieldCode kUpper{.type = FieldType::kUpper};
@@ -43,7 +44,8 @@ void EntryForm(Program& p) {
 
 void DrawEntryWindow(Program& p, const char* title) {
   WindRez& w = p.tk.wind;
-  w.OpenWindow(kWindow, title, 10, 9, 64, 14, palette::kWhiteOnBlue, border::kDoubleTitledShadowed);
+  w.OpenWindow(kWindow, title, 10, 9, 64, 14, ColourFor(Purpose::kWindow),
+               border::kDoubleTitledShadowed);
   for (const Label& l : kLabels) w.WindowPrint(l.text, l.row, 2);
   w.WindowPrint(" F1=Save    ESC=Abort ", 11, kCentred);
   EntryForm(p);

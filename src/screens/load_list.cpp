@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/startup.h"
@@ -42,14 +43,14 @@ Step LoadAnotherList(Program& p) {
   const int shown = std::min(found.count(), kMostRows);
   const bool bars = found.count() > kMostRows;
   w.OpenWindow(kWindow, Cp437("@═╡ ENTER=pick   ESC=back ╞═"), 21 - shown, 49, 29, shown + 2,
-               palette::kWhiteOnGrey, border::kDoubleShadowed);
-  w.SetWindowColour(palette::kBlackOnGrey);
+               ColourFor(Purpose::kMenuFrame), border::kDoubleShadowed);
+  w.SetWindowColour(ColourFor(Purpose::kMenuText));
   p.tk.scroll.SetPickOptions(
       {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
   const PickOutcome picked = p.tk.scroll.PickList(
       found.names, {}, "", found.count(),
       {.modes = {PickMode::kPlain},  // file names as they stand, cut to the window
-       .hotColour = palette::kWhiteOnBlack,
+       .hotColour = ColourFor(Purpose::kFileHotLetter),
        .scrollBars = bars});
   const int current = picked.place.current;
   if (picked.key != pick::kEsc && current >= 1 && current <= found.count()) {

@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/config_screen.h"
@@ -49,7 +50,7 @@ namespace {
 
 constexpr Slot kListWindow = slot::kList;
 constexpr Slot kPanelWindow = slot::kPanel;
-constexpr Colour kListColour = palette::kWhiteOnBlue;
+constexpr Colour kListColour = ColourFor(Purpose::kWindow);
 constexpr char kMarkChar = 16;  // ►
 
 bool IsFirstStart(const Program& p) {
@@ -90,7 +91,7 @@ PickEnd PickEntry(Program& p) {
       p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
                            {.modes = modes,
                             .place = {p.CurrentEntry, p.cursorRow, p.hOffset},
-                            .hotColour = palette::kYellowOnBlack});
+                            .hotColour = ColourFor(Purpose::kHotLetter)});
   p.CurrentEntry = picked.place.current;
   p.cursorRow = picked.place.cursorRow;
   p.hOffset = picked.place.offset;
@@ -132,7 +133,7 @@ Step MainListDirect(Program& p) {
                border::kDoubleTitledShadowed);
   w.OpenInfoLine(25, 1, 80, kListColour);
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), palette::kWhiteOnBlue);
+  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), ColourFor(Purpose::kWindow));
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
 
@@ -187,7 +188,7 @@ Step OptionsMenu(Program& p) {
   std::vector<std::string> items;
   for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));
   const PickOutcome picked = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount,
-                                                  {.hotColour = palette::kYellowOnBlack});
+                                                  {.hotColour = ColourFor(Purpose::kHotLetter)});
   const int current = picked.place.current;
   if (picked.key == pick::kEsc || current < 1 || current > kOptionsMenuCount)
     return ReturnToMainList;
@@ -205,13 +206,13 @@ bool NarrowSearch(Program& p) {
   WindRez& w = p.tk.wind;
   InputWind& in = p.tk.input;
   in.SetInputKeys("", "");
-  w.SetWindowColour(palette::kWhiteOnRed);
+  w.SetWindowColour(ColourFor(Purpose::kWarning));
   in.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
   w.WindowPrint("  Type the letters to search for:   ", 9, 2);
   std::string answer;
   LeaveCode key;
-  in.InputBox("", BoxCode(BoxField::kAny), 21, 4, 36, palette::kWhiteOnRed, palette::kWhiteOnRed,
-              answer, key, 0, border::kNone);
+  in.InputBox("", BoxCode(BoxField::kAny), 21, 4, 36, ColourFor(Purpose::kWarning),
+              ColourFor(Purpose::kWarning), answer, key, 0, border::kNone);
   in.CloseInputBox(0);
   if (answer.empty()) return false;
   w.SetWindowColour(kListColour);

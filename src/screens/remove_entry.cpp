@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -17,8 +18,8 @@ namespace telorin {
 namespace {
 
 constexpr Slot kWindow = slot::kList;
-constexpr Colour kColour = palette::kWhiteOnRed;
-constexpr Colour kRowAttr = palette::kWhiteOnBlue;
+constexpr Colour kColour = ColourFor(Purpose::kWarning);
+constexpr Colour kRowAttr = ColourFor(Purpose::kInfoLine);
 
 // The window, info line, total and search hint; drawn again after every deletion.
 void DrawRemoveWindow(Program& p) {
@@ -26,9 +27,9 @@ void DrawRemoveWindow(Program& p) {
   w.DiscardWindow(kWindow);
   w.OpenWindow(kWindow, "@F10=delete         ESC=Quit", 9, 2, 40, 14, kColour,
                border::kSingleTitled);
-  w.OpenInfoLine(25, 1, 80, palette::kWhiteOnBlue);
+  w.OpenInfoLine(25, 1, 80, ColourFor(Purpose::kInfoLine));
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 13, " F5=narrow search ", palette::kWhiteOnRed);
+  w.PutText(11, 13, " F5=narrow search ", ColourFor(Purpose::kWarning));
   p.tk.kb.HideCursor();
 }
 
@@ -52,7 +53,7 @@ PickEnd PickToRemove(Program& p, int& current) {
   }
   p.tk.scroll.SetPickOptions({.keys = PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5,
                                                 PickKey::kMouse, PickKey::kDoubleClick}),
-                              .markColour = palette::kBlackOnGrey});
+                              .markColour = ColourFor(Purpose::kMark)});
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
   const PickOutcome picked =
