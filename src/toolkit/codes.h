@@ -12,6 +12,19 @@
 
 namespace telorin {
 
+// A number that stands for one kind of code only: Kind is the code's own type,
+// so codes of two kinds neither compare nor convert.
+template <typename Kind>
+class CodeNumber {
+ public:
+  constexpr explicit CodeNumber(int code) : code_(code) {}
+  constexpr int code() const { return code_; }
+  constexpr auto operator<=>(const CodeNumber&) const = default;
+
+ private:
+  int code_;
+};
+
 // A colour attribute: ink in the low four bits, paper in the next three.
 // clang-format off
 enum class Ink : int {
@@ -22,17 +35,12 @@ enum class Ink : int {
 // clang-format on
 enum class Paper : int { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7 };
 
-class Colour {
+class Colour : public CodeNumber<Colour> {
  public:
   constexpr Colour(Ink ink, Paper paper, bool blinking = false)
-      : code_(static_cast<int>(ink) | static_cast<int>(paper) << 4 | (blinking ? 0x80 : 0)) {}
+      : CodeNumber(static_cast<int>(ink) | static_cast<int>(paper) << 4 | (blinking ? 0x80 : 0)) {}
   // An attribute by its number (one read from a file, or a test's bad value).
-  constexpr explicit Colour(int code) : code_(code) {}
-  constexpr int code() const { return code_; }
-  constexpr bool operator==(const Colour&) const = default;
-
- private:
-  int code_;
+  constexpr explicit Colour(int code) : CodeNumber(code) {}
 };
 
 // The house palette.
@@ -64,18 +72,13 @@ enum class Shadow : int {
 };
 enum class TitleArea : int { kNo = 0, kYes = 1 };
 
-class Border {
+class Border : public CodeNumber<Border> {
  public:
   constexpr Border(Frame frame, Shadow shadow = Shadow::kNone, TitleArea title = TitleArea::kNo)
-      : code_(static_cast<int>(title) * 100 + static_cast<int>(shadow) * 10 +
-              static_cast<int>(frame)) {}
+      : CodeNumber(static_cast<int>(title) * 100 + static_cast<int>(shadow) * 10 +
+                   static_cast<int>(frame)) {}
   // A border by its number: title area * 100 + shadow * 10 + frame.
-  constexpr explicit Border(int code) : code_(code) {}
-  constexpr int code() const { return code_; }
-  constexpr bool operator==(const Border&) const = default;
-
- private:
-  int code_;
+  constexpr explicit Border(int code) : CodeNumber(code) {}
 };
 
 namespace border {
@@ -99,14 +102,10 @@ inline constexpr Line kBlank = Line::kBlank, kSingle = Line::kSingle, kDouble = 
 inline constexpr int kCentred = 100;
 
 // The program's window slots (1 to 20), by the layer they take.
-class Slot {
+class Slot : public CodeNumber<Slot> {
  public:
-  constexpr explicit Slot(int number) : number_(number) {}
-  constexpr int number() const { return number_; }
-  constexpr bool operator==(const Slot&) const = default;
-
- private:
-  int number_;
+  constexpr explicit Slot(int number) : CodeNumber(number) {}
+  constexpr int number() const { return code(); }
 };
 namespace slot {
 inline constexpr Slot kScreen{1};  // a screen of its own: problems, configuration, macros, notes
@@ -148,15 +147,10 @@ struct FieldCode {
 
 // How a form field, a form or an input box was left, and the pick list's
 // ending keys (pick::k... name the pick list's own).
-class LeaveCode {
+class LeaveCode : public CodeNumber<LeaveCode> {
  public:
-  constexpr LeaveCode() = default;  // none yet
-  constexpr explicit LeaveCode(int code) : code_(code) {}
-  constexpr int code() const { return code_; }
-  constexpr auto operator<=>(const LeaveCode&) const = default;
-
- private:
-  int code_ = 0;
+  constexpr LeaveCode() : CodeNumber(0) {}  // none yet
+  constexpr explicit LeaveCode(int code) : CodeNumber(code) {}
 };
 namespace leave {
 inline constexpr LeaveCode kF1{1}, kF2{2}, kF3{3}, kF4{4}, kF5{5}, kF6{6}, kF7{7}, kF8{8}, kF9{9},

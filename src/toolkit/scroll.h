@@ -13,14 +13,9 @@
 namespace telorin {
 
 // What ends a PickList: the key of its outcome.
-class PickEnd {
+class PickEnd : public CodeNumber<PickEnd> {
  public:
-  constexpr explicit PickEnd(int code) : code_(code) {}
-  constexpr int code() const { return code_; }
-  constexpr bool operator==(const PickEnd&) const = default;
-
- private:
-  int code_;
+  constexpr explicit PickEnd(int code) : CodeNumber(code) {}
 };
 namespace pick {
 inline constexpr PickEnd kDrawn{0};                               // mode V: the list was only drawn
