@@ -79,10 +79,10 @@ TEST(TerminalRestore, EveryWayOutPutsTheTerminalBack) {
        std::string(kRestore) + "\x1b[25H\r\n", true},
       {"a signal mid-frame at the size notice after a cursor shape", true, true, 12, End::kSignal,
        std::string("\x18") + kRestore + "\x1b[0 q\x1b[12H\r\n", true},
-      {"the hold ended with the picture kept; the signal after it is the default",
-       false, false, 0, End::kDisarmThenSignal, kRestore, true},
-      {"the hold ended on a terminal that is gone", false, false, 0, End::kDisarmUnrestored,
-       kEnter, false},
+      {"the hold ended with the picture kept; the signal after it is the default", false, false, 0,
+       End::kDisarmThenSignal, kRestore, true},
+      {"the hold ended on a terminal that is gone", false, false, 0, End::kDisarmUnrestored, kEnter,
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
