@@ -48,6 +48,10 @@ void PickModel::Place(int current, int cursorRow, int offset) {
   current_ = current;
   cursorRow_ = cursorRow;
   offset_ = (offset < 1 || offset > maxOffset_) ? 1 : offset;
+  if (count_ == 0) {
+    current_ = cursorRow_ = 0;
+    return;
+  }
   if (current_ < 1 || current_ > count_) {
     current_ = 1;
     cursorRow_ = 1;
@@ -84,6 +88,7 @@ int PickModel::Settle(int target, int dir) const {
 }
 
 bool PickModel::MoveTo(int target, int dir) {
+  if (count_ == 0) return false;
   target = Settle(std::clamp(target, 1, count_), dir);
   if (target == current_) return false;
   const int old = current_;
@@ -137,6 +142,7 @@ bool PickModel::ShiftTo(int offset) {
 }
 
 void PickModel::Mark(char mark) {
+  if (count_ == 0) return;
   marks_[static_cast<std::size_t>(current_ - 1)] = mark;
   redraw_.lines.push_back(current_);
 }

@@ -1,7 +1,8 @@
 // The pick list without a screen: its entries, the bar (the current entry and
 // the page row it shows on), the horizontal offset, the marks, and the moves
-// on them. Entries, rows and offsets are 1-based. Each move notes what it
-// changed, for the drawing to take.
+// on them. Entries, rows and offsets are 1-based; an empty list has no bar
+// (entry 0) and no move changes it. Each move notes what it changed, for the
+// drawing to take.
 #pragma once
 
 #include <string>
@@ -63,8 +64,8 @@ class PickModel {
   const std::string& Marks() const { return marks_; }
   // The entry on page row `r`, the last entry for a row below it.
   int EntryAtRow(int r) const;
-  // Scroll-bar thumbs: the row of the vertical one (1 .. visible), the column
-  // of the horizontal one (1 .. width - 2).
+  // Scroll-bar thumbs, between the arrows: the row of the vertical one (with
+  // more than one entry), the column of the horizontal one (with MaxOffset > 1).
   int ThumbRow() const;
   int ThumbColumn() const;
 
