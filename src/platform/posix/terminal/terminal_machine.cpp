@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -15,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/failure.h"
 #include "platform/posix/terminal/size_notice.h"
 #include "platform/posix/terminal/terminal_restore.h"
 
