@@ -21,13 +21,13 @@ constexpr std::int64_t kRepeatTicks = 1;
 
 bool Has(std::string_view letters, char c) { return letters.find(c) != std::string_view::npos; }
 
-struct PickOptions {
+struct RunOptions {
   std::string keys, marks;
   int markColour = 0, noRedraw = 0;
   PickWake wake;
 };
 
-void Validate(const WindRez& wind, const PickOptions& opt, const std::vector<std::string>& lines,
+void Validate(const WindRez& wind, const RunOptions& opt, const std::vector<std::string>& lines,
               int count, const std::string& modes, int hotColour) {
   const WindRez::Active& w = wind.active();
   if (w.number < 0) RaiseToolkitError(1);
@@ -71,7 +71,7 @@ PickFrame FrameOf(const WindRez::Active& w, const PickModel& model, bool edge, i
   return frame;
 }
 
-PickLook LookOf(const WindRez& wind, const PickOptions& opt, const std::string& modes,
+PickLook LookOf(const WindRez& wind, const RunOptions& opt, const std::string& modes,
                 int hotColour) {
   PickLook look;
   look.mono = wind.Monochrome() > 0;
@@ -83,7 +83,7 @@ PickLook LookOf(const WindRez& wind, const PickOptions& opt, const std::string& 
   return look;
 }
 
-PickRules RulesOf(const PickOptions& opt, const std::string& modes) {
+PickRules RulesOf(const RunOptions& opt, const std::string& modes) {
   PickRules rules;
   rules.keys = opt.keys;
   rules.typeAheadPicks = Has(modes, 'A');
@@ -98,7 +98,7 @@ PickRules RulesOf(const PickOptions& opt, const std::string& modes) {
 class PickRun {
  public:
   // `hotColour` is the ink (0-15) of hot letters, 0 for none.
-  PickRun(Machine& m, Kb& kb, WindRez& wind, PickOptions opt, const std::vector<std::string>& lines,
+  PickRun(Machine& m, Kb& kb, WindRez& wind, RunOptions opt, const std::vector<std::string>& lines,
           const std::vector<std::string>& infoTexts, const std::string& header, int count,
           std::string& modes, int hotColour, int scrollBars, int buttons)
       : m_(m),
@@ -222,7 +222,7 @@ int PickRun::Finish(int key) {
 }
 
 // Runs one pick list with the options for this run.
-int RunPickList(Machine& m, Kb& kb, WindRez& wind, PickOptions opt,
+int RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
                 const std::vector<std::string>& lines, const std::vector<std::string>& infoTexts,
                 const std::string& header, int count, std::string& modes, int& current,
                 int& cursorRow, int& offset, int hotColour, int scrollBars, int buttons) {
@@ -247,7 +247,7 @@ int Scroll::PickList(const std::vector<std::string>& lines,
                      int count, std::string& modes, int& current, int& cursorRow, int& hOffset,
                      int hotColour, int scrollBars, int buttons) {
   // The options serve this run only.
-  PickOptions options{keys_.empty() ? std::string("ER") : keys_, marks_, markColour_, noRedraw_,
+  RunOptions options{keys_.empty() ? std::string("ER") : keys_, marks_, markColour_, noRedraw_,
                       std::exchange(wake_, {})};
   keys_.clear();
   marks_.clear();
