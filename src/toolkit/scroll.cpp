@@ -248,7 +248,7 @@ int Scroll::PickList(const std::vector<std::string>& lines,
                      int hotColour, int scrollBars, int buttons) {
   // The options serve this run only.
   RunOptions options{keys_.empty() ? std::string("ER") : keys_, marks_, markColour_, noRedraw_,
-                      std::exchange(wake_, {})};
+                     std::exchange(wake_, {})};
   keys_.clear();
   marks_.clear();
   markColour_ = 0;
