@@ -147,7 +147,7 @@ int PickRun::Run(int& current, int& cursorRow, int& offset) {
   draw_.DrawButtons();
   if (!PullNote()) draw_.ShowInfo(watch_.Note());
 
-  const int key = onlyDraw_ ? pick::kDrawn : Loop();
+  const int key = onlyDraw_ ? pick::kDrawn.code() : Loop();
   const int result = Finish(key);
   current = model_.Current();
   cursorRow = model_.CursorRow();
@@ -164,7 +164,7 @@ int PickRun::Loop() {
   // pointer moved), not on the clock.
   bool stalled = false;
   for (;;) {
-    if (watch_.Woken()) return pick::kWoken;
+    if (watch_.Woken()) return pick::kWoken.code();
     if (const int k = kb_.ReadKey(); k != key::kNone) {
       button.KeyCame();
       const bool hadNote = watch_.DropNote();
@@ -234,27 +234,21 @@ int RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
 
 }  // namespace
 
-void Scroll::SetPickOptions(const std::string& keys, const std::string& marks, int markColour,
-                            int noRedraw) {
-  keys_ = keys;
-  marks_ = marks;
-  markColour_ = markColour;
-  noRedraw_ = noRedraw;
-}
-
-int Scroll::PickList(const std::vector<std::string>& lines,
-                     const std::vector<std::string>& infoTexts, const std::string& header,
-                     int count, std::string& modes, int& current, int& cursorRow, int& hOffset,
-                     int hotColour, int scrollBars, int buttons) {
+PickOutcome Scroll::PickList(const std::vector<std::string>& lines,
+                             const std::vector<std::string>& infoTexts, const std::string& header,
+                             int count, const PickRequest& request) {
   // The options serve this run only.
-  RunOptions options{keys_.empty() ? std::string("ER") : keys_, marks_, markColour_, noRedraw_,
-                     std::exchange(wake_, {})};
-  keys_.clear();
-  marks_.clear();
-  markColour_ = 0;
-  noRedraw_ = 0;
-  return RunPickList(m_, kb_, wind_, std::move(options), lines, infoTexts, header, count, modes,
-                     current, cursorRow, hOffset, hotColour, scrollBars, buttons);
+  PickOptions next = std::exchange(options_, PickOptions{});
+  RunOptions options{next.keys.empty() ? std::string("ER") : next.keys, next.marks,
+                     next.markColour.code(), next.pageDrawn ? 1 : 0, std::exchange(wake_, {})};
+  std::string modes = request.modes.letters();
+  PickOutcome outcome{pick::kDrawn, request.place, {}};
+  outcome.key = PickEnd{RunPickList(m_, kb_, wind_, std::move(options), lines, infoTexts, header,
+                                    count, modes, outcome.place.current, outcome.place.cursorRow,
+                                    outcome.place.offset, request.hotColour.code(),
+                                    request.scrollBars ? 1 : 0, static_cast<int>(request.buttons))};
+  if (request.modes.Has(PickMode::kMarking)) outcome.marks = modes;
+  return outcome;
 }
 
 }  // namespace telorin

@@ -30,7 +30,7 @@ void PickDrawer::DrawPage() {
 void PickDrawer::DrawLine(int i, bool highlight) {
   const int r = i - model_.First() + 1;
   if (model_.Separator(i)) {
-    wind_.DrawDivider(r, 1);
+    wind_.DrawDivider(r, Line::kSingle);
     return;
   }
   const PickEntry& e = model_.Entry(i);
@@ -42,13 +42,13 @@ void PickDrawer::DrawLine(int i, bool highlight) {
   text.resize(textWidth + 1, ' ');  // columns 2 to width-2
 
   const int row = frame_.top + r;
-  wind_.PutText(row, frame_.left + 1, std::string(1, model_.MarkOf(i)), markAttr);
-  wind_.PutText(row, frame_.left + 2, text, lineAttr);
+  wind_.PutText(row, frame_.left + 1, std::string(1, model_.MarkOf(i)), Colour{markAttr});
+  wind_.PutText(row, frame_.left + 2, text, Colour{lineAttr});
   const int hot = e.hot - static_cast<int>(skip);
   if (look_.hot > 0 && hot >= 0 && hot < static_cast<int>(textWidth)) {
     int hotAttr = (lineAttr & 0x70) | look_.hot;
     if (look_.mono) hotAttr = highlight ? look_.normal : look_.swapped;
-    wind_.PutAttr(row, frame_.left + 2 + hot, 1, hotAttr);
+    wind_.PutAttr(row, frame_.left + 2 + hot, 1, Colour{hotAttr});
   }
 }
 
@@ -58,7 +58,7 @@ void PickDrawer::DrawHeader() {
   const std::size_t textWidth = static_cast<std::size_t>(frame_.width - 4);
   std::string text = skip < header_.size() ? header_.substr(skip, textWidth) : std::string();
   text.resize(textWidth, ' ');
-  wind_.PutText(frame_.top - 1, frame_.left + 2, text, look_.normal);
+  wind_.PutText(frame_.top - 1, frame_.left + 2, text, Colour{look_.normal});
 }
 
 void PickDrawer::PutFrameCell(int row, int col, char ch) {

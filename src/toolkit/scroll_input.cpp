@@ -18,12 +18,12 @@ int PickInput::OnKey(int k, bool& changed) {
   switch (k) {
     case key::kDown:
       if (rules_.rowPaging && model_.CursorRow() == 1) return PageDown(changed);
-      if (rules_.edge && current == model_.Count()) return pick::kEdgeDown;
+      if (rules_.edge && current == model_.Count()) return pick::kEdgeDown.code();
       changed = model_.Down();
       return kPickContinue;
     case key::kUp:
       if (rules_.rowPaging && model_.CursorRow() == model_.Visible()) return PageUp(changed);
-      if (rules_.edge && current == 1) return pick::kEdgeUp;
+      if (rules_.edge && current == 1) return pick::kEdgeUp.code();
       changed = model_.Up();
       return kPickContinue;
     case key::kPgDn:
@@ -31,53 +31,54 @@ int PickInput::OnKey(int k, bool& changed) {
     case key::kPgUp:
       return PageUp(changed);
     case key::kEnd:
-      if (rules_.edge) return pick::kEdgeEnd;
+      if (rules_.edge) return pick::kEdgeEnd.code();
       changed = model_.End();
       return kPickContinue;
     case key::kHome:
-      if (rules_.edge) return pick::kEdgeHome;
+      if (rules_.edge) return pick::kEdgeHome.code();
       changed = model_.Home();
       return kPickContinue;
     case key::kLeft:
-      if (KeyOn('A') && !frame_.hBar) return pick::kBack;
+      if (KeyOn('A') && !frame_.hBar) return pick::kBack.code();
       changed = model_.ShiftTo(offset - 1);
       return kPickContinue;
     case key::kRight:
-      if (KeyOn('A') && !frame_.hBar) return pick::kForward;
+      if (KeyOn('A') && !frame_.hBar) return pick::kForward.code();
       changed = model_.ShiftTo(offset + 1);
       return kPickContinue;
     case key::kTab:
-      if (KeyOn('T')) return pick::kForward;
+      if (KeyOn('T')) return pick::kForward.code();
       if (frame_.hBar) changed = model_.ShiftTo(offset + kSideStep);
       return kPickContinue;
     case key::kShiftTab:
-      if (KeyOn('T')) return pick::kBack;
+      if (KeyOn('T')) return pick::kBack.code();
       if (frame_.hBar) changed = model_.ShiftTo(offset - kSideStep);
       return kPickContinue;
     case key::kEnter:
-      return KeyOn('R') ? pick::kEnter : kPickContinue;
+      return KeyOn('R') ? pick::kEnter.code() : kPickContinue;
     case key::kEsc:
-      return KeyOn('E') || frame_.buttons == 2 ? pick::kEsc : kPickContinue;
+      return KeyOn('E') || frame_.buttons == 2 ? pick::kEsc.code() : kPickContinue;
     case key::kIns:
-      if (KeyOn('I')) return pick::kIns;
+      if (KeyOn('I')) return pick::kIns.code();
       if (!rules_.marking) return kPickContinue;
       changed = true;
-      return Mark(kPickMark, pick::kEdgeMark);
+      return Mark(kPickMark, pick::kEdgeMark.code());
     case key::kDel:
-      if (KeyOn('D')) return pick::kDel;
+      if (KeyOn('D')) return pick::kDel.code();
       if (!rules_.marking) return kPickContinue;
       changed = true;
-      return Mark(' ', pick::kEdgeUnmark);
+      return Mark(' ', pick::kEdgeUnmark.code());
     default:
       break;
   }
   if (const int f = key::FunctionKeyNumber(k); f > 0) {
-    return KeyOn(static_cast<char>('0' + f % 10)) ? pick::kF1 - 1 + f : kPickContinue;
+    return KeyOn(static_cast<char>('0' + f % 10)) ? pick::kF1.code() - 1 + f : kPickContinue;
   }
   if (rules_.marking) {
     if (k == '+' || k == '-') {
       changed = true;
-      return k == '+' ? Mark(kPickMark, pick::kEdgeMark) : Mark(' ', pick::kEdgeUnmark);
+      return k == '+' ? Mark(kPickMark, pick::kEdgeMark.code())
+                      : Mark(' ', pick::kEdgeUnmark.code());
     }
     if (k == ' ' || k == kPickMark) {
       model_.MarkAllOrNone();
@@ -91,12 +92,12 @@ int PickInput::OnKey(int k, bool& changed) {
 
 int PickInput::PageDown(bool& changed) {
   changed = model_.PageDown();
-  return rules_.edge ? pick::kEdgePgDn : kPickContinue;
+  return rules_.edge ? pick::kEdgePgDn.code() : kPickContinue;
 }
 
 int PickInput::PageUp(bool& changed) {
   changed = model_.PageUp();
-  return rules_.edge ? pick::kEdgePgUp : kPickContinue;
+  return rules_.edge ? pick::kEdgePgUp.code() : kPickContinue;
 }
 
 int PickInput::Mark(char mark, int edgeKey) {
@@ -111,7 +112,7 @@ int PickInput::TypeAhead(int k, bool& changed) {
   const int i = model_.FindLetter(static_cast<char>(k), rules_.typeAheadPicks);  // k is 1..255
   if (i == 0) return kPickContinue;
   changed = model_.MoveTo(i, i >= model_.Current() ? +1 : -1);
-  return rules_.typeAheadPicks ? pick::kEnter : kPickContinue;
+  return rules_.typeAheadPicks ? pick::kEnter.code() : kPickContinue;
 }
 
 int PickInput::OnMouse(const PickPointer& p, std::int64_t& repeatTicks) {
@@ -120,13 +121,13 @@ int PickInput::OnMouse(const PickPointer& p, std::int64_t& repeatTicks) {
   bool unused = false;
   if (p.press) pageDir_ = 0;
   if (p.row < top || p.row > bottom || p.col < left || p.col > right) {
-    return p.press && KeyOn('O') ? pick::kOutside : kPickContinue;
+    return p.press && KeyOn('O') ? pick::kOutside.code() : kPickContinue;
   }
   const int r = p.row - top, c = p.col - left;
   if (p.row == bottom && p.press && frame_.okCol > 0) {
-    if (c >= frame_.okCol && c < frame_.okCol + 6) return pick::kEnter;
+    if (c >= frame_.okCol && c < frame_.okCol + 6) return pick::kEnter.code();
     if (frame_.cancelCol > 0 && c >= frame_.cancelCol && c < frame_.cancelCol + 10) {
-      return pick::kEsc;
+      return pick::kEsc.code();
     }
   }
   if (p.row == top) return OnKey(key::kUp, unused);
@@ -162,9 +163,9 @@ int PickInput::OnMouse(const PickPointer& p, std::int64_t& repeatTicks) {
   if (model_.Separator(entry)) return kPickContinue;
   model_.MoveTo(entry, entry >= model_.Current() ? +1 : -1);
   if (!p.press || !KeyOn('M')) return kPickContinue;
-  if (!KeyOn('C')) return pick::kEnter;
+  if (!KeyOn('C')) return pick::kEnter.code();
   if (entry == lastClickEntry_ && p.ticks - lastClickTick_ <= kDoubleClickTicks) {
-    return pick::kEnter;
+    return pick::kEnter.code();
   }
   lastClickEntry_ = entry;
   lastClickTick_ = p.ticks;
