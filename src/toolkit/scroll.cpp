@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <string_view>
 #include <utility>
 
 #include "platform/keycodes.h"
@@ -19,23 +18,27 @@ namespace {
 
 constexpr std::int64_t kRepeatTicks = 1;
 
-bool Has(std::string_view letters, char c) { return letters.find(c) != std::string_view::npos; }
+bool HasKey(const std::string& keys, PickKey k) {
+  return keys.find(static_cast<char>(k)) != std::string::npos;
+}
 
+// The options set for the run, with the ending keys it takes.
 struct RunOptions {
   std::string keys, marks;
-  int markColour = 0, noRedraw = 0;
+  int markColour = 0;
+  bool pageDrawn = false;
   PickWake wake;
 };
 
 void Validate(const WindRez& wind, const RunOptions& opt, const std::vector<std::string>& lines,
-              int count, const std::string& modes, int hotColour) {
+              int count, const PickModes& modes, int hotColour) {
   const WindRez::Active& w = wind.active();
   if (w.number < 0) RaiseToolkitError(1);
   if (static_cast<long long>(lines.size()) < count) RaiseToolkitError(13);
   if (count < 1) RaiseToolkitError(14);
   if (w.width < 5 || w.rows < 3) RaiseToolkitError(15);
-  if (Has(opt.keys, 'X') && count > w.rows - 2) RaiseToolkitError(14);
-  if (hotColour > 0 && !Has(modes, 'P')) {
+  if (HasKey(opt.keys, PickKey::kEdge) && count > w.rows - 2) RaiseToolkitError(14);
+  if (hotColour > 0 && !modes.Has(PickMode::kPlain)) {
     for (int i = 0; i < count; ++i) {
       const std::string& line = lines[static_cast<std::size_t>(i)];
       if (line.find('@', 2) == std::string::npos && static_cast<int>(line.size()) > w.width - 4) {
@@ -45,25 +48,25 @@ void Validate(const WindRez& wind, const RunOptions& opt, const std::vector<std:
   }
 }
 
-PickModel::Shape ShapeOf(const WindRez::Active& w, const std::string& modes, int hotColour) {
+PickModel::Shape ShapeOf(const WindRez::Active& w, const PickModes& modes, int hotColour) {
   PickModel::Shape shape;
   shape.visible = w.rows - 2;
   shape.width = w.width;
   shape.hot = hotColour > 0;
-  shape.plain = Has(modes, 'P');
-  shape.pointer = Has(modes, 'S');
+  shape.plain = modes.Has(PickMode::kPlain);
+  shape.pointer = modes.Has(PickMode::kPointer);
   return shape;
 }
 
-PickFrame FrameOf(const WindRez::Active& w, const PickModel& model, bool edge, int scrollBars,
-                  int buttons) {
+PickFrame FrameOf(const WindRez::Active& w, const PickModel& model, bool edge, bool scrollBars,
+                  PickButtons buttons) {
   PickFrame frame;
   frame.top = w.top;
   frame.left = w.left;
   frame.width = w.width;
   frame.rows = w.rows;
   frame.titleArea = w.border >= 100;
-  const bool bars = scrollBars == 1 && model.Count() > 1 && !edge;
+  const bool bars = scrollBars && model.Count() > 1 && !edge;
   frame.vBar = bars && model.Visible() > 1;
   frame.hBar = bars && model.Longest() > w.width - 4;
   frame.buttons = buttons;
@@ -71,25 +74,25 @@ PickFrame FrameOf(const WindRez::Active& w, const PickModel& model, bool edge, i
   return frame;
 }
 
-PickLook LookOf(const WindRez& wind, const RunOptions& opt, const std::string& modes,
-                int hotColour) {
+PickLook LookOf(const WindRez& wind, const RunOptions& opt, const PickModes& modes, int hotColour) {
   PickLook look;
   look.mono = wind.Monochrome() > 0;
   look.normal = wind.active().colour & 127;
   look.swapped = ((look.normal * 16) & 0x70) | ((look.normal / 16) & 7);
   look.mark = opt.markColour & (look.mono ? 7 : 15);
   look.hot = hotColour;
-  look.barShown = !Has(modes, 'L');
+  look.barShown = !modes.Has(PickMode::kBrowse);
   return look;
 }
 
-PickRules RulesOf(const RunOptions& opt, const std::string& modes) {
+PickRules RulesOf(const RunOptions& opt, const PickModes& modes) {
   PickRules rules;
   rules.keys = opt.keys;
-  rules.typeAheadPicks = Has(modes, 'A');
-  rules.rowPaging = Has(modes, 'L');
-  rules.marking = Has(modes, 'M') && !Has(modes, 'S') && !Has(modes, 'L');
-  rules.edge = Has(opt.keys, 'X');
+  rules.typeAheadPicks = modes.Has(PickMode::kLetterPicks);
+  rules.rowPaging = modes.Has(PickMode::kBrowse);
+  rules.marking = modes.Has(PickMode::kMarking) && !modes.Has(PickMode::kPointer) &&
+                  !modes.Has(PickMode::kBrowse);
+  rules.edge = HasKey(opt.keys, PickKey::kEdge);
   return rules;
 }
 
@@ -100,39 +103,39 @@ class PickRun {
   // `hotColour` is the ink (0-15) of hot letters, 0 for none.
   PickRun(Machine& m, Kb& kb, WindRez& wind, RunOptions opt, const std::vector<std::string>& lines,
           const std::vector<std::string>& infoTexts, const std::string& header, int count,
-          std::string& modes, int hotColour, int scrollBars, int buttons)
+          const PickRequest& request, int hotColour)
       : m_(m),
         kb_(kb),
         wind_(wind),
-        modes_(modes),
-        noRedraw_(opt.noRedraw),
-        onlyDraw_(Has(modes, 'V')),
-        giveMarks_(Has(modes, 'M')),
-        unmarkBar_(Has(modes, 'S') || Has(modes, 'N')),
-        model_(lines, count, ShapeOf(wind.active(), modes, hotColour), opt.marks),
-        frame_(FrameOf(wind.active(), model_, Has(opt.keys, 'X'), scrollBars, buttons)),
-        draw_(wind, model_, frame_, LookOf(wind, opt, modes, hotColour), header, infoTexts),
-        input_(model_, frame_, RulesOf(opt, modes)),
+        pageDrawn_(opt.pageDrawn),
+        onlyDraw_(request.modes.Has(PickMode::kDrawOnly)),
+        unlitOnLeaving_(request.modes.Has(PickMode::kPointer) ||
+                        request.modes.Has(PickMode::kUnlitOnLeaving)),
+        model_(lines, count, ShapeOf(wind.active(), request.modes, hotColour), opt.marks),
+        frame_(FrameOf(wind.active(), model_, HasKey(opt.keys, PickKey::kEdge), request.scrollBars,
+                       request.buttons)),
+        draw_(wind, model_, frame_, LookOf(wind, opt, request.modes, hotColour), header, infoTexts),
+        input_(model_, frame_, RulesOf(opt, request.modes)),
         watch_(std::move(opt.wake)) {}
 
-  int Run(int& current, int& cursorRow, int& offset);
+  // Runs from `place` (made valid first) and leaves it where the list stands.
+  PickEnd Run(PickPlace& place);
+  // The marks at the end; "" when none is set.
+  std::string MarksSet() const;
 
  private:
-  int Loop();
+  PickEnd Loop();
   // Draws what the last key or click changed.
   void Redraw() { draw_.Redraw(model_.TakeRedraw(), watch_.Note()); }
   // Shows the wake-up's new note, if it has one; true when it did.
   bool PullNote();
-  int Finish(int key);
 
   Machine& m_;
   Kb& kb_;
   WindRez& wind_;
-  std::string& modes_;
-  const int noRedraw_;
-  const bool onlyDraw_;   // V: the list is drawn, nothing is read
-  const bool giveMarks_;  // M: the marks go back in `modes`
-  const bool unmarkBar_;  // S, N: the bar is taken off at the end
+  const bool pageDrawn_;
+  const bool onlyDraw_;        // the list is drawn, nothing is read
+  const bool unlitOnLeaving_;  // the bar is taken off at the end
   PickModel model_;
   const PickFrame frame_;
   PickDrawer draw_;
@@ -140,22 +143,25 @@ class PickRun {
   PickWatch watch_;
 };
 
-int PickRun::Run(int& current, int& cursorRow, int& offset) {
-  model_.Place(current, cursorRow, offset);
-  if (noRedraw_ != 1) draw_.DrawPage();
+PickEnd PickRun::Run(PickPlace& place) {
+  model_.Place(place.current, place.cursorRow, place.offset);
+  if (!pageDrawn_) draw_.DrawPage();
   draw_.DrawBars();
   draw_.DrawButtons();
   if (!PullNote()) draw_.ShowInfo(watch_.Note());
 
-  const int key = onlyDraw_ ? pick::kDrawn.code() : Loop();
-  const int result = Finish(key);
-  current = model_.Current();
-  cursorRow = model_.CursorRow();
-  offset = model_.Offset();
-  return result;
+  const PickEnd key = onlyDraw_ ? pick::kDrawn : Loop();
+  if (unlitOnLeaving_) draw_.DrawLine(model_.Current(), false);
+  place = PickPlace{model_.Current(), model_.CursorRow(), model_.Offset()};
+  return key;
 }
 
-int PickRun::Loop() {
+std::string PickRun::MarksSet() const {
+  const std::string& marks = model_.Marks();
+  return marks.find_first_not_of(' ') == std::string::npos ? "" : marks;
+}
+
+PickEnd PickRun::Loop() {
   // A button still held from before the list began is waited out, so that the
   // click that ended an earlier list does not pick in this one.
   HeldButton button;
@@ -164,15 +170,15 @@ int PickRun::Loop() {
   // pointer moved), not on the clock.
   bool stalled = false;
   for (;;) {
-    if (watch_.Woken()) return pick::kWoken.code();
+    if (watch_.Woken()) return pick::kWoken;
     if (const int k = kb_.ReadKey(); k != key::kNone) {
       button.KeyCame();
       const bool hadNote = watch_.DropNote();
       bool changed = false;
-      const int end = input_.OnKey(k, changed);
+      const PickNext end = input_.OnKey(k, changed);
       Redraw();
       if (!PullNote() && hadNote) draw_.ShowInfo(watch_.Note());
-      if (end != kPickContinue) return end;
+      if (end) return *end;
       if (!changed) wind_.ClickSound();
       continue;
     }
@@ -197,9 +203,9 @@ int PickRun::Loop() {
     std::int64_t ticks = kRepeatTicks;
     const int before[] = {model_.Current(), model_.CursorRow(), model_.Offset()};
     const PickPointer pointer{kb_.MouseRow(), kb_.MouseColumn(), !held, TicksFromMs(time)};
-    const int end = input_.OnMouse(pointer, ticks);
+    const PickNext end = input_.OnMouse(pointer, ticks);
     Redraw();
-    if (end != kPickContinue) return end;
+    if (end) return *end;
     const int after[] = {model_.Current(), model_.CursorRow(), model_.Offset()};
     stalled = std::equal(std::begin(before), std::end(before), std::begin(after));
     nextRepeat = time + MsForTicks(ticks);
@@ -212,24 +218,18 @@ bool PickRun::PullNote() {
   return true;
 }
 
-int PickRun::Finish(int key) {
-  if (giveMarks_) {
-    const std::string& marks = model_.Marks();
-    modes_ = marks.find_first_not_of(' ') == std::string::npos ? "" : marks;
-  }
-  if (unmarkBar_) draw_.DrawLine(model_.Current(), false);
-  return key;
-}
-
 // Runs one pick list with the options for this run.
-int RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
-                const std::vector<std::string>& lines, const std::vector<std::string>& infoTexts,
-                const std::string& header, int count, std::string& modes, int& current,
-                int& cursorRow, int& offset, int hotColour, int scrollBars, int buttons) {
-  Validate(wind, opt, lines, count, modes, hotColour & 15);
-  PickRun run(m, kb, wind, std::move(opt), lines, infoTexts, header, count, modes, hotColour & 15,
-              scrollBars, buttons);
-  return run.Run(current, cursorRow, offset);
+PickOutcome RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
+                        const std::vector<std::string>& lines,
+                        const std::vector<std::string>& infoTexts, const std::string& header,
+                        int count, const PickRequest& request) {
+  const int hotColour = request.hotColour.code() & 15;
+  Validate(wind, opt, lines, count, request.modes, hotColour);
+  PickRun run(m, kb, wind, std::move(opt), lines, infoTexts, header, count, request, hotColour);
+  PickOutcome outcome{pick::kDrawn, request.place, {}};
+  outcome.key = run.Run(outcome.place);
+  if (request.modes.Has(PickMode::kMarking)) outcome.marks = run.MarksSet();
+  return outcome;
 }
 
 }  // namespace
@@ -240,15 +240,8 @@ PickOutcome Scroll::PickList(const std::vector<std::string>& lines,
   // The options serve this run only.
   PickOptions next = std::exchange(options_, PickOptions{});
   RunOptions options{next.keys.empty() ? std::string("ER") : next.keys, next.marks,
-                     next.markColour.code(), next.pageDrawn ? 1 : 0, std::exchange(wake_, {})};
-  std::string modes = request.modes.letters();
-  PickOutcome outcome{pick::kDrawn, request.place, {}};
-  outcome.key = PickEnd{RunPickList(m_, kb_, wind_, std::move(options), lines, infoTexts, header,
-                                    count, modes, outcome.place.current, outcome.place.cursorRow,
-                                    outcome.place.offset, request.hotColour.code(),
-                                    request.scrollBars ? 1 : 0, static_cast<int>(request.buttons))};
-  if (request.modes.Has(PickMode::kMarking)) outcome.marks = modes;
-  return outcome;
+                     next.markColour.code(), next.pageDrawn, std::exchange(wake_, {})};
+  return RunPickList(m_, kb_, wind_, std::move(options), lines, infoTexts, header, count, request);
 }
 
 }  // namespace telorin

@@ -14,11 +14,12 @@ constexpr char kCancel[] = "< CANCEL >";
 }  // namespace
 
 void PlaceButtons(PickFrame& frame) {
-  if (frame.buttons != 1 && frame.buttons != 2) return;
+  if (frame.buttons == PickButtons::kNone) return;
+  const bool cancel = frame.buttons == PickButtons::kOkCancel;
   const int ok = static_cast<int>(sizeof kOk - 1);
-  const int all = frame.buttons == 1 ? ok : ok + 2 + static_cast<int>(sizeof kCancel - 1);
+  const int all = cancel ? ok + 2 + static_cast<int>(sizeof kCancel - 1) : ok;
   frame.okCol = WindRez::CentredColumn(frame.width, all);
-  if (frame.buttons == 2) frame.cancelCol = frame.okCol + ok + 2;
+  if (cancel) frame.cancelCol = frame.okCol + ok + 2;
 }
 
 void PickDrawer::DrawPage() {
@@ -103,9 +104,9 @@ void PickDrawer::UpdateThumbs() {
 
 // Buttons sit centred on the bottom frame row; a click on one ends the list.
 void PickDrawer::DrawButtons() {
-  if (frame_.buttons != 1 && frame_.buttons != 2) return;
+  if (frame_.buttons == PickButtons::kNone) return;
   const std::string text =
-      frame_.buttons == 1 ? std::string(kOk) : std::string(kOk) + "  " + kCancel;
+      frame_.buttons == PickButtons::kOk ? std::string(kOk) : std::string(kOk) + "  " + kCancel;
   wind_.ForceNextWrite();
   wind_.WindowPrint(text, frame_.rows - 1, frame_.okCol);
 }

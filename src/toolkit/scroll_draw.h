@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/scroll.h"
 #include "toolkit/scroll_model.h"
 #include "toolkit/wind_rez.h"
 
@@ -16,8 +17,8 @@ struct PickFrame {
   int width = 0, rows = 0;
   bool titleArea = false;           // the header shows above the frame
   bool vBar = false, hBar = false;  // scroll bars
-  int buttons = 0;                  // 1: OK, 2: OK and CANCEL
-  int okCol = 0, cancelCol = 0;     // first frame column of each button, 0 = none
+  PickButtons buttons = PickButtons::kNone;
+  int okCol = 0, cancelCol = 0;  // first frame column of each button, 0 = none
 };
 
 // The colours of a run.

@@ -1,7 +1,6 @@
 #include "toolkit/scroll_input.h"
 
 #include "platform/keycodes.h"
-#include "toolkit/scroll.h"
 
 namespace telorin {
 namespace {
@@ -12,18 +11,18 @@ constexpr std::int64_t kPageRepeatTicks = 3;
 
 }  // namespace
 
-int PickInput::OnKey(int k, bool& changed) {
+PickNext PickInput::OnKey(int k, bool& changed) {
   changed = false;
   const int current = model_.Current(), offset = model_.Offset();
   switch (k) {
     case key::kDown:
       if (rules_.rowPaging && model_.CursorRow() == 1) return PageDown(changed);
-      if (rules_.edge && current == model_.Count()) return pick::kEdgeDown.code();
+      if (rules_.edge && current == model_.Count()) return pick::kEdgeDown;
       changed = model_.Down();
       return kPickContinue;
     case key::kUp:
       if (rules_.rowPaging && model_.CursorRow() == model_.Visible()) return PageUp(changed);
-      if (rules_.edge && current == 1) return pick::kEdgeUp.code();
+      if (rules_.edge && current == 1) return pick::kEdgeUp;
       changed = model_.Up();
       return kPickContinue;
     case key::kPgDn:
@@ -31,54 +30,55 @@ int PickInput::OnKey(int k, bool& changed) {
     case key::kPgUp:
       return PageUp(changed);
     case key::kEnd:
-      if (rules_.edge) return pick::kEdgeEnd.code();
+      if (rules_.edge) return pick::kEdgeEnd;
       changed = model_.End();
       return kPickContinue;
     case key::kHome:
-      if (rules_.edge) return pick::kEdgeHome.code();
+      if (rules_.edge) return pick::kEdgeHome;
       changed = model_.Home();
       return kPickContinue;
     case key::kLeft:
-      if (KeyOn('A') && !frame_.hBar) return pick::kBack.code();
+      if (KeyOn(PickKey::kArrows) && !frame_.hBar) return pick::kBack;
       changed = model_.ShiftTo(offset - 1);
       return kPickContinue;
     case key::kRight:
-      if (KeyOn('A') && !frame_.hBar) return pick::kForward.code();
+      if (KeyOn(PickKey::kArrows) && !frame_.hBar) return pick::kForward;
       changed = model_.ShiftTo(offset + 1);
       return kPickContinue;
     case key::kTab:
-      if (KeyOn('T')) return pick::kForward.code();
+      if (KeyOn(PickKey::kTab)) return pick::kForward;
       if (frame_.hBar) changed = model_.ShiftTo(offset + kSideStep);
       return kPickContinue;
     case key::kShiftTab:
-      if (KeyOn('T')) return pick::kBack.code();
+      if (KeyOn(PickKey::kTab)) return pick::kBack;
       if (frame_.hBar) changed = model_.ShiftTo(offset - kSideStep);
       return kPickContinue;
     case key::kEnter:
-      return KeyOn('R') ? pick::kEnter.code() : kPickContinue;
+      return KeyOn(PickKey::kEnter) ? PickNext(pick::kEnter) : kPickContinue;
     case key::kEsc:
-      return KeyOn('E') || frame_.buttons == 2 ? pick::kEsc.code() : kPickContinue;
+      return KeyOn(PickKey::kEsc) || frame_.buttons == PickButtons::kOkCancel ? PickNext(pick::kEsc)
+                                                                              : kPickContinue;
     case key::kIns:
-      if (KeyOn('I')) return pick::kIns.code();
+      if (KeyOn(PickKey::kIns)) return pick::kIns;
       if (!rules_.marking) return kPickContinue;
       changed = true;
-      return Mark(kPickMark, pick::kEdgeMark.code());
+      return Mark(kPickMark, pick::kEdgeMark);
     case key::kDel:
-      if (KeyOn('D')) return pick::kDel.code();
+      if (KeyOn(PickKey::kDel)) return pick::kDel;
       if (!rules_.marking) return kPickContinue;
       changed = true;
-      return Mark(' ', pick::kEdgeUnmark.code());
+      return Mark(' ', pick::kEdgeUnmark);
     default:
       break;
   }
   if (const int f = key::FunctionKeyNumber(k); f > 0) {
-    return KeyOn(static_cast<char>('0' + f % 10)) ? pick::kF1.code() - 1 + f : kPickContinue;
+    return KeyOn(static_cast<PickKey>('0' + f % 10)) ? PickNext(PickEnd{pick::kF1.code() - 1 + f})
+                                                     : kPickContinue;
   }
   if (rules_.marking) {
     if (k == '+' || k == '-') {
       changed = true;
-      return k == '+' ? Mark(kPickMark, pick::kEdgeMark.code())
-                      : Mark(' ', pick::kEdgeUnmark.code());
+      return k == '+' ? Mark(kPickMark, pick::kEdgeMark) : Mark(' ', pick::kEdgeUnmark);
     }
     if (k == ' ' || k == kPickMark) {
       model_.MarkAllOrNone();
@@ -90,44 +90,44 @@ int PickInput::OnKey(int k, bool& changed) {
   return kPickContinue;
 }
 
-int PickInput::PageDown(bool& changed) {
+PickNext PickInput::PageDown(bool& changed) {
   changed = model_.PageDown();
-  return rules_.edge ? pick::kEdgePgDn.code() : kPickContinue;
+  return rules_.edge ? PickNext(pick::kEdgePgDn) : kPickContinue;
 }
 
-int PickInput::PageUp(bool& changed) {
+PickNext PickInput::PageUp(bool& changed) {
   changed = model_.PageUp();
-  return rules_.edge ? pick::kEdgePgUp.code() : kPickContinue;
+  return rules_.edge ? PickNext(pick::kEdgePgUp) : kPickContinue;
 }
 
-int PickInput::Mark(char mark, int edgeKey) {
+PickNext PickInput::Mark(char mark, PickEnd edgeKey) {
   model_.Mark(mark);
   if (rules_.edge) return edgeKey;
   if (model_.Current() < model_.Count()) model_.MoveTo(model_.Current() + 1, +1);
   return kPickContinue;
 }
 
-int PickInput::TypeAhead(int k, bool& changed) {
+PickNext PickInput::TypeAhead(int k, bool& changed) {
   if (rules_.edge) return kPickContinue;
   const int i = model_.FindLetter(static_cast<char>(k), rules_.typeAheadPicks);  // k is 1..255
   if (i == 0) return kPickContinue;
   changed = model_.MoveTo(i, i >= model_.Current() ? +1 : -1);
-  return rules_.typeAheadPicks ? pick::kEnter.code() : kPickContinue;
+  return rules_.typeAheadPicks ? PickNext(pick::kEnter) : kPickContinue;
 }
 
-int PickInput::OnMouse(const PickPointer& p, std::int64_t& repeatTicks) {
+PickNext PickInput::OnMouse(const PickPointer& p, std::int64_t& repeatTicks) {
   const int top = frame_.top, left = frame_.left, width = frame_.width;
   const int bottom = top + frame_.rows - 1, right = left + width - 1;
   bool unused = false;
   if (p.press) pageDir_ = 0;
   if (p.row < top || p.row > bottom || p.col < left || p.col > right) {
-    return p.press && KeyOn('O') ? pick::kOutside.code() : kPickContinue;
+    return p.press && KeyOn(PickKey::kOutside) ? PickNext(pick::kOutside) : kPickContinue;
   }
   const int r = p.row - top, c = p.col - left;
   if (p.row == bottom && p.press && frame_.okCol > 0) {
-    if (c >= frame_.okCol && c < frame_.okCol + 6) return pick::kEnter.code();
+    if (c >= frame_.okCol && c < frame_.okCol + 6) return pick::kEnter;
     if (frame_.cancelCol > 0 && c >= frame_.cancelCol && c < frame_.cancelCol + 10) {
-      return pick::kEsc.code();
+      return pick::kEsc;
     }
   }
   if (p.row == top) return OnKey(key::kUp, unused);
@@ -162,10 +162,10 @@ int PickInput::OnMouse(const PickPointer& p, std::int64_t& repeatTicks) {
   const int entry = model_.EntryAtRow(r);
   if (model_.Separator(entry)) return kPickContinue;
   model_.MoveTo(entry, entry >= model_.Current() ? +1 : -1);
-  if (!p.press || !KeyOn('M')) return kPickContinue;
-  if (!KeyOn('C')) return pick::kEnter.code();
+  if (!p.press || !KeyOn(PickKey::kMouse)) return kPickContinue;
+  if (!KeyOn(PickKey::kDoubleClick)) return pick::kEnter;
   if (entry == lastClickEntry_ && p.ticks - lastClickTick_ <= kDoubleClickTicks) {
-    return pick::kEnter.code();
+    return pick::kEnter;
   }
   lastClickEntry_ = entry;
   lastClickTick_ = p.ticks;

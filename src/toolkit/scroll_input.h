@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "toolkit/scroll.h"
 #include "toolkit/scroll_draw.h"
 #include "toolkit/scroll_model.h"
 
 namespace telorin {
 
-// No key ended the list.
-constexpr int kPickContinue = -1;
+// What a key or click leads to: the code that ends the list, or none to go on.
+using PickNext = std::optional<PickEnd>;
+inline constexpr std::nullopt_t kPickContinue = std::nullopt;
 
 // How a run answers its keys.
 struct PickRules {
@@ -34,19 +37,20 @@ class PickInput {
   PickInput(PickModel& model, const PickFrame& frame, const PickRules& rules)
       : model_(model), frame_(frame), rules_(rules) {}
 
-  // The code that ends the list, or kPickContinue; `changed` tells whether the
-  // key did anything.
-  int OnKey(int k, bool& changed);
+  // `changed` tells whether the key did anything.
+  PickNext OnKey(int k, bool& changed);
   // The same for a press, or for the button held (a repeat); `repeatTicks`
   // gets how long the action waits before it repeats.
-  int OnMouse(const PickPointer& p, std::int64_t& repeatTicks);
+  PickNext OnMouse(const PickPointer& p, std::int64_t& repeatTicks);
 
  private:
-  bool KeyOn(char letter) const { return rules_.keys.find(letter) != std::string::npos; }
-  int Mark(char mark, int edgeKey);
-  int TypeAhead(int k, bool& changed);
-  int PageDown(bool& changed);
-  int PageUp(bool& changed);
+  bool KeyOn(PickKey k) const {
+    return rules_.keys.find(static_cast<char>(k)) != std::string::npos;
+  }
+  PickNext Mark(char mark, PickEnd edgeKey);
+  PickNext TypeAhead(int k, bool& changed);
+  PickNext PageDown(bool& changed);
+  PickNext PageUp(bool& changed);
 
   PickModel& model_;
   const PickFrame& frame_;
