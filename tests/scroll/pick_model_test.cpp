@@ -4,19 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "pick_fixture.h"  // Names
 #include "toolkit/scroll_model.h"
 
 namespace telorin {
 namespace {
-
-// Entry 1 .. Entry n, as "Entry 01".
-std::vector<std::string> Names(int n) {
-  std::vector<std::string> out;
-  for (int i = 1; i <= n; ++i) {
-    out.push_back("Entry " + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  }
-  return out;
-}
 
 // The marks as letters: '*' marked, '>' the pointer, '.' none.
 std::string MarksShown(const PickModel& m) {
