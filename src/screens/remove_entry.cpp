@@ -1,5 +1,6 @@
 #include "screens/remove_entry.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,51 @@ constexpr Slot kWindow = slot::kList;
 constexpr Colour kColour = palette::kWhiteOnRed;
 constexpr Colour kRowAttr = palette::kWhiteOnBlue;
 
+enum class RemoveAction { kNone, kDelete, kNarrow, kQuit };
+
+// The keys of the pick list: the letter that enables each, what the list
+// returns for it (-1: nothing of its own), its caption (nullptr: none) and
+// where that stands (row 0: in the window's title, in table order; otherwise
+// the screen row and column), and what it does.
+struct RemoveKey {
+  PickKey letter;
+  int result;
+  const char* caption;
+  int row, col;
+  RemoveAction action;
+};
+constexpr RemoveKey kRemoveKeys[] = {
+    {PickKey::kF10, pick::kF10, "F10=delete", 0, 0, RemoveAction::kDelete},
+    {PickKey::kEsc, pick::kEsc, "ESC=Quit", 0, 0, RemoveAction::kQuit},
+    {PickKey::kF5, pick::kF5, " F5=narrow search ", 11, 13, RemoveAction::kNarrow},
+    {PickKey::kMouse, -1, nullptr, 0, 0, RemoveAction::kNone},  // a click moves the bar
+    {PickKey::kDoubleClick, pick::kEnter, nullptr, 0, 0, RemoveAction::kDelete},
+};
+
+std::string RemoveTitle() {
+  std::string title = "@";
+  for (const RemoveKey& k : kRemoveKeys) {
+    if (k.caption == nullptr || k.row != 0) continue;
+    if (title.size() > 1) title += "         ";
+    title += k.caption;
+  }
+  return title;
+}
+
+RemoveAction ActionFor(int result) {
+  const RemoveKey* k = std::ranges::find(kRemoveKeys, result, &RemoveKey::result);
+  return k == std::end(kRemoveKeys) ? RemoveAction::kNone : k->action;
+}
+
 // The window, info line, total and search hint; drawn again after every deletion.
 void DrawRemoveWindow(Program& p) {
   WindRez& w = p.tk.wind;
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@F10=delete         ESC=Quit", 9, 2, 40, 14, kColour,
-               border::kSingleTitled);
+  w.OpenWindow(kWindow, RemoveTitle(), 9, 2, 40, 14, kColour, border::kSingleTitled);
   w.OpenInfoLine(25, 1, 80, palette::kWhiteOnBlue);
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 13, " F5=narrow search ", palette::kWhiteOnRed);
+  for (const RemoveKey& k : kRemoveKeys)
+    if (k.caption != nullptr && k.row != 0) w.PutText(k.row, k.col, k.caption, kColour);
   p.tk.kb.HideCursor();
 }
 
@@ -50,9 +87,9 @@ int PickToRemove(Program& p, int& current) {
     names.push_back(e.name);
     infos.push_back(e.infoText);
   }
-  p.tk.scroll.SetPickOptions(PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5, PickKey::kMouse,
-                                       PickKey::kDoubleClick}),
-                             "", palette::kBlackOnGrey, 0);
+  std::string keys;
+  for (const RemoveKey& k : kRemoveKeys) keys += static_cast<char>(k.letter);
+  p.tk.scroll.SetPickOptions(keys, "", palette::kBlackOnGrey, 0);
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
   std::string modes = "P";  // the names as they stand
@@ -80,17 +117,18 @@ Step RemoveEntry(Program& p) {
     DrawRemoveWindow(p);
     if (p.phoneList.count() < 1) return ReportEmptyList(p);
     int current = 1;
-    int key = PickToRemove(p, current);
-    while (key == pick::kF5) {  // narrow search
+    RemoveAction action = ActionFor(PickToRemove(p, current));
+    while (action == RemoveAction::kNarrow) {
       NarrowSearch(p);
       current = p.CurrentEntry;
-      key = PickToRemove(p, current);
+      action = ActionFor(PickToRemove(p, current));
     }
-    if (key == pick::kEsc) {
+    if (action == RemoveAction::kQuit) {
       p.CurrentEntry = current;
       return ReturnToMainList;
     }
-    if (current >= 1 && current <= p.phoneList.count()) DeleteEntry(p, current);
+    if (action == RemoveAction::kDelete && current >= 1 && current <= p.phoneList.count())
+      DeleteEntry(p, current);
   }
 }
 
