@@ -7,6 +7,7 @@
 #include "platform/letters.h"
 #include "program/paint.h"
 #include "program/state.h"
+#include "screens/screen_keys.h"
 #include "screens/startup.h"
 #include "toolkit/codes.h"
 #include "toolkit/dirwind.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr Slot kWindow = slot::kPanel;
 constexpr int kMostRows = 12;
+constexpr auto kFileKeys = MenuKeys("ESC=back", CaptionPlace::kTitle);
 
 }  // namespace
 
@@ -41,19 +43,19 @@ Step LoadAnotherList(Program& p) {
   }
   const int shown = std::min(found.count(), kMostRows);
   const int bars = found.count() > kMostRows ? 1 : 0;
-  w.OpenWindow(kWindow, Cp437("@═╡ ENTER=pick   ESC=back ╞═"), 21 - shown, 49, 29, shown + 2,
-               palette::kWhiteOnGrey, border::kDoubleShadowed);
+  const std::string title = "@═╡ " + Captions(kFileKeys, CaptionPlace::kTitle, "   ") + " ╞═";
+  w.OpenWindow(kWindow, Cp437(title), 21 - shown, 49, 29, shown + 2, palette::kWhiteOnGrey,
+               border::kDoubleShadowed);
   w.SetWindowColour(palette::kBlackOnGrey);
-  p.tk.scroll.SetPickOptions(
-      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
-      kNoColour, 0);
+  p.tk.scroll.SetPickOptions(KeyLetters(kFileKeys), "", kNoColour, 0);
   std::string modes = PickModes({PickMode::kPlain});  // file names as they stand, cut to the window
   int current = 1;
   int row = 1;
   int offset = 1;
   int key = p.tk.scroll.PickList(found.names, {}, "", found.count(), modes, current, row, offset,
                                  palette::kWhiteOnBlack, bars, 0);
-  if (key != pick::kEsc && current >= 1 && current <= found.count()) {
+  const auto* k = KeyFor(kFileKeys, key);
+  if (k != nullptr && k->action == MenuAction::kPick && current >= 1 && current <= found.count()) {
     std::string base = BaseNameOf(found.names[static_cast<std::size_t>(current - 1)]);
     if (!base.empty()) p.ListBaseName = base;
   }

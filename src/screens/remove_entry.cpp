@@ -1,6 +1,5 @@
 #include "screens/remove_entry.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "program/state.h"
 #include "screens/main_list.h"
 #include "screens/problem_screen.h"
+#include "screens/screen_keys.h"
 #include "screens/startup.h"
 #include "screens/stores.h"
 #include "toolkit/codes.h"
@@ -23,49 +23,28 @@ constexpr Colour kRowAttr = palette::kWhiteOnBlue;
 
 enum class RemoveAction { kNone, kDelete, kNarrow, kQuit };
 
-// The keys of the pick list: the letter that enables each, what the list
-// returns for it (-1: nothing of its own), its caption (nullptr: none) and
-// where that stands (row 0: in the window's title, in table order; otherwise
-// the screen row and column), and what it does.
-struct RemoveKey {
-  PickKey letter;
-  int result;
-  const char* caption;
-  int row, col;
-  RemoveAction action;
+constexpr ScreenKey<RemoveAction> kRemoveKeys[] = {
+    {PickKey::kF10, pick::kF10, "F10=delete", CaptionPlace::kTitle, RemoveAction::kDelete},
+    {PickKey::kEsc, pick::kEsc, "ESC=Quit", CaptionPlace::kTitle, RemoveAction::kQuit},
+    {PickKey::kF5, pick::kF5, "F5=narrow search", CaptionPlace::kFoot, RemoveAction::kNarrow},
+    {PickKey::kMouse, kNoResult, "", CaptionPlace::kNone, RemoveAction::kNone},  // moves the bar
+    {PickKey::kDoubleClick, pick::kEnter, "", CaptionPlace::kNone, RemoveAction::kDelete},
 };
-constexpr RemoveKey kRemoveKeys[] = {
-    {PickKey::kF10, pick::kF10, "F10=delete", 0, 0, RemoveAction::kDelete},
-    {PickKey::kEsc, pick::kEsc, "ESC=Quit", 0, 0, RemoveAction::kQuit},
-    {PickKey::kF5, pick::kF5, " F5=narrow search ", 11, 13, RemoveAction::kNarrow},
-    {PickKey::kMouse, -1, nullptr, 0, 0, RemoveAction::kNone},  // a click moves the bar
-    {PickKey::kDoubleClick, pick::kEnter, nullptr, 0, 0, RemoveAction::kDelete},
-};
-
-std::string RemoveTitle() {
-  std::string title = "@";
-  for (const RemoveKey& k : kRemoveKeys) {
-    if (k.caption == nullptr || k.row != 0) continue;
-    if (title.size() > 1) title += "         ";
-    title += k.caption;
-  }
-  return title;
-}
 
 RemoveAction ActionFor(int result) {
-  const RemoveKey* k = std::ranges::find(kRemoveKeys, result, &RemoveKey::result);
-  return k == std::end(kRemoveKeys) ? RemoveAction::kNone : k->action;
+  const auto* k = KeyFor(kRemoveKeys, result);
+  return k == nullptr ? RemoveAction::kNone : k->action;
 }
 
 // The window, info line, total and search hint; drawn again after every deletion.
 void DrawRemoveWindow(Program& p) {
   WindRez& w = p.tk.wind;
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, RemoveTitle(), 9, 2, 40, 14, kColour, border::kSingleTitled);
+  w.OpenWindow(kWindow, "@" + Captions(kRemoveKeys, CaptionPlace::kTitle, "         "), 9, 2, 40,
+               14, kColour, border::kSingleTitled);
   w.OpenInfoLine(25, 1, 80, palette::kWhiteOnBlue);
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  for (const RemoveKey& k : kRemoveKeys)
-    if (k.caption != nullptr && k.row != 0) w.PutText(k.row, k.col, k.caption, kColour);
+  w.PutText(11, 13, " " + Captions(kRemoveKeys, CaptionPlace::kFoot, "") + " ", kColour);
   p.tk.kb.HideCursor();
 }
 
@@ -87,9 +66,7 @@ int PickToRemove(Program& p, int& current) {
     names.push_back(e.name);
     infos.push_back(e.infoText);
   }
-  std::string keys;
-  for (const RemoveKey& k : kRemoveKeys) keys += static_cast<char>(k.letter);
-  p.tk.scroll.SetPickOptions(keys, "", palette::kBlackOnGrey, 0);
+  p.tk.scroll.SetPickOptions(KeyLetters(kRemoveKeys), "", palette::kBlackOnGrey, 0);
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
   std::string modes = "P";  // the names as they stand

@@ -12,6 +12,7 @@
 #include "program/state.h"
 #include "screens/main_list.h"
 #include "screens/problem_screen.h"
+#include "screens/screen_keys.h"
 #include "screens/startup.h"
 #include "screens/stores.h"
 #include "toolkit/codes.h"
@@ -153,6 +154,8 @@ PhoneList InOrder(const PhoneList& list, const std::vector<int>& order) {
   return out;
 }
 
+constexpr auto kOrderKeys = MenuKeys("ESC=exit", CaptionPlace::kFoot);
+
 // Returns the chosen order, or nothing for ESC.
 std::optional<SortOrder> ChooseOrder(Program& p) {
   WindRez& w = p.tk.wind;
@@ -161,18 +164,18 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.DiscardWindow(kWindow);
   w.OpenWindow(kWindow, "@ Sort telephone list ", 15, 49, 29, 8, palette::kWhiteOnGrey,
                border::kDoubleShadowed);
-  w.WindowPrint(" ENTER=pick  ESC=exit ", 5, kCentred);
+  w.WindowPrint(" " + Captions(kOrderKeys, CaptionPlace::kFoot, "  ") + " ", 5, kCentred);
   p.tk.kb.FlushKeyboard();
   std::vector<std::string> lines(std::begin(kOrderLines), std::end(kOrderLines));
   w.SetWindowColour(palette::kBlackOnGrey);
   int current = 1;
-  p.tk.scroll.SetPickOptions(
-      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
-      kNoColour, 0);
+  p.tk.scroll.SetPickOptions(KeyLetters(kOrderKeys), "", kNoColour, 0);
   std::string modes;
   int key = p.tk.scroll.PickList(lines, {}, "", 6, modes, current, p.upkeepCursorRow,
                                  p.upkeepOffset, kNoColour, 0, 0);
-  if (key == pick::kEsc || current < 1 || current > 6) return std::nullopt;
+  const auto* k = KeyFor(kOrderKeys, key);
+  if (k == nullptr || k->action != MenuAction::kPick || current < 1 || current > 6)
+    return std::nullopt;
   return static_cast<SortOrder>(current);
 }
 

@@ -36,6 +36,7 @@ using O = DialOptions;
 
 }  // namespace
 
+// clang-format off
 constexpr ConfigLine kConfigLines[kConfigLineCount] = {
     {.line = 1, .setting = &S::comPort, .number = &S::comPortNumber, .byDefault = "1",
      .form = {.number = 1, .question = "What COM port does your modem use?", .questionRow = 2,
@@ -94,6 +95,7 @@ constexpr ConfigLine kConfigLines[kConfigLineCount] = {
     Option(26, &O::useRedial),
     Option(27, &O::useNoteTaking),
 };
+// clang-format on
 
 namespace {
 

@@ -111,8 +111,8 @@ TEST(ParseConfig, EveryLineHasAPlaceOfItsOwn) {
                                              s.creditCardNumber, s.creditCardPrefix, s.dialPrefix};
   EXPECT_EQ(settings, (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8",
                                                 "L19", "L20", "L21", "L22"}));
-  EXPECT_EQ(c.macros, (MacroTable{"L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16", "L17",
-                                  "L18"}));
+  EXPECT_EQ(c.macros,
+            (MacroTable{"L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16", "L17", "L18"}));
   EXPECT_EQ(c.options, (DialOptions{3, 2, 1, 0, -1}));
   EXPECT_EQ(FormatConfig(c), Joined(lines));
 }
@@ -322,7 +322,7 @@ TEST(FillDefaults, NumericCopiesFollowTheTexts) {
 TEST(FillDefaults, AnEmptyConfigurationIsWrittenWithTheDefaults) {
   Config c;
   FillDefaults(c.settings);
-  std::vector<std::string> expected = {"1", "2400", "TYPE", "T", "2", "AT S7=45 M1 X4 V1 Q0 L3",
+  std::vector<std::string> expected = {"1",    "2400", "TYPE", "T", "2", "AT S7=45 M1 X4 V1 Q0 L3",
                                        "ATH0", ""};
   expected.resize(18);  // no macros
   for (const char* line : {"5", "", "0-", "", " 0 ", " 0 ", " 0 ", " 0 ", " 0 "})
