@@ -43,7 +43,7 @@ Step LoadAnotherList(Program& p) {
   }
   const int shown = std::min(found.count(), kMostRows);
   const int bars = found.count() > kMostRows ? 1 : 0;
-  const std::string title = "@═╡ " + Captions(kFileKeys, CaptionPlace::kTitle, "   ") + " ╞═";
+  const std::string title = Captions(kFileKeys, CaptionPlace::kTitle, "   ", "@═╡ ", " ╞═");
   w.OpenWindow(kWindow, Cp437(title), 21 - shown, 49, 29, shown + 2, palette::kWhiteOnGrey,
                border::kDoubleShadowed);
   w.SetWindowColour(palette::kBlackOnGrey);

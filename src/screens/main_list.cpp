@@ -137,11 +137,11 @@ Step MainListDirect(Program& p) {
   WindRez& w = p.tk.wind;
   Kb& kb = p.tk.kb;
   w.DiscardWindow(kListWindow);
-  w.OpenWindow(kListWindow, "@" + Captions(kListKeys, CaptionPlace::kTitle, "  "), 9, 2, 40, 14,
+  w.OpenWindow(kListWindow, Captions(kListKeys, CaptionPlace::kTitle, "  ", "@"), 9, 2, 40, 14,
                kListColour, border::kDoubleTitledShadowed);
   w.OpenInfoLine(25, 1, 80, kListColour);
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 4, Cp437("╡ " + Captions(kListKeys, CaptionPlace::kFoot, "      ") + " ╞"),
+  w.PutText(11, 4, Cp437(Captions(kListKeys, CaptionPlace::kFoot, "      ", "╡ ", " ╞")),
             palette::kWhiteOnBlue);
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
@@ -183,8 +183,8 @@ Step OptionsMenu(Program& p) {
   BackgroundFill(p, 25, 1, 25, kScreenCols);
   w.CloseInfoLine(1);
   w.DiscardWindow(kPanelWindow);
-  w.OpenWindow(kPanelWindow, "@" + Captions(kMenuKeys, CaptionPlace::kTitle, "     "), 9, 49, 29,
-               15, kListColour, border::kDoubleTitledShadowed);
+  w.OpenWindow(kPanelWindow, Captions(kMenuKeys, CaptionPlace::kTitle, "     ", "@"), 9, 49, 29, 15,
+               kListColour, border::kDoubleTitledShadowed);
   p.tk.scroll.SetPickOptions(KeyLetters(kMenuKeys), "", kNoColour, 0);
   std::vector<std::string> items;
   for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));

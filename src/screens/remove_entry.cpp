@@ -40,11 +40,11 @@ RemoveAction ActionFor(int result) {
 void DrawRemoveWindow(Program& p) {
   WindRez& w = p.tk.wind;
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@" + Captions(kRemoveKeys, CaptionPlace::kTitle, "         "), 9, 2, 40,
-               14, kColour, border::kSingleTitled);
+  w.OpenWindow(kWindow, Captions(kRemoveKeys, CaptionPlace::kTitle, "         ", "@"), 9, 2, 40, 14,
+               kColour, border::kSingleTitled);
   w.OpenInfoLine(25, 1, 80, palette::kWhiteOnBlue);
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 13, " " + Captions(kRemoveKeys, CaptionPlace::kFoot, "") + " ", kColour);
+  w.PutText(11, 13, Captions(kRemoveKeys, CaptionPlace::kFoot, "", " ", " "), kColour);
   p.tk.kb.HideCursor();
 }
 

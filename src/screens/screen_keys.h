@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/codes.h"
 #include "toolkit/scroll.h"
@@ -42,16 +43,19 @@ std::string KeyLetters(const Keys& keys) {
   return letters;
 }
 
-// The captions that stand at `place`, in table order, `gap` apart.
+// The captions that stand at `place`, in table order, `gap` apart, between
+// `lead` and `trail`.
 template <typename Keys>
-std::string Captions(const Keys& keys, CaptionPlace place, std::string_view gap) {
-  std::string text;
+std::string Captions(const Keys& keys, CaptionPlace place, std::string_view gap,
+                     std::string_view lead = "", std::string_view trail = "") {
+  std::string text(lead);
+  bool first = true;
   for (const auto& k : keys) {
     if (k.place != place) continue;
-    if (!text.empty()) text += gap;
+    if (!std::exchange(first, false)) text += gap;
     text += k.caption;
   }
-  return text;
+  return text.append(trail);
 }
 
 // The first row for a pick-list result; nullptr when none has it.

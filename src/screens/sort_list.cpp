@@ -164,7 +164,7 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.DiscardWindow(kWindow);
   w.OpenWindow(kWindow, "@ Sort telephone list ", 15, 49, 29, 8, palette::kWhiteOnGrey,
                border::kDoubleShadowed);
-  w.WindowPrint(" " + Captions(kOrderKeys, CaptionPlace::kFoot, "  ") + " ", 5, kCentred);
+  w.WindowPrint(Captions(kOrderKeys, CaptionPlace::kFoot, "  ", " ", " "), 5, kCentred);
   p.tk.kb.FlushKeyboard();
   std::vector<std::string> lines(std::begin(kOrderLines), std::end(kOrderLines));
   w.SetWindowColour(palette::kBlackOnGrey);
