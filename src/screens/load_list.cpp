@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/screen_keys.h"
@@ -42,19 +43,19 @@ Step LoadAnotherList(Program& p) {
     return ReloadAndShowList;
   }
   const int shown = std::min(found.count(), kMostRows);
-  const int bars = found.count() > kMostRows ? 1 : 0;
+  const bool bars = found.count() > kMostRows;
   const std::string title = Captions(kFileKeys, CaptionPlace::kTitle, "   ", "@═╡ ", " ╞═");
-  w.OpenWindow(kWindow, Cp437(title), 21 - shown, 49, 29, shown + 2, palette::kWhiteOnGrey,
+  w.OpenWindow(kWindow, Cp437(title), 21 - shown, 49, 29, shown + 2, ColourFor(Purpose::kMenuFrame),
                border::kDoubleShadowed);
-  w.SetWindowColour(palette::kBlackOnGrey);
-  p.tk.scroll.SetPickOptions(KeyLetters(kFileKeys), "", kNoColour, 0);
-  std::string modes = PickModes({PickMode::kPlain});  // file names as they stand, cut to the window
-  int current = 1;
-  int row = 1;
-  int offset = 1;
-  int key = p.tk.scroll.PickList(found.names, {}, "", found.count(), modes, current, row, offset,
-                                 palette::kWhiteOnBlack, bars, 0);
-  const auto* k = KeyFor(kFileKeys, key);
+  w.SetWindowColour(ColourFor(Purpose::kMenuText));
+  p.tk.scroll.SetPickOptions({.keys = KeyLetters(kFileKeys)});
+  const PickOutcome picked = p.tk.scroll.PickList(
+      found.names, {}, "", found.count(),
+      {.modes = {PickMode::kPlain},  // file names as they stand, cut to the window
+       .hotColour = ColourFor(Purpose::kFileHotLetter),
+       .scrollBars = bars});
+  const int current = picked.place.current;
+  const auto* k = KeyFor(kFileKeys, picked.key);
   if (k != nullptr && k->action == MenuAction::kPick && current >= 1 && current <= found.count()) {
     std::string base = BaseNameOf(found.names[static_cast<std::size_t>(current - 1)]);
     if (!base.empty()) p.ListBaseName = base;

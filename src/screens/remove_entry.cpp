@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -18,8 +19,8 @@ namespace telorin {
 namespace {
 
 constexpr Slot kWindow = slot::kList;
-constexpr Colour kColour = palette::kWhiteOnRed;
-constexpr Colour kRowAttr = palette::kWhiteOnBlue;
+constexpr Colour kColour = ColourFor(Purpose::kWarning);
+constexpr Colour kRowAttr = ColourFor(Purpose::kInfoLine);
 
 enum class RemoveAction { kNone, kDelete, kNarrow, kQuit };
 
@@ -31,7 +32,7 @@ constexpr ScreenKey<RemoveAction> kRemoveKeys[] = {
     {PickKey::kDoubleClick, pick::kEnter, "", CaptionPlace::kNone, RemoveAction::kDelete},
 };
 
-RemoveAction ActionFor(int result) {
+RemoveAction ActionFor(PickEnd result) {
   const auto* k = KeyFor(kRemoveKeys, result);
   return k == nullptr ? RemoveAction::kNone : k->action;
 }
@@ -42,9 +43,10 @@ void DrawRemoveWindow(Program& p) {
   w.DiscardWindow(kWindow);
   w.OpenWindow(kWindow, Captions(kRemoveKeys, CaptionPlace::kTitle, "         ", "@"), 9, 2, 40, 14,
                kColour, border::kSingleTitled);
-  w.OpenInfoLine(25, 1, 80, palette::kWhiteOnBlue);
+  w.OpenInfoLine(25, 1, 80, ColourFor(Purpose::kInfoLine));
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 13, Captions(kRemoveKeys, CaptionPlace::kFoot, "", " ", " "), kColour);
+  w.PutText(11, 13, Captions(kRemoveKeys, CaptionPlace::kFoot, "", " ", " "),
+            ColourFor(Purpose::kWarning));
   p.tk.kb.HideCursor();
 }
 
@@ -59,19 +61,25 @@ Step ReportEmptyList(Program& p) {
   return ReturnToMainList;
 }
 
-int PickToRemove(Program& p, int& current) {
+PickEnd PickToRemove(Program& p, int& current) {
   std::vector<std::string> names;
   std::vector<std::string> infos;
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
     infos.push_back(e.infoText);
   }
-  p.tk.scroll.SetPickOptions(KeyLetters(kRemoveKeys), "", palette::kBlackOnGrey, 0);
+  p.tk.scroll.SetPickOptions(
+      {.keys = KeyLetters(kRemoveKeys), .markColour = ColourFor(Purpose::kMark)});
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
-  std::string modes = "P";  // the names as they stand
-  return p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, current,
-                              p.upkeepCursorRow, p.upkeepOffset, kNoColour, 1, 0);
+  const PickOutcome picked =
+      p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
+                           {.modes = {PickMode::kPlain},  // the names as they stand
+                            .place = {current, p.upkeepCursorRow, p.upkeepOffset}});
+  current = picked.place.current;
+  p.upkeepCursorRow = picked.place.cursorRow;
+  p.upkeepOffset = picked.place.offset;
+  return picked.key;
 }
 
 // Removes entry `index` from the list file; the list is then what the file

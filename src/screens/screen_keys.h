@@ -24,12 +24,12 @@ enum class CaptionPlace : char {
 
 // What a key that ends no pick list by itself returns (a click that only
 // moves the bar).
-inline constexpr int kNoResult = -1;
+inline constexpr PickEnd kNoResult{-1};
 
 template <typename Action>
 struct ScreenKey {
   PickKey letter;
-  int result;
+  PickEnd result;
   const char* caption;
   CaptionPlace place;
   Action action;
@@ -60,7 +60,7 @@ std::string Captions(const Keys& keys, CaptionPlace place, std::string_view gap,
 
 // The first row for a pick-list result; nullptr when none has it.
 template <typename Keys>
-auto KeyFor(const Keys& keys, int result) -> decltype(&*std::begin(keys)) {
+auto KeyFor(const Keys& keys, PickEnd result) -> decltype(&*std::begin(keys)) {
   const auto k = std::ranges::find(keys, result, [](const auto& row) { return row.result; });
   return k == std::end(keys) ? nullptr : &*k;
 }
