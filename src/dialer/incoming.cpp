@@ -251,6 +251,22 @@ void LogMissedCall(Program& p) {
   AppendLogRecord(p, r);
 }
 
+Step AnswerCall(Program& p);
+Step LetItRing(Program& p);
+
+// The caller's window's keys: each one's caption (on its row of the window)
+// and the step it leads to.
+struct CallerKey {
+  int key;
+  const char* caption;
+  int row;
+  Step next;
+};
+constexpr CallerKey kCallerKeys[] = {
+    {key::kEnter, "ENTER: the handset is lifted", 5, AnswerCall},
+    {key::kEsc, "ESC: let it ring", 6, LetItRing},
+};
+
 void DrawCallerWindow(Program& p) {
   WindRez& w = p.tk.wind;
   const CallerId& id = p.listen.reader.Heard();
@@ -270,8 +286,7 @@ void DrawCallerWindow(Program& p) {
   }
   const LocalTime t = CallTime(p);
   w.WindowPrint(DigitsAsLetterO(FormatLogDate(DateText(t))) + "  " + ShortTime(t), 4, kLeftColumn);
-  w.WindowPrint("ENTER: the handset is lifted", 5, kLeftColumn);
-  w.WindowPrint("ESC: let it ring", 6, kLeftColumn);
+  for (const CallerKey& k : kCallerKeys) w.WindowPrint(k.caption, k.row, kLeftColumn);
 }
 
 void CloseCallerWindow(Program& p) { p.tk.wind.RemoveWindow(kCallerWindow, 1); }
@@ -290,6 +305,13 @@ Step AnswerCall(Program& p) {
   ForgetCall(l);
   StopListening(p);
   return TimeTakenCall(p);
+}
+
+// ESC on the window: the call rings on unanswered, seen.
+Step LetItRing(Program& p) {
+  p.listen.phase = CallPhase::kSeen;
+  CloseCallerWindow(p);
+  return MainListDirect;
 }
 
 // telorin.conf's screening settings; a bad line is told on row 25 and no call
@@ -379,17 +401,13 @@ Step AfterWake(Program& p) {
 }
 
 Step IncomingCallWindow(Program& p) {
-  Listening& l = p.listen;
   Kb& kb = p.tk.kb;
   DrawCallerWindow(p);
   for (;;) {
     const int key = kb.ReadKey();
-    if (key == key::kEnter) return AnswerCall;
-    if (key == key::kEsc) {
-      l.phase = CallPhase::kSeen;
-      CloseCallerWindow(p);
-      return MainListDirect;
-    }
+    if (const CallerKey* k = std::ranges::find(kCallerKeys, key, &CallerKey::key);
+        k != std::end(kCallerKeys))
+      return k->next;
     if (key != 0) continue;
     kb.PollMouse();
     const std::string before = CallerName(p) + CallerNumber(p);
