@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "platform/keycodes.h"
@@ -225,10 +226,13 @@ PickOutcome RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
                         int count, const PickRequest& request) {
   const int hotColour = request.hotColour.code() & 15;
   Validate(wind, opt, lines, count, request.modes, hotColour);
-  PickRun run(m, kb, wind, std::move(opt), lines, infoTexts, header, count, request, hotColour);
+  // The run's state is held on the heap: its waits lie at the bottom of the
+  // program's deepest calls, and the stack stays as shallow as the other waits'.
+  const auto run = std::make_unique<PickRun>(m, kb, wind, std::move(opt), lines, infoTexts, header,
+                                             count, request, hotColour);
   PickOutcome outcome{pick::kDrawn, request.place, {}};
-  outcome.key = run.Run(outcome.place);
-  if (request.modes.Has(PickMode::kMarking)) outcome.marks = run.MarksSet();
+  outcome.key = run->Run(outcome.place);
+  if (request.modes.Has(PickMode::kMarking)) outcome.marks = run->MarksSet();
   return outcome;
 }
 
