@@ -44,6 +44,7 @@ void TellOnRow25(Program& p, const std::string& text) {
   p.machine.Beep();
   w.PutText(kScreenRows, 1, std::string(kScreenCols, ' '), palette::kWhiteOnBlue);
   w.PutText(kScreenRows, 2, text.substr(0, kScreenCols - 2), palette::kWhiteOnBlue);
+  p.startListing.reset();
   p.tk.kb.WaitKey();
 }
 

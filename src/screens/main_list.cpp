@@ -107,6 +107,7 @@ void ClearSearchBox(WindRez& w) {
 }  // namespace
 
 Step MainListScreen(Program& p) {
+  p.startListing.reset();
   // Reached after a failure too: whatever window was open below the banner
   // goes, so the list comes back on a clean background.
   BackgroundFill(p, 9, 1, 24, kScreenCols);

@@ -64,12 +64,12 @@ using internal::Fd;
 
 namespace {
 
-// Looked at before it is opened, so that no device is opened at all; opened
-// without waiting and looked at again, so that what was swapped in meanwhile
-// cannot hold the program either.
-int OpenRegular(const std::string& path, struct stat& st) {
-  if (::stat(path.c_str(), &st) != 0) Fail("open", path, errno);
-  if (!S_ISREG(st.st_mode)) FailNotRegular("read", path, st.st_mode);
+// Looked at before it is opened (`looked`, what stat said of `path`), so
+// that no device is opened at all; opened without waiting and looked at
+// again, so that what was swapped in meanwhile cannot hold the program either.
+int OpenRegular(const std::string& path, const internal::PathStat& looked, struct stat& st) {
+  if (looked.error != 0) Fail("open", path, looked.error);
+  if (!S_ISREG(looked.st.st_mode)) FailNotRegular("read", path, looked.st.st_mode);
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.ok()) Fail("open", path, errno);
   if (::fstat(fd.get(), &st) != 0) Fail("read", path, errno);
@@ -87,10 +87,12 @@ std::size_t ReadSome(int fd, const std::string& path, char* buffer, std::size_t 
 
 }  // namespace
 
-std::string ReadAll(const std::string& name, std::size_t maxBytes) {
-  const std::string path = ResolveName(name);
+namespace {
+
+std::string ReadResolved(const std::string& path, const internal::PathStat& looked,
+                         std::size_t maxBytes) {
   struct stat st {};
-  Fd fd(OpenRegular(path, st));
+  Fd fd(OpenRegular(path, looked, st));
   if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
     const bool mebibytes = maxBytes % (1 << 20) == 0;
     throw Failure("cannot read " + path + ": larger than " +
@@ -109,9 +111,25 @@ std::string ReadAll(const std::string& name, std::size_t maxBytes) {
   return out;
 }
 
+}  // namespace
+
+std::string ReadAll(const std::string& name, std::size_t maxBytes) {
+  internal::PathStat looked;
+  const std::string path = internal::ResolveName(name, looked);
+  return ReadResolved(path, looked, maxBytes);
+}
+
+std::optional<std::string> ReadIfPresent(const std::string& name, std::size_t maxBytes) {
+  internal::PathStat looked;
+  const std::string path = internal::ResolveName(name, looked);
+  if (!looked.Present()) return std::nullopt;
+  return ReadResolved(path, looked, maxBytes);
+}
+
 std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(ReadAll(name)); }
 
 void Append(const std::string& name, const std::string& contents) {
+  const internal::DirectoryChange change;
   std::string path = ResolveName(name);
   Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                0644));
@@ -134,6 +152,7 @@ void Append(const std::string& name, const std::string& contents) {
 }
 
 bool Remove(const std::string& name) {
+  const internal::DirectoryChange change;
   std::string path = ResolveName(name);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {

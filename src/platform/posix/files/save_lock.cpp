@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/posix/files/files_internal.h"
 #include "platform/posix/files/save_lock_faults.h"
 
 namespace telorin::files {
@@ -169,6 +170,7 @@ void FailSaveLocksWith(int error) {
 SaveLockWatcher* WatchSaveLock(SaveLockWatcher* w) { return watcher.exchange(w); }
 
 SaveLock::SaveLock() {
+  const internal::DirectoryChange change;
   if (heldHere.exchange(true)) throw SaveLockHeldTwice();
   int fd = -1;
   try {
