@@ -84,7 +84,7 @@ int PickEntry(Program& p) {
   infos.reserve(p.phoneList.entries.size());
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
-    infos.push_back(p.ListView == 0 ? e.infoText : e.number);
+    infos.push_back(p.ListView == 0 ? e.infoText() : e.number);
   }
   int key = p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, p.CurrentEntry,
                                  p.cursorRow, p.hOffset, palette::kYellowOnBlack, 1, 0);
@@ -248,7 +248,7 @@ Step DialChosenEntry(Program& p) {
   c.entryIndex = index;
   c.logName = e.name;
   c.name = TrimRight(e.name);
-  c.note = TrimRight(e.infoText.substr(0, kNoteWidth));
+  c.note = TrimRight(e.infoText().substr(0, kNoteWidth));
   c.dialText = TrimRight(e.number);
   return DialLoop;
 }

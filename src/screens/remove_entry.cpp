@@ -48,7 +48,7 @@ int PickToRemove(Program& p, int& current) {
   std::vector<std::string> infos;
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
-    infos.push_back(e.infoText);
+    infos.push_back(e.infoText());
   }
   p.tk.scroll.SetPickOptions(PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5, PickKey::kMouse,
                                        PickKey::kDoubleClick}),

@@ -73,7 +73,6 @@ bool SaveCallCount(Program& p, int index) {
            if (at < 0) return ListChangeOutcome::kGone;
            PhoneEntry& e = fresh.entries[static_cast<std::size_t>(at)];
            e.calls = RaisedCallCount(e.calls);
-           e.infoText = InfoTextFor(e.note, e.calls);
            return ListChangeOutcome::kChanged;
          }).outcome == ListChangeOutcome::kChanged;
 }
