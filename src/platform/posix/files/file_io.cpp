@@ -99,13 +99,21 @@ std::string ReadResolved(const std::string& path, const internal::PathStat& look
                   std::to_string(mebibytes ? maxBytes >> 20 : maxBytes) +
                   (mebibytes ? " MiB" : " bytes"));
   }
-  std::string out;
-  out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = ReadSome(fd.get(), path, buf, sizeof buf);
+  // The size it had goes straight into the result, with no copy on the stack.
+  std::string out(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const std::size_t n = ReadSome(fd.get(), path, out.data() + got, out.size() - got);
     if (n == 0) break;
-    out.append(buf, n);
+    got += n;
+  }
+  out.resize(got);
+  // What it grew by meanwhile (or all of it, where the size is not told).
+  char more[65536];
+  for (;;) {
+    const std::size_t n = ReadSome(fd.get(), path, more, sizeof more);
+    if (n == 0) break;
+    out.append(more, n);
     if (out.size() > maxBytes) Fail("read", path, EFBIG);  // grew while read
   }
   return out;
