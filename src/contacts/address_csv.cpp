@@ -9,6 +9,7 @@
 
 #include "contacts/csv.h"
 #include "platform/cp437_translit.h"
+#include "platform/letters.h"
 #include "store/phone_list.h"
 
 namespace telorin::contacts {
@@ -31,12 +32,7 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return "";
-  std::size_t e = s.find_last_not_of(" \t");
-  return std::string(s.substr(b, e - b + 1));
-}
+std::string Trim(std::string_view s) { return std::string(TrimBlanks(s)); }
 
 bool HasWord(const std::string& name, const char* word) {
   return name.find(word) != std::string::npos;

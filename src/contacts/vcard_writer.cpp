@@ -39,7 +39,6 @@ std::string Folded(const std::string& line) {
   return out;
 }
 
-
 std::string EscapedNumber(std::string_view number) {
   std::string out;
   for (char c : number) {
@@ -74,7 +73,7 @@ bool TokenWord(std::string_view w) {
 
 // TYPE words of vCard 3.0's TEL, by the word the list uses.
 constexpr std::pair<std::string_view, std::string_view> kTelTypes[] = {
-    {"mobile", "CELL"}, {"home", "HOME"},   {"work", "WORK"}, {"fax", "FAX"},
+    {"mobile", "CELL"}, {"home", "HOME"},   {"work", "WORK"},   {"fax", "FAX"},
     {"pager", "PAGER"}, {"car", "CAR"},     {"video", "VIDEO"}, {"isdn", "ISDN"},
     {"pcs", "PCS"},     {"modem", "MODEM"}, {"bbs", "BBS"},
 };
@@ -104,25 +103,26 @@ struct NameParts {
   std::string family, given;
 };
 
-std::string TrimBlanks(std::string_view s) {
+// Without the spaces at either end (a tab in a name is kept).
+std::string WithoutOuterSpaces(std::string_view s) {
   const std::size_t b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return "";
   return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
 NameParts PartsOf(std::string_view name) {
-  std::string base = TrimBlanks(name);
+  std::string base = WithoutOuterSpaces(name);
   if (base.ends_with(')')) {
     const std::size_t open = base.rfind('(');
-    if (open != std::string::npos && open > 0) base = TrimBlanks(base.substr(0, open));
+    if (open != std::string::npos && open > 0) base = WithoutOuterSpaces(base.substr(0, open));
   }
-  if (const std::size_t comma = base.find(','); comma != std::string::npos &&
-                                                base.find(',', comma + 1) == std::string::npos) {
-    return {TrimBlanks(base.substr(0, comma)), TrimBlanks(base.substr(comma + 1))};
+  if (const std::size_t comma = base.find(',');
+      comma != std::string::npos && base.find(',', comma + 1) == std::string::npos) {
+    return {WithoutOuterSpaces(base.substr(0, comma)), WithoutOuterSpaces(base.substr(comma + 1))};
   }
   const std::size_t blank = base.rfind(' ');
   if (blank == std::string::npos) return {base, ""};
-  return {base.substr(blank + 1), TrimBlanks(base.substr(0, blank))};
+  return {base.substr(blank + 1), WithoutOuterSpaces(base.substr(0, blank))};
 }
 
 }  // namespace

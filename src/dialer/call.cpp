@@ -9,6 +9,7 @@
 #include "dialtext/date_time_text.h"
 #include "dialtext/modem_plan.h"
 #include "platform/keycodes.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/startup.h"
@@ -18,8 +19,8 @@ namespace telorin {
 namespace {
 
 constexpr Slot kCallWindow = slot::kPanel;
-constexpr Colour kColour = palette::kWhiteOnBlue;
-constexpr Colour kTalkingColour = palette::kYellowOnBlue;
+constexpr Colour kColour = ColourFor(Purpose::kWindow);
+constexpr Colour kTalkingColour = ColourFor(Purpose::kWindowHeading);
 
 // Every call's length starts at OO:OO:OO, whether or not a timer is shown
 // before the call ends.
@@ -108,12 +109,12 @@ Step KeypadTones(Program& p) {
     p.talking = true;
     StartCallTimer(p);
   }
-  in.SetInputOptions(1, 1, 0, 0, 1);
+  in.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
   in.SetInputKeys(FormKeys({FormKey::kEsc}), "0123456789#*");
   std::string answer(1, static_cast<char>(p.call.keypadKey));
-  int key = 0;
-  in.InputBox("", BoxCode(BoxField::kUpper), 20, 7, 34, kColour, palette::kBlackOnGrey, answer, key,
-              0, border::kNone);
+  LeaveCode key;
+  in.InputBox("", BoxCode(BoxField::kUpper), 20, 7, 34, kColour, ColourFor(Purpose::kField), answer,
+              key, 0, border::kNone);
   in.CloseInputBox(0);
   if (answer.empty()) {
     CallWindow(p);

@@ -15,6 +15,7 @@
 #include "dialtext/modem_result.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -27,7 +28,7 @@ namespace telorin {
 namespace {
 
 constexpr Slot kDialWindow = slot::kPanel;
-constexpr Colour kColour = palette::kWhiteOnBlue;
+constexpr Colour kColour = ColourFor(Purpose::kWindow);
 constexpr int kResultWaitSeconds = 2;
 // The dialing window's width and the room inside its frame.
 constexpr int kDialWidth = 77;
@@ -256,7 +257,8 @@ Step ModemProblemScreen(Program& p) {
   // The screen gives no reason; a redirected standard error gets it.
   Diagnose(p, DiagnosticLine(p, "the modem does not respond"));
   p.machine.Beep();
-  w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)), palette::kWhiteOnGrey);
+  w.PutText(24, 1, std::string(kScreenCols, static_cast<char>(176)),
+            ColourFor(Purpose::kBackground));
   w.PutText(25, 1, std::string(kScreenCols, ' '), kColour);
   w.PutText(25, 1,
             " Modem doesn't respond to any commands. Fix and press ENTER to restart program.",

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr Slot kNotesWindow = slot::kScreen;
 constexpr int kNotesForm = 1;
-constexpr Colour kColour = palette::kWhiteOnBlue;
+constexpr Colour kColour = ColourFor(Purpose::kWindow);
 constexpr int kMaxCalls = 32767;
 constexpr char kMark = 16;
 
@@ -47,14 +48,14 @@ void NotesEditor(Program& p, const std::string& title) {
   const TextScreen saved = p.machine.Screen();
   ClearScreen(p, kColour);
   w.DiscardWindow(kNotesWindow);
-  in.SetInputOptions(1, 1, 0, 0, 1);
+  in.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
   w.OpenWindow(kNotesWindow, title, 1, 2, 78, 25, kColour, border::kDoubleTitled);
   in.InitForm(kNotesForm, 25, FormKeys({FormKey::kEsc, FormKey::kF1}), kNoColour);
   p.call.noteLineCount = kNoteLines;
   for (int i = 1; i <= kNoteLines; ++i) {
     in.DefineField(kNotesForm, i, i < kNoteLines ? FieldCode{.autoLeave = true} : FieldCode{},
-                   i + 3, 3, 76, palette::kBlackOnGrey, palette::kBlackOnGrey, palette::kWhiteOnRed,
-                   "");
+                   i + 3, 3, 76, ColourFor(Purpose::kField), ColourFor(Purpose::kField),
+                   ColourFor(Purpose::kFieldPressed), "");
   }
   if (!p.notesStarted) {
     p.call.notes.fill("");
@@ -62,7 +63,8 @@ void NotesEditor(Program& p, const std::string& title) {
     p.notesLine = 1;
   }
   std::vector<std::string> values(p.call.notes.begin(), p.call.notes.end());
-  int refresh = 0, key = 0, button = 0;
+  int refresh = 0, button = 0;
+  LeaveCode key;
   in.EditForm(kNotesForm, p.notesLine, "", refresh, key, values, button);
   std::copy_n(values.begin(), kNoteLines, p.call.notes.begin());
   p.machine.Screen() = saved;

@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "program/colours.h"
 #include "program/state.h"
 #include "screens/main_list.h"
 #include "store/caller_lookup.h"
@@ -30,7 +31,7 @@ namespace {
 
 // The call's window over the list.
 constexpr Slot kCallerWindow = slot::kCaller;
-constexpr Colour kCallerColour = palette::kWhiteOnRed;
+constexpr Colour kCallerColour = ColourFor(Purpose::kWarning);
 constexpr Border kCallerBorder = border::kDoubleShadowed;
 constexpr int kCallerTop = 11, kCallerLeft = 16, kCallerWidth = 50, kCallerRows = 8;
 constexpr int kLeftColumn = 2;

@@ -6,6 +6,7 @@
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/problem_screen.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kBuiltInViewer = "TYPE";
 constexpr const char* kPressAnyKey = "Press any key to continue...";
-constexpr Colour kPagerColour = palette::kWhiteOnBlue;
+constexpr Colour kPagerColour = ColourFor(Purpose::kWindow);
 
 // The pause between pages and at the end; false when the reader pressed ESC
 // to leave.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "program/flow.h"
+#include "toolkit/codes.h"
 
 namespace telorin {
 
@@ -25,7 +26,7 @@ constexpr int kPagerLines = 22;
 // a line goes past row 25. Every byte shows as its CP437 character.
 class Teletype {
  public:
-  Teletype(TextScreen& screen, int attr) : screen_(screen), attr_(attr) {}
+  Teletype(TextScreen& screen, Colour attr) : screen_(screen), attr_(attr.code()) {}
   void Write(const std::string& text);
   void LineEnd();
   int Row() const { return row_; }

@@ -5,6 +5,7 @@
 
 #include "dialer/dial_loop.h"
 #include "platform/cp437.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -14,7 +15,7 @@ namespace telorin {
 namespace {
 
 constexpr Slot kWindow = slot::kPanel;
-constexpr Colour kColour = palette::kBlackOnGrey;
+constexpr Colour kColour = ColourFor(Purpose::kMenuText);
 constexpr const char* kAccepted = "~#*()-0123456789ABCDEFGHIJT";
 constexpr const char* kDialable = " ~0123456789-()";
 
@@ -44,7 +45,7 @@ Step ManualDial(Program& p) {
                 1, kCentred);
   in.SetInputKeys("", kAccepted);
   std::string answer = p.call.lastManualNumber;
-  int key = 0;
+  LeaveCode key;
   in.InputBox("", BoxCode(BoxField::kUpper), 12, 11, 60, kColour, kColour, answer, key, 0,
               border::kNone);
   in.CloseInputBox(0);

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
+#include "program/colours.h"
 #include "program/state.h"
 
 namespace telorin {
@@ -15,19 +16,19 @@ namespace {
 constexpr Millis kOkWaitMs = 7000;
 
 void PutStatus(Program& p, const StatusText& t) {
-  p.tk.wind.PutText(kStatusRow, t.column, t.text, kStatusColour);
+  p.tk.wind.PutText(kStatusRow, t.column, t.text, ColourFor(Purpose::kInfoLine));
 }
 
 // The card-tone pause: a key when the user hears the tone.
 void CardTonePause(Program& p) {
-  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardTonePrompt), kStatusColour);
+  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardTonePrompt), ColourFor(Purpose::kInfoLine));
   p.tk.kb.FlushKeyboard();
   for (;;) {
     StatusClock(p);
     if (p.tk.kb.ReadKey() != 0) break;
     IdleUntil(p, kNoDeadline);
   }
-  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardToneDialing), kStatusColour);
+  p.tk.wind.PutText(kStatusRow, 1, Cp437(kCardToneDialing), ColourFor(Purpose::kInfoLine));
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ void StatusClock(Program& p) {
 void ShowCallTimer(Program& p) {
   const Millis elapsed = p.machine.MonotonicMs() - p.call.startMs;
   p.call.callLength = CallLengthText(elapsed / 1000);
-  p.tk.wind.PutText(kStatusRow, kCallTimerColumn, p.call.callLength, kStatusColour);
+  p.tk.wind.PutText(kStatusRow, kCallTimerColumn, p.call.callLength, ColourFor(Purpose::kInfoLine));
   p.tk.kb.HideCursor();
   PutStatus(p, StatusClockDate(p.machine.Now()));
 }
@@ -87,8 +88,8 @@ WaitEnd WaitForOk(Program& p) {
 
 void StatusMessage(Program& p, int blanks, const char* text) {
   p.tk.wind.PutText(kStatusRow, 1, std::string(static_cast<std::size_t>(blanks), ' '),
-                    kStatusColour);
-  p.tk.wind.PutText(kStatusRow, 2, Cp437(text), kStatusColour);
+                    ColourFor(Purpose::kInfoLine));
+  p.tk.wind.PutText(kStatusRow, 2, Cp437(text), ColourFor(Purpose::kInfoLine));
 }
 
 void SendToModem(Program& p, const std::string& bytes) {

@@ -43,7 +43,6 @@ struct StatusText {
   friend bool operator==(const StatusText&, const StatusText&) = default;
 };
 constexpr int kStatusRow = 25;
-constexpr int kStatusColour = 31;
 
 // The date part of StatusClock: "│  " + StatusDateText with zeros as O, placed
 // so that it ends at column 58 (the bar at column 38 or 39).

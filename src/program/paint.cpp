@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text_screen.h"
+#include "program/colours.h"
 #include "program/state.h"
 #include "toolkit/codes.h"
 
@@ -12,12 +13,12 @@ namespace telorin {
 namespace {
 
 constexpr std::uint8_t kPattern = 176;  // ░
-constexpr std::uint8_t kPatternAttr = 127;
+constexpr Colour kPatternAttr = ColourFor(Purpose::kBackground);
 
 }  // namespace
 
-void ClearScreen(Program& p, int attr) {
-  p.machine.Screen().Fill(' ', static_cast<std::uint8_t>(attr));
+void ClearScreen(Program& p, Colour attr) {
+  p.machine.Screen().Fill(' ', static_cast<std::uint8_t>(attr.code()));
 }
 
 void BackgroundFill(Program& p, int top, int left, int bottom, int right) {
@@ -42,8 +43,8 @@ void PaintBackgroundAndBanner(Program& p) {
 void TellOnRow25(Program& p, const std::string& text) {
   WindRez& w = p.tk.wind;
   p.machine.Beep();
-  w.PutText(kScreenRows, 1, std::string(kScreenCols, ' '), palette::kWhiteOnBlue);
-  w.PutText(kScreenRows, 2, text.substr(0, kScreenCols - 2), palette::kWhiteOnBlue);
+  w.PutText(kScreenRows, 1, std::string(kScreenCols, ' '), ColourFor(Purpose::kInfoLine));
+  w.PutText(kScreenRows, 2, text.substr(0, kScreenCols - 2), ColourFor(Purpose::kInfoLine));
   p.startListing.reset();
   p.tk.kb.WaitKey();
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "toolkit/codes.h"
+
 namespace telorin {
 
 struct Program;
@@ -15,7 +17,7 @@ void BackgroundFill(Program& p, int top, int left, int bottom, int right);
 void PaintBackgroundAndBanner(Program& p);
 
 // Clears the whole screen in one attribute.
-void ClearScreen(Program& p, int attr);
+void ClearScreen(Program& p, Colour attr);
 
 // A message on row 25 with a beep (white on blue from column 2, cut to the
 // row), kept there until a key.

@@ -2,12 +2,13 @@
 
 #include "dialtext/date_time_text.h"
 #include "platform/cp437.h"
+#include "program/colours.h"
 #include "toolkit/codes.h"
 
 namespace telorin {
 
 namespace {
-constexpr Colour kRowColour = palette::kWhiteOnBlue;
+constexpr Colour kRowColour = ColourFor(Purpose::kInfoLine);
 }  // namespace
 
 SaveNotices::SaveNotices(Machine& machine, Toolkit& tk)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/form_fields.h"
@@ -15,13 +16,13 @@ namespace telorin {
 namespace {
 
 constexpr int kForm = 1;
-constexpr Colour kFieldColour = palette::kBlackOnGrey;
+constexpr Colour kFieldColour = ColourFor(Purpose::kField);
 
 void DrawConfigWindow(Program& p) {
   WindRez& w = p.tk.wind;
-  ClearScreen(p, 15);
+  ClearScreen(p, ColourFor(Purpose::kScreen));
   w.DiscardWindow(slot::kScreen);
-  w.OpenWindow(slot::kScreen, "@ Configure Telorin ", 1, 13, 56, 24, palette::kWhiteOnBlue,
+  w.OpenWindow(slot::kScreen, "@ Configure Telorin ", 1, 13, 56, 24, ColourFor(Purpose::kWindow),
                border::kDouble);
   for (const SettingRow& r : kSettingRows) w.WindowPrint(Cp437(r.question), r.questionRow, 2);
   w.DrawDivider(8, line::kSingle);
@@ -77,10 +78,10 @@ Step ConfigScreen(Program& p) {
   p.formValues.assign(initial.begin(), initial.end());
 
   while (startField != 0) {
-    p.tk.input.SetInputOptions(1, 1, 1, 1, 1);
+    p.tk.input.SetInputOptions({});
     int field = startField;
     int refresh = 0;
-    int key = 0;
+    LeaveCode key;
     int button = 0;
     p.tk.input.EditForm(kForm, field, "", refresh, key, p.formValues, button);
     if (key == leave::kEsc) return LeaveConfigScreen;

@@ -17,7 +17,7 @@ struct Program;
 struct DialOptionRow {
   const char* label;
   int DialOptions::*member;
-  int key;
+  PickEnd key;
   PickKey letter;
 };
 inline constexpr DialOptionRow kDialOptionRows[] = {

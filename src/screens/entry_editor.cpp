@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/form_fields.h"
@@ -19,8 +20,8 @@ namespace {
 
 constexpr Slot kWindow = slot::kList;
 constexpr int kForm = 2;
-constexpr Colour kFieldColour = palette::kBlackOnGrey;
-constexpr Colour kPressColour = palette::kWhiteOnRed;
+constexpr Colour kFieldColour = ColourFor(Purpose::kField);
+constexpr Colour kPressColour = ColourFor(Purpose::kFieldPressed);
 
 constexpr FieldCode kText{};
 constexpr FieldCode kUpper{.type = FieldType::kUpper};
@@ -43,7 +44,8 @@ void EntryForm(Program& p) {
 
 void DrawEntryWindow(Program& p, const char* title) {
   WindRez& w = p.tk.wind;
-  w.OpenWindow(kWindow, title, 10, 9, 64, 14, palette::kWhiteOnBlue, border::kDoubleTitledShadowed);
+  w.OpenWindow(kWindow, title, 10, 9, 64, 14, ColourFor(Purpose::kWindow),
+               border::kDoubleTitledShadowed);
   for (const Label& l : kLabels) w.WindowPrint(l.text, l.row, 2);
   w.WindowPrint(" F1=Save    ESC=Abort ", 11, kCentred);
   EntryForm(p);
@@ -54,7 +56,7 @@ void DrawEntryWindow(Program& p, const char* title) {
 bool RunEntryForm(Program& p, std::vector<std::string>& values) {
   int field = 1;
   int refresh = 0;
-  int key = 0;
+  LeaveCode key;
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
   return key != leave::kEsc && !TrimRight(values[0]).empty() && !TrimRight(values[2]).empty();
@@ -98,7 +100,7 @@ Step EditEntry(Program& p) {
   DrawEntryWindow(p, "@ Edit an entry ");
   PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(p.CurrentEntry - 1)];
   std::vector<std::string> values = {e.name, e.infoText().substr(0, kNoteWidth), e.number};
-  p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
+  p.tk.input.SetInputOptions({.replaceFirst = false});
   const std::vector<std::string> before = values;
   if (!RunEntryForm(p, values)) return ReloadAndShowList;
   // The form shows values without their outer blanks; a value left as shown

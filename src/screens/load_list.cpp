@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/startup.h"
@@ -40,20 +41,19 @@ Step LoadAnotherList(Program& p) {
     return ReloadAndShowList;
   }
   const int shown = std::min(found.count(), kMostRows);
-  const int bars = found.count() > kMostRows ? 1 : 0;
+  const bool bars = found.count() > kMostRows;
   w.OpenWindow(kWindow, Cp437("@═╡ ENTER=pick   ESC=back ╞═"), 21 - shown, 49, 29, shown + 2,
-               palette::kWhiteOnGrey, border::kDoubleShadowed);
-  w.SetWindowColour(palette::kBlackOnGrey);
+               ColourFor(Purpose::kMenuFrame), border::kDoubleShadowed);
+  w.SetWindowColour(ColourFor(Purpose::kMenuText));
   p.tk.scroll.SetPickOptions(
-      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
-      kNoColour, 0);
-  std::string modes = PickModes({PickMode::kPlain});  // file names as they stand, cut to the window
-  int current = 1;
-  int row = 1;
-  int offset = 1;
-  int key = p.tk.scroll.PickList(found.names, {}, "", found.count(), modes, current, row, offset,
-                                 palette::kWhiteOnBlack, bars, 0);
-  if (key != pick::kEsc && current >= 1 && current <= found.count()) {
+      {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
+  const PickOutcome picked = p.tk.scroll.PickList(
+      found.names, {}, "", found.count(),
+      {.modes = {PickMode::kPlain},  // file names as they stand, cut to the window
+       .hotColour = ColourFor(Purpose::kFileHotLetter),
+       .scrollBars = bars});
+  const int current = picked.place.current;
+  if (picked.key != pick::kEsc && current >= 1 && current <= found.count()) {
     std::string base = BaseNameOf(found.names[static_cast<std::size_t>(current - 1)]);
     if (!base.empty()) p.ListBaseName = base;
   }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/entry_editor.h"
@@ -16,8 +17,8 @@ namespace {
 constexpr int kForm = 1;
 constexpr Slot kWindow = slot::kScreen;
 constexpr int kMacroCount = 10;
-constexpr Colour kFieldColour = palette::kBlackOnGrey;
-constexpr Colour kPressColour = palette::kWhiteOnRed;
+constexpr Colour kFieldColour = ColourFor(Purpose::kField);
+constexpr Colour kPressColour = ColourFor(Purpose::kFieldPressed);
 
 struct Direction {
   int row;
@@ -39,7 +40,7 @@ char Letter(int k) { return static_cast<char>('A' + k); }
 void MacroForm(Program& p) {
   p.Arm(MemoryScreen);
   InputWind& in = p.tk.input;
-  in.InitForm(kForm, 25, FormKeys({FormKey::kEsc, FormKey::kF1}), palette::kYellowOnBlack);
+  in.InitForm(kForm, 25, FormKeys({FormKey::kEsc, FormKey::kF1}), ColourFor(Purpose::kHotLetter));
   for (int k = 0; k < kMacroCount; ++k) {
     in.DefineField(kForm, k + 1, FieldCode{.type = FieldType::kUpper}, 14 + k, 7, 70, kFieldColour,
                    kFieldColour, kPressColour, MacroCharacters(Letter(k)));
@@ -49,7 +50,7 @@ void MacroForm(Program& p) {
 void DrawMacroWindow(Program& p) {
   WindRez& w = p.tk.wind;
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@ Make and Edit Macro(s) ", 2, 3, 76, 23, palette::kWhiteOnBlue,
+  w.OpenWindow(kWindow, "@ Make and Edit Macro(s) ", 2, 3, 76, 23, ColourFor(Purpose::kWindow),
                border::kDouble);
   for (const Direction& d : kDirections) w.WindowPrint(d.text, d.row, 3);
   for (int k = 0; k < kMacroCount; ++k) w.WindowPrint(std::string(1, Letter(k)), 12 + k, 2);
@@ -65,17 +66,17 @@ std::string MacroCharacters(char letter) {
 }
 
 Step MacroEditor(Program& p) {
-  ClearScreen(p, 15);
+  ClearScreen(p, ColourFor(Purpose::kScreen));
   MacroForm(p);
   DrawMacroWindow(p);
   p.tk.kb.SetMousePosition(14, 78);
   p.tk.wind.DiscardWindow(kWindow);
-  p.tk.input.SetInputOptions(1, 1, 1, 0, 1);
+  p.tk.input.SetInputOptions({.replaceFirst = false});
   const MacroTable shown = p.config.macros;
   std::vector<std::string> values(shown.begin(), shown.end());
   int field = 1;
   int refresh = 0;
-  int key = 0;
+  LeaveCode key;
   int button = 0;
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
   if (key != leave::kF1) return ReloadAndShowList;

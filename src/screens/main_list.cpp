@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/config_screen.h"
@@ -49,7 +50,7 @@ namespace {
 
 constexpr Slot kListWindow = slot::kList;
 constexpr Slot kPanelWindow = slot::kPanel;
-constexpr Colour kListColour = palette::kWhiteOnBlue;
+constexpr Colour kListColour = ColourFor(Purpose::kWindow);
 constexpr char kMarkChar = 16;  // ►
 
 bool IsFirstStart(const Program& p) {
@@ -64,7 +65,7 @@ void ToggleOption(Program& p, int DialOptions::*option) {
 
 // The keys that leave the list for another step.
 struct LeaveKey {
-  int key;
+  PickEnd key;
   Step next;
 };
 constexpr LeaveKey kLeaveKeys[] = {
@@ -74,9 +75,9 @@ constexpr LeaveKey kLeaveKeys[] = {
 
 // Runs the pick list over the names; returns the key that ended it. On the
 // first start the list is only drawn, and the key counts as F1.
-int PickEntry(Program& p) {
+PickEnd PickEntry(Program& p) {
   bool firstStart = IsFirstStart(p);
-  std::string modes =  // the names as they stand
+  const PickModes modes =  // the names as they stand
       PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking, PickMode::kPlain});
   std::vector<std::string> names;
   std::vector<std::string> infos;
@@ -86,15 +87,21 @@ int PickEntry(Program& p) {
     names.push_back(e.name);
     infos.push_back(p.ListView == 0 ? e.infoText() : e.number);
   }
-  int key = p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, p.CurrentEntry,
-                                 p.cursorRow, p.hOffset, palette::kYellowOnBlack, 1, 0);
+  const PickOutcome picked =
+      p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
+                           {.modes = modes,
+                            .place = {p.CurrentEntry, p.cursorRow, p.hOffset},
+                            .hotColour = ColourFor(Purpose::kHotLetter)});
+  p.CurrentEntry = picked.place.current;
+  p.cursorRow = picked.place.cursorRow;
+  p.hOffset = picked.place.offset;
   if (firstStart) {
     p.firstStartHandled = true;
     p.MarkString.clear();
     return pick::kF1;
   }
-  p.MarkString = modes;
-  return key;
+  p.MarkString = picked.marks;
+  return picked.key;
 }
 
 // Removes the search box from the list window.
@@ -127,7 +134,7 @@ Step MainListDirect(Program& p) {
                border::kDoubleTitledShadowed);
   w.OpenInfoLine(25, 1, 80, kListColour);
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), palette::kWhiteOnBlue);
+  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), ColourFor(Purpose::kWindow));
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
 
@@ -139,13 +146,13 @@ Step MainListDirect(Program& p) {
   for (;;) {
     DialOptionsPanel(p);
     w.SelectWindow(kListWindow);
-    p.tk.scroll.SetPickOptions(listKeys, p.MarkString, kNoColour, 0);
+    p.tk.scroll.SetPickOptions({.keys = listKeys, .marks = p.MarkString});
     if (!std::exchange(keepKeys, false)) kb.FlushKeyboard();
     kb.HideCursor();
     if (p.phoneList.count() < 1) return SeedList;
 
     Listen(p);
-    int key = PickEntry(p);
+    const PickEnd key = PickEntry(p);
     if (key == pick::kWoken) {
       if (const Step next = AfterWake(p)) return next;
       keepKeys = true;
@@ -178,17 +185,14 @@ Step OptionsMenu(Program& p) {
   w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour,
                border::kDoubleTitledShadowed);
   p.tk.scroll.SetPickOptions(
-      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
-      kNoColour, 0);
+      {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
   std::vector<std::string> items;
   for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));
-  std::string modes;
-  int current = 1;
-  int row = 1;
-  int offset = 1;
-  int key = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount, modes, current, row, offset,
-                                 palette::kYellowOnBlack, 1, 0);
-  if (key == pick::kEsc || current < 1 || current > kOptionsMenuCount) return ReturnToMainList;
+  const PickOutcome picked = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount,
+                                                  {.hotColour = ColourFor(Purpose::kHotLetter)});
+  const int current = picked.place.current;
+  if (picked.key == pick::kEsc || current < 1 || current > kOptionsMenuCount)
+    return ReturnToMainList;
   return kOptionsMenu[current - 1].next;
 }
 
@@ -203,13 +207,13 @@ bool NarrowSearch(Program& p) {
   WindRez& w = p.tk.wind;
   InputWind& in = p.tk.input;
   in.SetInputKeys("", "");
-  w.SetWindowColour(palette::kWhiteOnRed);
-  in.SetInputOptions(1, 1, 0, 0, 1);
+  w.SetWindowColour(ColourFor(Purpose::kWarning));
+  in.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
   w.WindowPrint("  Type the letters to search for:   ", 9, 2);
   std::string answer;
-  int key = 0;
-  in.InputBox("", BoxCode(BoxField::kAny), 21, 4, 36, palette::kWhiteOnRed, palette::kWhiteOnRed,
-              answer, key, 0, border::kNone);
+  LeaveCode key;
+  in.InputBox("", BoxCode(BoxField::kAny), 21, 4, 36, ColourFor(Purpose::kWarning),
+              ColourFor(Purpose::kWarning), answer, key, 0, border::kNone);
   in.CloseInputBox(0);
   if (answer.empty()) return false;
   w.SetWindowColour(kListColour);

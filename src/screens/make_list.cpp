@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/startup.h"
@@ -29,9 +30,9 @@ void DrawNameWindow(Program& p) {
   w.DiscardWindow(kWindow);
   BackgroundFill(p, 9, 44, 24, 80);
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@ Create a list ", 9, 49, 29, 7, palette::kWhiteOnGrey,
+  w.OpenWindow(kWindow, "@ Create a list ", 9, 49, 29, 7, ColourFor(Purpose::kMenuFrame),
                border::kDoubleShadowed);
-  w.SetWindowColour(palette::kBlackOnGrey);
+  w.SetWindowColour(ColourFor(Purpose::kMenuText));
   int row = 1;
   for (const char* line : kDirections) w.WindowPrint(line, row++, 2);
 }
@@ -47,19 +48,19 @@ Reply AskAboutExisting(Program& p, const std::string& fileName) {
   InputWind& in = p.tk.input;
   w.ClearWindow();
   p.machine.Beep();
-  w.SetWindowColour(palette::kBlackOnGreyBlinking);
+  w.SetWindowColour(ColourFor(Purpose::kCaution));
   w.WindowPrint("CAUTION!", 1, kCentred);
   w.WindowPrint(Cp437("────────"), 2, kCentred);
-  w.SetWindowColour(palette::kBlackOnGrey);
+  w.SetWindowColour(ColourFor(Purpose::kMenuText));
   w.WindowPrint(fileName + " already", 3, kCentred);
   w.WindowPrint("exists.  Do you want to", 4, 2);
   w.WindowPrint("use a different name?", 5, 2);
   std::string reply = "Y";
-  int key = 0;
-  in.SetInputOptions(1, 1, 1, 1, 1);
+  LeaveCode key;
+  in.SetInputOptions({});
   in.SetInputKeys(FormKeys({FormKey::kEsc}), "YN");
-  in.InputBox("", BoxCode(BoxField::kUpper), 14, 73, 1, palette::kBlackOnGrey,
-              palette::kBlackOnGrey, reply, key, 0, border::kNone);
+  in.InputBox("", BoxCode(BoxField::kUpper), 14, 73, 1, ColourFor(Purpose::kField),
+              ColourFor(Purpose::kField), reply, key, 0, border::kNone);
   in.CloseInputBox(0);
   if (key == leave::kEsc || reply.empty()) return Reply::kGiveUp;
   return reply == "Y" ? Reply::kOtherName : Reply::kReplace;
@@ -74,11 +75,11 @@ Step MakeList(Program& p) {
     std::string answer;
     std::string name;
     for (;;) {
-      int key = 0;
-      in.SetInputOptions(1, 1, 1, 1, 1);
+      LeaveCode key;
+      in.SetInputOptions({});
       in.SetInputKeys("", "");
-      in.InputBox("", BoxCode(BoxField::kUpper), 14, 59, 8, palette::kWhiteOnBlue,
-                  palette::kWhiteOnBlue, answer, key, 0, border::kNone);
+      in.InputBox("", BoxCode(BoxField::kUpper), 14, 59, 8, ColourFor(Purpose::kWindow),
+                  ColourFor(Purpose::kWindow), answer, key, 0, border::kNone);
       in.CloseInputBox(0);
       if (key == leave::kEsc || answer.empty()) return ReloadAndShowList;
       name = answer;

@@ -10,6 +10,7 @@
 #include "dialtext/dial_text.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "toolkit/codes.h"
@@ -87,10 +88,10 @@ Step EndWith(Program& p, Problem kind) {
 void ProblemScreen(Program& p, Problem kind) {
   const ProblemText& t = TextFor(kind);
   WindRez& w = p.tk.wind;
-  ClearScreen(p, 15);
+  ClearScreen(p, ColourFor(Purpose::kScreen));
   w.DiscardWindow(slot::kScreen);
-  w.OpenWindow(slot::kScreen, "@ Telorin ", kCentred, kCentred, 49, t.rows, palette::kWhiteOnRed,
-               border::kDoubleShadowed);
+  w.OpenWindow(slot::kScreen, "@ Telorin ", kCentred, kCentred, 49, t.rows,
+               ColourFor(Purpose::kWarning), border::kDoubleShadowed);
   int row = 2;
   for (const char* line : t.lines) w.WindowPrint(Cp437(line), row++, kCentred);
   p.tk.kb.PlaceCursor(22, 1);

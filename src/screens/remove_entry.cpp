@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -17,8 +18,8 @@ namespace telorin {
 namespace {
 
 constexpr Slot kWindow = slot::kList;
-constexpr Colour kColour = palette::kWhiteOnRed;
-constexpr Colour kRowAttr = palette::kWhiteOnBlue;
+constexpr Colour kColour = ColourFor(Purpose::kWarning);
+constexpr Colour kRowAttr = ColourFor(Purpose::kInfoLine);
 
 // The window, info line, total and search hint; drawn again after every deletion.
 void DrawRemoveWindow(Program& p) {
@@ -26,9 +27,9 @@ void DrawRemoveWindow(Program& p) {
   w.DiscardWindow(kWindow);
   w.OpenWindow(kWindow, "@F10=delete         ESC=Quit", 9, 2, 40, 14, kColour,
                border::kSingleTitled);
-  w.OpenInfoLine(25, 1, 80, palette::kWhiteOnBlue);
+  w.OpenInfoLine(25, 1, 80, ColourFor(Purpose::kInfoLine));
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 13, " F5=narrow search ", palette::kWhiteOnRed);
+  w.PutText(11, 13, " F5=narrow search ", ColourFor(Purpose::kWarning));
   p.tk.kb.HideCursor();
 }
 
@@ -43,21 +44,26 @@ Step ReportEmptyList(Program& p) {
   return ReturnToMainList;
 }
 
-int PickToRemove(Program& p, int& current) {
+PickEnd PickToRemove(Program& p, int& current) {
   std::vector<std::string> names;
   std::vector<std::string> infos;
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
     infos.push_back(e.infoText());
   }
-  p.tk.scroll.SetPickOptions(PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5, PickKey::kMouse,
-                                       PickKey::kDoubleClick}),
-                             "", palette::kBlackOnGrey, 0);
+  p.tk.scroll.SetPickOptions({.keys = PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5,
+                                                PickKey::kMouse, PickKey::kDoubleClick}),
+                              .markColour = ColourFor(Purpose::kMark)});
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
-  std::string modes = "P";  // the names as they stand
-  return p.tk.scroll.PickList(names, infos, "", p.phoneList.count(), modes, current,
-                              p.upkeepCursorRow, p.upkeepOffset, kNoColour, 1, 0);
+  const PickOutcome picked =
+      p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
+                           {.modes = {PickMode::kPlain},  // the names as they stand
+                            .place = {current, p.upkeepCursorRow, p.upkeepOffset}});
+  current = picked.place.current;
+  p.upkeepCursorRow = picked.place.cursorRow;
+  p.upkeepOffset = picked.place.offset;
+  return picked.key;
 }
 
 // Removes entry `index` from the list file; the list is then what the file
@@ -80,7 +86,7 @@ Step RemoveEntry(Program& p) {
     DrawRemoveWindow(p);
     if (p.phoneList.count() < 1) return ReportEmptyList(p);
     int current = 1;
-    int key = PickToRemove(p, current);
+    PickEnd key = PickToRemove(p, current);
     while (key == pick::kF5) {  // narrow search
       NarrowSearch(p);
       current = p.CurrentEntry;

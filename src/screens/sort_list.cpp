@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/letters.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/main_list.h"
@@ -159,20 +160,22 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.DiscardWindow(kWindow);
   BackgroundFill(p, 9, 44, 24, 80);
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@ Sort telephone list ", 15, 49, 29, 8, palette::kWhiteOnGrey,
+  w.OpenWindow(kWindow, "@ Sort telephone list ", 15, 49, 29, 8, ColourFor(Purpose::kMenuFrame),
                border::kDoubleShadowed);
   w.WindowPrint(" ENTER=pick  ESC=exit ", 5, kCentred);
   p.tk.kb.FlushKeyboard();
   std::vector<std::string> lines(std::begin(kOrderLines), std::end(kOrderLines));
-  w.SetWindowColour(palette::kBlackOnGrey);
+  w.SetWindowColour(ColourFor(Purpose::kMenuText));
   int current = 1;
   p.tk.scroll.SetPickOptions(
-      PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick}), "",
-      kNoColour, 0);
-  std::string modes;
-  int key = p.tk.scroll.PickList(lines, {}, "", 6, modes, current, p.upkeepCursorRow,
-                                 p.upkeepOffset, kNoColour, 0, 0);
-  if (key == pick::kEsc || current < 1 || current > 6) return std::nullopt;
+      {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
+  const PickOutcome picked = p.tk.scroll.PickList(
+      lines, {}, "", 6,
+      {.place = {current, p.upkeepCursorRow, p.upkeepOffset}, .scrollBars = false});
+  current = picked.place.current;
+  p.upkeepCursorRow = picked.place.cursorRow;
+  p.upkeepOffset = picked.place.offset;
+  if (picked.key == pick::kEsc || current < 1 || current > 6) return std::nullopt;
   return static_cast<SortOrder>(current);
 }
 
@@ -205,7 +208,7 @@ Step SortList(Program& p) {
   if (!order) return ReturnToMainList;
 
   WindRez& w = p.tk.wind;
-  w.SetWindowColour(palette::kWhiteOnGrey);
+  w.SetWindowColour(ColourFor(Purpose::kMenuFrame));
   w.WindowPrint(Cp437("════ Please wait:     ════"), 7, 2);
   p.Arm(MissingFilesScreen);
   files::Replace(kScratchFile, "", files::Access::kKeep);
@@ -231,7 +234,7 @@ Step SortList(Program& p) {
     files::Replace(kScratchFile, FormatList(sorted), files::Access::kKeep);
     return ReloadAndShowList;
   }
-  w.SetWindowColour(palette::kWhiteOnGrey);
+  w.SetWindowColour(ColourFor(Purpose::kMenuFrame));
   w.WindowPrint(Cp437("══════ Saving list ══════"), 7, 2);
   p.tk.kb.PlaceCursor(1, 1);
   p.tk.kb.HideCursor();

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "platform/outside_text.h"
+#include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
 #include "screens/config_screen.h"
@@ -138,11 +139,12 @@ DialSwitch TakeDialSwitch(std::vector<std::string>& args) {
 
 Step StartUp(Program& p) {
   Toolkit& tk = p.tk;
-  tk.wind.InitWindows(1, 1, 7, 0, 15);
-  tk.input.SetInputOptions(1, 1, 1, 1, 1);
+  tk.wind.InitWindows(1, 1, ColourFor(Purpose::kShadow), MonochromeSwitch(),
+                      ColourFor(Purpose::kButtonAccent));
+  tk.input.SetInputOptions({});
   p.MarkString.clear();
   p.Arm(MemoryScreen);
-  ClearScreen(p, 15);
+  ClearScreen(p, ColourFor(Purpose::kScreen));
   tk.kb.MouseOn(1);
   p.Arm(MissingFilesScreen);
   p.startListing.emplace();
@@ -156,7 +158,7 @@ Step StartUp(Program& p) {
 
 Step ReloadAndShowList(Program& p) {
   p.Interrupted = false;
-  ClearScreen(p, 127);
+  ClearScreen(p, ColourFor(Purpose::kBackground));
   p.tk.kb.SetMousePosition(13, 41);
   p.modemText.clear();
   p.talking = false;
@@ -172,7 +174,7 @@ Step ReloadAndShowList(Program& p) {
 
 Step ExitProgram(Program& p) {
   LogUnansweredCall(p);
-  ClearScreen(p, 7);
+  ClearScreen(p, ColourFor(Purpose::kLeaving));
   p.tk.kb.PlaceCursor(22, 1);
   p.machine.Screen().SetCursorShape(CursorShape::kUnderline);
   throw ProgramEnd{0};

@@ -1,12 +1,29 @@
-// Names for the toolkit's numeric and letter codes. Each name is a small type
-// that turns into the integer (or letters) the toolkit takes, with the same
-// value as before; tests/windrez/codes_test.cpp pins every one.
+// Names for the toolkit's numeric and letter codes. Each kind of code is a
+// type of its own that the toolkit's interface takes, so one kind cannot be
+// passed for another; the number inside is read with code() (or number()),
+// and a bare number becomes a code only through an explicit constructor.
+// tests/windrez/codes_test.cpp pins every value.
 #pragma once
 
+#include <compare>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace telorin {
+
+// A number that stands for one kind of code only: Kind is the code's own type,
+// so codes of two kinds neither compare nor convert.
+template <typename Kind>
+class CodeNumber {
+ public:
+  constexpr explicit CodeNumber(int code) : code_(code) {}
+  constexpr int code() const { return code_; }
+  constexpr auto operator<=>(const CodeNumber&) const = default;
+
+ private:
+  int code_;
+};
 
 // A colour attribute: ink in the low four bits, paper in the next three.
 // clang-format off
@@ -18,11 +35,12 @@ enum class Ink : int {
 // clang-format on
 enum class Paper : int { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7 };
 
-struct Colour {
-  int code;
+class Colour : public CodeNumber<Colour> {
+ public:
   constexpr Colour(Ink ink, Paper paper, bool blinking = false)
-      : code(static_cast<int>(ink) | static_cast<int>(paper) << 4 | (blinking ? 0x80 : 0)) {}
-  constexpr operator int() const { return code; }  // NOLINT(google-explicit-constructor)
+      : CodeNumber(static_cast<int>(ink) | static_cast<int>(paper) << 4 | (blinking ? 0x80 : 0)) {}
+  // An attribute by its number (one read from a file, or a test's bad value).
+  constexpr explicit Colour(int code) : CodeNumber(code) {}
 };
 
 // The house palette.
@@ -40,7 +58,7 @@ inline constexpr Colour kBlackOnGreyBlinking{Ink::kBlack, Paper::kGrey, true};  
 }  // namespace palette
 
 // Where a colour is optional (a hot letter's, a mark's): none.
-inline constexpr int kNoColour = 0;
+inline constexpr Colour kNoColour{0};
 
 // A window's border: its frame, the corner its shadow falls to, and whether a
 // divider under the first row sets off a title area.
@@ -54,12 +72,13 @@ enum class Shadow : int {
 };
 enum class TitleArea : int { kNo = 0, kYes = 1 };
 
-struct Border {
-  int code;
+class Border : public CodeNumber<Border> {
+ public:
   constexpr Border(Frame frame, Shadow shadow = Shadow::kNone, TitleArea title = TitleArea::kNo)
-      : code(static_cast<int>(title) * 100 + static_cast<int>(shadow) * 10 +
-             static_cast<int>(frame)) {}
-  constexpr operator int() const { return code; }  // NOLINT(google-explicit-constructor)
+      : CodeNumber(static_cast<int>(title) * 100 + static_cast<int>(shadow) * 10 +
+                   static_cast<int>(frame)) {}
+  // A border by its number: title area * 100 + shadow * 10 + frame.
+  constexpr explicit Border(int code) : CodeNumber(code) {}
 };
 
 namespace border {
@@ -74,17 +93,19 @@ inline constexpr Border kDoubleTitledShadowed{Frame::kDouble, Shadow::kBelowRigh
 }  // namespace border
 
 // A divider or box line inside a window.
+enum class Line : int { kBlank = 0, kSingle = 1, kDouble = 2 };
 namespace line {
-inline constexpr int kBlank = 0, kSingle = 1, kDouble = 2;
+inline constexpr Line kBlank = Line::kBlank, kSingle = Line::kSingle, kDouble = Line::kDouble;
 }  // namespace line
 
 // A window's top or left (and a text's column) of 100 centres it.
 inline constexpr int kCentred = 100;
 
 // The program's window slots (1 to 20), by the layer they take.
-struct Slot {
-  int number;
-  constexpr operator int() const { return number; }  // NOLINT(google-explicit-constructor)
+class Slot : public CodeNumber<Slot> {
+ public:
+  constexpr explicit Slot(int number) : CodeNumber(number) {}
+  constexpr int number() const { return code(); }
 };
 namespace slot {
 inline constexpr Slot kScreen{1};  // a screen of its own: problems, configuration, macros, notes
@@ -108,7 +129,17 @@ struct FieldCode {
   bool autoLeave = false;
   bool protectedField = false;
   FieldEnd end = FieldEnd::kNone;
-  constexpr operator int() const {  // NOLINT(google-explicit-constructor)
+  // A code given by its number (the toolkit's checks of unknown codes); the
+  // members above are then not used.
+  std::optional<int> number{};
+
+  static constexpr FieldCode FromCode(int code) {
+    FieldCode f;
+    f.number = code;
+    return f;
+  }
+  constexpr int code() const {
+    if (number) return *number;
     return static_cast<int>(end) * 10000 + (autoLeave ? 1000 : 0) + (protectedField ? 100 : 0) +
            static_cast<int>(type);
   }
@@ -116,9 +147,10 @@ struct FieldCode {
 
 // How a form field, a form or an input box was left, and the pick list's
 // ending keys (pick::k... name the pick list's own).
-struct LeaveCode {
-  int code;
-  constexpr operator int() const { return code; }  // NOLINT(google-explicit-constructor)
+class LeaveCode : public CodeNumber<LeaveCode> {
+ public:
+  constexpr LeaveCode() : CodeNumber(0) {}  // none yet
+  constexpr explicit LeaveCode(int code) : CodeNumber(code) {}
 };
 namespace leave {
 inline constexpr LeaveCode kF1{1}, kF2{2}, kF3{3}, kF4{4}, kF5{5}, kF6{6}, kF7{7}, kF8{8}, kF9{9},
@@ -146,9 +178,19 @@ enum class FormKey : char {
   kF9 = '9', kF10 = '0', kPgUp = 'U', kPgDn = 'D', kEsc = 'E', kOutside = 'O'
 };
 // clang-format on
-// Pick-list modes: marking with the space bar, drawing the page only, and
-// lines shown as they stand (no markup), cut to the window.
-enum class PickMode : char { kMarking = 'M', kDrawOnly = 'V', kPlain = 'P' };
+// Pick-list modes: a hot letter picks its entry, marking with the space bar,
+// a pointer in the mark column follows the bar, browsing (no bar; the arrows
+// page at the edges), drawing the page only, the bar taken off on leaving,
+// and lines shown as they stand (no markup), cut to the window.
+enum class PickMode : char {
+  kLetterPicks = 'A',
+  kMarking = 'M',
+  kPointer = 'S',
+  kBrowse = 'L',
+  kDrawOnly = 'V',
+  kUnlitOnLeaving = 'N',
+  kPlain = 'P'
+};
 // The kind of an input box's field.
 enum class BoxField : char { kAny = 'A', kUpper = 'U' };
 
@@ -160,7 +202,21 @@ std::string Letters(std::initializer_list<Letter> letters) {
 }
 inline std::string PickKeys(std::initializer_list<PickKey> keys) { return Letters(keys); }
 inline std::string FormKeys(std::initializer_list<FormKey> keys) { return Letters(keys); }
-inline std::string PickModes(std::initializer_list<PickMode> modes) { return Letters(modes); }
 inline std::string BoxCode(BoxField f) { return std::string(1, static_cast<char>(f)); }
+
+// The modes of one pick list.
+class PickModes {
+ public:
+  PickModes() = default;
+  PickModes(std::initializer_list<PickMode> modes) : letters_(Letters(modes)) {}
+  void Add(PickMode mode) { letters_ += static_cast<char>(mode); }
+  bool Has(PickMode mode) const {
+    return letters_.find(static_cast<char>(mode)) != std::string::npos;
+  }
+  const std::string& letters() const { return letters_; }
+
+ private:
+  std::string letters_;
+};
 
 }  // namespace telorin

@@ -21,13 +21,12 @@ constexpr int kMaxStore = 1023;
 
 }  // namespace
 
-void InputWind::SetInputOptions(int dateOrder, int decimalPoint, int cursorAtStart,
-                                int replaceFirst, int clickOnReject) {
-  dateOrder_ = dateOrder >= 1 && dateOrder <= 5 ? dateOrder : 1;
-  decimalPoint_ = decimalPoint >= 1 ? '.' : ',';
-  cursorAtStart_ = cursorAtStart >= 1;
-  replaceFirst_ = replaceFirst >= 1;
-  clickOnReject_ = clickOnReject >= 1;
+void InputWind::SetInputOptions(const InputOptions& options) {
+  dateOrder_ = options.dateOrder >= 1 && options.dateOrder <= 5 ? options.dateOrder : 1;
+  decimalPoint_ = options.decimalPoint == ',' ? ',' : '.';
+  cursorAtStart_ = options.cursorAtStart;
+  replaceFirst_ = options.replaceFirst;
+  clickOnReject_ = options.clickOnReject;
 }
 
 void InputWind::SetInputKeys(const std::string& keys, const std::string& allowed) {
@@ -45,7 +44,7 @@ InputWind::Form& InputWind::StartedForm(int form) {
   return forms_[form];
 }
 
-void InputWind::InitForm(int form, int screenRows, const std::string& exitKeys, int hotColour) {
+void InputWind::InitForm(int form, int screenRows, const std::string& exitKeys, Colour hotColour) {
   RequireOptions();
   if (form < 1 || form > kMaxForm) RaiseToolkitError(21);
   if (screenRows != 25 && screenRows != 43 && screenRows != 50) RaiseToolkitError(29);
@@ -54,18 +53,20 @@ void InputWind::InitForm(int form, int screenRows, const std::string& exitKeys, 
   f.started = true;
   f.screenRows = screenRows;
   f.exits = ExitKeys::FromLetters(exitKeys);
-  f.hotColour = hotColour;
+  f.hotColour = hotColour.code();
 }
 
-void InputWind::DefineField(int form, int field, int code, int row, int col, int width, int colour,
-                            int editColour, int pressColour, const std::string& allowed,
-                            int hotPosition) {
+void InputWind::DefineField(int form, int field, FieldCode code, int row, int col, int width,
+                            Colour colour, Colour editColour, Colour pressColour,
+                            const std::string& allowed, int hotPosition) {
   Form& f = StartedForm(form);
   const int count = static_cast<int>(f.fields.size());
   if (field < 1 || field > count + 1 || field > kMaxFields) RaiseToolkitError(22);
-  if (colour == 0 || editColour == 0 || pressColour == 0) RaiseToolkitError(23);
+  if (colour == kNoColour || editColour == kNoColour || pressColour == kNoColour) {
+    RaiseToolkitError(23);
+  }
 
-  const std::optional<FieldKind> kind = DecodeFieldCode(code);
+  const std::optional<FieldKind> kind = DecodeFieldCode(code.code());
   if (!kind) RaiseToolkitError(24);
   Field d;
   d.kind = *kind;
@@ -86,9 +87,9 @@ void InputWind::DefineField(int form, int field, int code, int row, int col, int
   d.row = row;
   d.col = col;
   d.width = width;
-  d.colour = colour;
-  d.editColour = editColour;
-  d.pressColour = pressColour;
+  d.colour = colour.code();
+  d.editColour = editColour.code();
+  d.pressColour = pressColour.code();
   d.hotPosition = hotPosition;
   if (field == count + 1) {
     f.fields.push_back(d);
@@ -135,9 +136,10 @@ void InputWind::PaintField(const Field& f, const std::string& value) const {
     shown = value.substr(0, static_cast<std::size_t>(f.width));
     shown.resize(static_cast<std::size_t>(f.width), ' ');
   }
-  wind_.PutText(f.row, f.col, shown, f.colour);
+  wind_.PutText(f.row, f.col, shown, Colour{f.colour});
   if (f.kind.Button() && f.hotPosition >= 1 && f.hotPosition <= f.width) {
-    wind_.PutAttr(f.row, f.col + f.hotPosition - 1, 1, (f.colour & 0xF0) | (wind_.Accent() & 0x0F));
+    wind_.PutAttr(f.row, f.col + f.hotPosition - 1, 1,
+                  Colour{(f.colour & 0xF0) | (wind_.Accent() & 0x0F)});
   }
 }
 

@@ -15,26 +15,34 @@
 
 namespace telorin {
 
+// How forms and input boxes read and show their values.
+struct InputOptions {
+  int dateOrder = 1;          // 1-5; 3 and up read the day first
+  char decimalPoint = '.';    // or ','
+  bool cursorAtStart = true;  // a field is entered at its first column, else after its text
+  bool replaceFirst = true;   // the first typed character replaces the field's text
+  bool clickOnReject = true;  // a refused key clicks
+};
+
 class InputWind {
  public:
   InputWind(Machine& machine, Kb& kb, WindRez& wind) : m_(machine), kb_(kb), wind_(wind) {}
 
-  void SetInputOptions(int dateOrder, int decimalPoint, int cursorAtStart, int replaceFirst,
-                       int clickOnReject);
+  void SetInputOptions(const InputOptions& options);
   // For the next InputBox only: exit-key letters ("" = "E") and allowed characters ("" = any).
   void SetInputKeys(const std::string& keys, const std::string& allowed);
 
-  void InitForm(int form, int screenRows, const std::string& exitKeys, int hotColour);
-  void DefineField(int form, int field, int code, int row, int col, int width, int colour,
-                   int editColour, int pressColour, const std::string& allowed,
+  void InitForm(int form, int screenRows, const std::string& exitKeys, Colour hotColour);
+  void DefineField(int form, int field, FieldCode code, int row, int col, int width, Colour colour,
+                   Colour editColour, Colour pressColour, const std::string& allowed,
                    int hotPosition = 0);
   // values[i-1] is the value of field i.
-  void EditForm(int form, int& field, const std::string& options, int& refresh, int& key,
+  void EditForm(int form, int& field, const std::string& options, int& refresh, LeaveCode& key,
                 std::vector<std::string>& values, int& button);
 
   void InputBox(const std::string& prompt, const std::string& code, int top, int left, int width,
-                int boxColour, int fieldColour, std::string& answer, int& key, int buttons,
-                int border);
+                Colour boxColour, Colour fieldColour, std::string& answer, LeaveCode& key,
+                int buttons, Border border);
   void CloseInputBox(int restore);
 
  private:
@@ -74,9 +82,9 @@ class InputWind {
     int boxColour = 0, fieldColour = 0;
     int buttons = 0, border = 0;
   };
-  void ReuseBox(const std::string& keys, int fieldCode, std::vector<std::string>& values);
+  void ReuseBox(const std::string& keys, FieldCode fieldCode, std::vector<std::string>& values);
   void OpenBox(const std::string& prompt, const BoxLook& look, const std::string& keys,
-               int fieldCode, std::vector<std::string>& values);
+               FieldCode fieldCode, std::vector<std::string>& values);
   void AddButtons(const BoxLook& look, std::vector<std::string>& values);
   void RequireOptions() const;
   Form& StartedForm(int form);
@@ -88,7 +96,7 @@ class InputWind {
   // box) is not left by the moving keys.
   const Form& FormToRun(int form, int field, int refresh,
                         const std::vector<std::string>& values) const;
-  void RunForm(int form, int& field, const std::string& options, int& refresh, int& key,
+  void RunForm(int form, int& field, const std::string& options, int& refresh, LeaveCode& key,
                std::vector<std::string>& values, int& button, bool alone);
   static int FieldAt(const Form& form, int row, int col);
   static int ScreenNeighbour(const Form& form, int current, int direction);

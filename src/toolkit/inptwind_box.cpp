@@ -16,11 +16,12 @@ using namespace fieldtext;
 namespace {
 
 constexpr int kBoxForm = 12;
-constexpr int kBoxWindow = 21;
+constexpr Slot kBoxWindow{21};
 constexpr const char* kButtonLabels[] = {"< OK >", "< CANCEL >"};
 // The box's field ends it; the type of its text is added to this code.
-constexpr int kEndingField = FieldCode{.type = FieldType::kWholeNumber, .end = FieldEnd::kEnding};
-constexpr int kButtonField = FieldCode{.type = FieldType::kText, .end = FieldEnd::kButton};
+constexpr int kEndingField =
+    FieldCode{.type = FieldType::kWholeNumber, .end = FieldEnd::kEnding}.code();
+constexpr FieldCode kButtonField{.type = FieldType::kText, .end = FieldEnd::kButton};
 
 // The box's width and rows for a prompt of p characters, its field, buttons
 // and border.
@@ -47,27 +48,28 @@ std::pair<int, int> BoxSize(int p, int width, int buttons, int border) {
 }  // namespace
 
 void InputWind::InputBox(const std::string& prompt, const std::string& code, int top, int left,
-                         int width, int boxColour, int fieldColour, std::string& answer, int& key,
-                         int buttons, int border) {
+                         int width, Colour boxColour, Colour fieldColour, std::string& answer,
+                         LeaveCode& key, int buttons, Border border) {
   RequireOptions();
   const int before = wind_.active().number;
   const Kb::CursorState cursor = kb_.SaveCursor();
   std::string keys = boxKeys_.empty() ? "E" : boxKeys_;
   if (buttons >= 2) keys += "E";
-  const int fieldCode = BoxFieldType(code) + kEndingField;
+  const FieldCode fieldCode = FieldCode::FromCode(BoxFieldType(code) + kEndingField);
   std::vector<std::string> values{answer};
 
   if (wind_.IsOpen(kBoxWindow) && !forms_[kBoxForm].fields.empty()) {
     ReuseBox(keys, fieldCode, values);
   } else {
-    const BoxLook look{top, left, width, boxColour, fieldColour, buttons, border};
+    const BoxLook look{top,     left,         width, boxColour.code(), fieldColour.code(),
+                       buttons, border.code()};
     OpenBox(prompt, look, keys, fieldCode, values);
   }
 
   int field = 1, refresh = 0, button = 0;
   RunForm(kBoxForm, field, "U", refresh, key, values, button, true);
-  if (button != 0) key = button == 2 ? key::kEnter : key::kEsc;
-  if (before > 0 && wind_.IsOpen(before)) wind_.SelectWindow(before);
+  if (button != 0) key = LeaveCode{button == 2 ? key::kEnter : key::kEsc};
+  if (before > 0 && wind_.IsOpen(Slot{before})) wind_.SelectWindow(Slot{before});
   answer = values.front();
   boxKeys_.clear();
   boxAllowed_.clear();
@@ -75,14 +77,15 @@ void InputWind::InputBox(const std::string& prompt, const std::string& code, int
 }
 
 // The open box is used again with its field and buttons where they are.
-void InputWind::ReuseBox(const std::string& keys, int fieldCode, std::vector<std::string>& values) {
+void InputWind::ReuseBox(const std::string& keys, FieldCode fieldCode,
+                         std::vector<std::string>& values) {
   Form& box = forms_[kBoxForm];
   wind_.SelectWindow(kBoxWindow);
   const std::vector<Field> old = box.fields;
-  InitForm(kBoxForm, kb_.ScreenRows(), keys, 0);
+  InitForm(kBoxForm, kb_.ScreenRows(), keys, kNoColour);
   const Field& f = old.front();
-  DefineField(kBoxForm, 1, fieldCode, f.row, f.col, f.width, f.colour, f.editColour, f.pressColour,
-              boxAllowed_);
+  DefineField(kBoxForm, 1, fieldCode, f.row, f.col, f.width, Colour{f.colour}, Colour{f.editColour},
+              Colour{f.pressColour}, boxAllowed_);
   for (std::size_t i = 1; i < old.size(); ++i) {
     box.fields.push_back(old[i]);
     values.push_back(kButtonLabels[i == 1 ? 0 : 1]);
@@ -92,18 +95,18 @@ void InputWind::ReuseBox(const std::string& keys, int fieldCode, std::vector<std
 // Opens the box's window sized for its prompt, field and buttons, and defines
 // the box's form in it.
 void InputWind::OpenBox(const std::string& prompt, const BoxLook& look, const std::string& keys,
-                        int fieldCode, std::vector<std::string>& values) {
+                        FieldCode fieldCode, std::vector<std::string>& values) {
   const int width = look.width, buttons = look.buttons, border = look.border;
   const bool centred = !prompt.empty() && prompt[0] == '@';
   const std::string shown = centred ? prompt.substr(1) : prompt;
   const int p = static_cast<int>(shown.size());
   const auto [boxWidth, rows] = BoxSize(p, width, buttons, border);
   wind_.OpenToolkitWindow(kBoxWindow, border >= 100 ? prompt : "", look.top, look.left, boxWidth,
-                          rows, look.boxColour, border);
+                          rows, Colour{look.boxColour}, Border{border});
   const WindRez::Active& a = wind_.active();
   int row = 0, col = 0;  // the field, in window coordinates
   if (border == 0) {
-    wind_.PutText(a.top, a.left, shown, look.boxColour);
+    wind_.PutText(a.top, a.left, shown, Colour{look.boxColour});
     col = p;
   } else if (border < 100) {
     row = buttons > 0 ? 2 : 1;
@@ -113,13 +116,14 @@ void InputWind::OpenBox(const std::string& prompt, const BoxLook& look, const st
     row = buttons > 0 ? 2 : 1;
     col = WindRez::CentredColumn(a.width, width);
   }
-  InitForm(kBoxForm, kb_.ScreenRows(), keys, 0);
-  DefineField(kBoxForm, 1, fieldCode, a.top + row, a.left + col, width, look.fieldColour,
-              look.fieldColour, look.fieldColour, boxAllowed_);
+  InitForm(kBoxForm, kb_.ScreenRows(), keys, kNoColour);
+  const Colour fieldColour{look.fieldColour};
+  DefineField(kBoxForm, 1, fieldCode, a.top + row, a.left + col, width, fieldColour, fieldColour,
+              fieldColour, boxAllowed_);
   if (buttons == 0) return;
   if (border > 0) {
-    wind_.DrawBox(row - 1, col - 1, width + 2, 3, 1);
-    wind_.DrawDivider(a.rows - 3, 1);
+    wind_.DrawBox(row - 1, col - 1, width + 2, 3, Line::kSingle);
+    wind_.DrawDivider(a.rows - 3, Line::kSingle);
   }
   AddButtons(look, values);
 }
@@ -136,8 +140,8 @@ void InputWind::AddButtons(const BoxLook& look, std::vector<std::string>& values
   for (int b = 0; b < std::min(buttons, 2); ++b) {
     const std::string label = kButtonLabels[b];
     const int w = static_cast<int>(label.size());
-    DefineField(kBoxForm, b + 2, kButtonField, a.top + buttonRow, at, w, look.boxColour,
-                look.fieldColour, look.fieldColour, "", 3);
+    DefineField(kBoxForm, b + 2, kButtonField, a.top + buttonRow, at, w, Colour{look.boxColour},
+                Colour{look.fieldColour}, Colour{look.fieldColour}, "", 3);
     values.push_back(label);
     at += w + gap;
   }

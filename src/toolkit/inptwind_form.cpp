@@ -61,20 +61,20 @@ int InputWind::NextField(const Form& form, int current, LeaveCode code, bool tab
   };
   if (tabAsArrows && code == leave::kTab) code = leave::kDown;
   if (tabAsArrows && code == leave::kBackTab) code = leave::kUp;
-  switch (code) {
-    case leave::kEnter:
-    case leave::kDown:
-    case leave::kFull:
+  switch (code.code()) {
+    case leave::kEnter.code():
+    case leave::kDown.code():
+    case leave::kFull.code():
       return forward(current % count + 1);
-    case leave::kUp:
+    case leave::kUp.code():
       return backward(current == 1 ? count : current - 1);
-    case leave::kHome:
+    case leave::kHome.code():
       return forward(1);
-    case leave::kEnd:
+    case leave::kEnd.code():
       return backward(count);
-    case leave::kTab:
+    case leave::kTab.code():
       return ScreenNeighbour(form, current, +1);
-    case leave::kBackTab:
+    case leave::kBackTab.code():
       return ScreenNeighbour(form, current, -1);
     default:
       return current;
@@ -132,7 +132,7 @@ std::optional<InputWind::Leave> InputWind::TrackClick(const Form& form, HeldButt
         const Field& f = form.fields[static_cast<std::size_t>(target - 1)];
         attrs.clear();
         for (int i = 0; i < f.width; ++i) attrs.push_back(m_.Screen().At(f.row, f.col + i).attr);
-        wind_.PutAttr(f.row, f.col, f.width, f.pressColour);
+        wind_.PutAttr(f.row, f.col, f.width, Colour{f.pressColour});
         painted = target;
       }
     }
@@ -157,7 +157,7 @@ InputWind::Leave InputWind::EditField(const Form& form, const KeyRules& rules, i
                                    : entryText;
   LineEdit e(f.width, text, pos, replaceFirst_ && !entry.byMouse);
   kb_.SetCursorShape(CursorShape::kUnderline);
-  auto paint = [&] { wind_.PutText(f.row, f.col, e.cells(), f.editColour); };
+  auto paint = [&] { wind_.PutText(f.row, f.col, e.cells(), Colour{f.editColour}); };
   paint();
   kb_.FlushKeyboard();
   // A key ends the wait for a held button early and is handed on; the button
@@ -193,7 +193,7 @@ InputWind::Leave InputWind::EditField(const Form& form, const KeyRules& rules, i
 
 InputWind::Leave InputWind::EditButton(const Form& form, const KeyRules& rules, int index) {
   const Field& f = form.fields[static_cast<std::size_t>(index - 1)];
-  wind_.PutAttr(f.row, f.col, f.width, f.editColour);
+  wind_.PutAttr(f.row, f.col, f.width, Colour{f.editColour});
   kb_.FlushKeyboard();
   HeldButton button;
   int pending = button.WaitReleased(m_, kb_);
@@ -207,8 +207,8 @@ InputWind::Leave InputWind::EditButton(const Form& form, const KeyRules& rules, 
   }
 }
 
-void InputWind::EditForm(int form, int& field, const std::string& options, int& refresh, int& key,
-                         std::vector<std::string>& values, int& button) {
+void InputWind::EditForm(int form, int& field, const std::string& options, int& refresh,
+                         LeaveCode& key, std::vector<std::string>& values, int& button) {
   RunForm(form, field, options, refresh, key, values, button, false);
 }
 
@@ -232,7 +232,7 @@ const InputWind::Form& InputWind::FormToRun(int formNumber, int field, int refre
 }
 
 void InputWind::RunForm(int formNumber, int& field, const std::string& options, int& refresh,
-                        int& key, std::vector<std::string>& values, int& button, bool alone) {
+                        LeaveCode& key, std::vector<std::string>& values, int& button, bool alone) {
   const Form& form = FormToRun(formNumber, field, refresh, values);
   const int count = static_cast<int>(form.fields.size());
   auto value = [&](int i) -> std::string& { return values[static_cast<std::size_t>(i - 1)]; };
@@ -243,7 +243,7 @@ void InputWind::RunForm(int formNumber, int& field, const std::string& options, 
   for (int i = 1; i <= count; ++i)
     if (refresh == 0 || refresh == i) Normalise(fieldAt(i), value(i));
   for (int i = 1; i <= count; ++i) PaintField(fieldAt(i), value(i));
-  key = 0;
+  key = LeaveCode{};
   button = 0;
   std::string upper = options;
   for (char& c : upper) c = static_cast<char>(ToUpper(static_cast<unsigned char>(c)));

@@ -93,7 +93,7 @@ ExitKeys ExitKeys::FromLetters(std::string_view letters) {
     const int c = ToUpper(static_cast<unsigned char>(ch));
     if (c == static_cast<char>(FormKey::kOutside)) keys.outside = true;
     for (auto [letter, code] : kExitLetters)
-      if (c == static_cast<char>(letter)) keys.bits |= 1u << code;
+      if (c == static_cast<char>(letter)) keys.bits |= 1u << code.code();
   }
   return keys;
 }
@@ -102,7 +102,7 @@ std::optional<LeaveCode> ExitKeys::Ending(int k) const {
   LeaveCode code = leave::FunctionKey(key::FunctionKeyNumber(k));
   if (k == key::kPgUp) code = leave::kPgUp;
   if (k == key::kPgDn) code = leave::kPgDn;
-  if (code == 0 || !Has(code)) return std::nullopt;
+  if (code == LeaveCode{} || !Has(code)) return std::nullopt;
   return code;
 }
 

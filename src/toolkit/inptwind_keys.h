@@ -22,7 +22,10 @@ inline constexpr LeaveCode kChosen{-2};   // a button field was chosen
 // click outside every field does, from the form's exit-key letters.
 struct ExitKeys {
   static ExitKeys FromLetters(std::string_view letters);
-  bool Has(LeaveCode code) const { return code >= 0 && code < 32 && (bits >> code & 1u) != 0; }
+  bool Has(LeaveCode code) const {
+    const int n = code.code();
+    return n >= 0 && n < 32 && (bits >> n & 1u) != 0;
+  }
   // The code an ending key leaves with, if this form takes it.
   std::optional<LeaveCode> Ending(int key) const;
 

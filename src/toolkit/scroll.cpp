@@ -167,7 +167,7 @@ int PickRun::Run(int& current, int& cursorRow, int& offset) {
   DrawButtons();
   if (!PullNote()) ShowInfo();
 
-  const int key = modeV_ ? pick::kDrawn : Loop();
+  const int key = modeV_ ? pick::kDrawn.code() : Loop();
   const int result = Finish(key);
   current = current_;
   cursorRow = cursorRow_;
@@ -316,7 +316,7 @@ int PickRun::Loop() {
   // pointer moved), not on the clock.
   bool stalled = false;
   for (;;) {
-    if (opt_.wake.check && opt_.wake.check()) return pick::kWoken;
+    if (opt_.wake.check && opt_.wake.check()) return pick::kWoken.code();
     if (const int k = kb_.ReadKey(); k != key::kNone) {
       button.KeyCame();
       const bool hadNote = !note_.empty();
@@ -382,50 +382,50 @@ int PickRun::OnKey(int k, bool& changed) {
     case key::kPgUp:
       return PageUp(changed);
     case key::kEnd:
-      if (edge_) return pick::kEdgeEnd;
+      if (edge_) return pick::kEdgeEnd.code();
       changed = MoveTo(count_, +1);
       return kContinue;
     case key::kHome: {
-      if (edge_) return pick::kEdgeHome;
+      if (edge_) return pick::kEdgeHome.code();
       const bool shifted = Sideways(1);
       changed = MoveTo(1, -1) || shifted;
       return kContinue;
     }
     case key::kLeft:
-      if (KeyOn('A') && !hBar_) return pick::kBack;
+      if (KeyOn('A') && !hBar_) return pick::kBack.code();
       changed = Sideways(offset_ - 1);
       return kContinue;
     case key::kRight:
-      if (KeyOn('A') && !hBar_) return pick::kForward;
+      if (KeyOn('A') && !hBar_) return pick::kForward.code();
       changed = Sideways(offset_ + 1);
       return kContinue;
     case key::kTab:
-      if (KeyOn('T')) return pick::kForward;
+      if (KeyOn('T')) return pick::kForward.code();
       if (hBar_) changed = Sideways(offset_ + kSideStep);
       return kContinue;
     case key::kShiftTab:
-      if (KeyOn('T')) return pick::kBack;
+      if (KeyOn('T')) return pick::kBack.code();
       if (hBar_) changed = Sideways(offset_ - kSideStep);
       return kContinue;
     case key::kEnter:
-      return KeyOn('R') ? pick::kEnter : kContinue;
+      return KeyOn('R') ? pick::kEnter.code() : kContinue;
     case key::kEsc:
-      return KeyOn('E') || buttons_ == 2 ? pick::kEsc : kContinue;
+      return KeyOn('E') || buttons_ == 2 ? pick::kEsc.code() : kContinue;
     case key::kIns:
-      if (KeyOn('I')) return pick::kIns;
-      return marking_ ? Mark(kMarkChar, pick::kEdgeMark, changed) : kContinue;
+      if (KeyOn('I')) return pick::kIns.code();
+      return marking_ ? Mark(kMarkChar, pick::kEdgeMark.code(), changed) : kContinue;
     case key::kDel:
-      if (KeyOn('D')) return pick::kDel;
-      return marking_ ? Mark(' ', pick::kEdgeUnmark, changed) : kContinue;
+      if (KeyOn('D')) return pick::kDel.code();
+      return marking_ ? Mark(' ', pick::kEdgeUnmark.code(), changed) : kContinue;
     default:
       break;
   }
   if (const int f = key::FunctionKeyNumber(k); f > 0) {
-    return KeyOn(static_cast<char>('0' + f % 10)) ? pick::kF1 - 1 + f : kContinue;
+    return KeyOn(static_cast<char>('0' + f % 10)) ? pick::kF1.code() - 1 + f : kContinue;
   }
   if (marking_) {
-    if (k == '+') return Mark(kMarkChar, pick::kEdgeMark, changed);
-    if (k == '-') return Mark(' ', pick::kEdgeUnmark, changed);
+    if (k == '+') return Mark(kMarkChar, pick::kEdgeMark.code(), changed);
+    if (k == '-') return Mark(' ', pick::kEdgeUnmark.code(), changed);
     if (k == ' ' || k == kMarkChar) {
       MarkAllOrNone();
       changed = true;
@@ -441,7 +441,7 @@ int PickRun::Down(bool& changed) {
   if (current_ < count_) {
     changed = MoveTo(current_ + 1, +1);
   } else if (edge_) {
-    return pick::kEdgeDown;
+    return pick::kEdgeDown.code();
   } else if (count_ <= visible_) {
     changed = MoveTo(1, +1);
   }
@@ -453,7 +453,7 @@ int PickRun::Up(bool& changed) {
   if (current_ > 1) {
     changed = MoveTo(current_ - 1, -1);
   } else if (edge_) {
-    return pick::kEdgeUp;
+    return pick::kEdgeUp.code();
   } else if (count_ <= visible_) {
     changed = MoveTo(count_, -1);
   }
@@ -463,13 +463,13 @@ int PickRun::Up(bool& changed) {
 // To the last entry of the next page.
 int PickRun::PageDown(bool& changed) {
   changed = MoveTo(std::min(count_, current_ + 2 * visible_ - cursorRow_), +1);
-  return edge_ ? pick::kEdgePgDn : kContinue;
+  return edge_ ? pick::kEdgePgDn.code() : kContinue;
 }
 
 // To the first entry of the previous page.
 int PickRun::PageUp(bool& changed) {
   changed = MoveTo(std::max(1, current_ + 1 - visible_ - cursorRow_), -1);
-  return edge_ ? pick::kEdgePgUp : kContinue;
+  return edge_ ? pick::kEdgePgUp.code() : kContinue;
 }
 
 int PickRun::Mark(char mark, int edgeKey, bool& changed) {
@@ -501,7 +501,7 @@ int PickRun::TypeAhead(int k, bool& changed) {
     const int i = (start - 1 + n) % count_ + 1;
     if (entries_[static_cast<std::size_t>(i - 1)].letter != wanted) continue;
     changed = MoveTo(i, i >= current_ ? +1 : -1);
-    return modeA_ ? pick::kEnter : kContinue;
+    return modeA_ ? pick::kEnter.code() : kContinue;
   }
   return kContinue;
 }
@@ -512,12 +512,12 @@ int PickRun::OnMouse(bool press, std::int64_t& repeatTicks) {
   bool unused = false;
   if (press) pageDir_ = 0;
   if (row < top_ || row > bottom || col < left_ || col > right) {
-    return press && KeyOn('O') ? pick::kOutside : kContinue;
+    return press && KeyOn('O') ? pick::kOutside.code() : kContinue;
   }
   const int r = row - top_, c = col - left_;
   if (row == bottom && press && okCol_ > 0) {
-    if (c >= okCol_ && c < okCol_ + 6) return pick::kEnter;
-    if (cancelCol_ > 0 && c >= cancelCol_ && c < cancelCol_ + 10) return pick::kEsc;
+    if (c >= okCol_ && c < okCol_ + 6) return pick::kEnter.code();
+    if (cancelCol_ > 0 && c >= cancelCol_ && c < cancelCol_ + 10) return pick::kEsc.code();
   }
   if (row == top_) return OnKey(key::kUp, unused);
   if (row == bottom) {
@@ -551,9 +551,10 @@ int PickRun::OnMouse(bool press, std::int64_t& repeatTicks) {
   if (Separator(entry)) return kContinue;
   MoveTo(entry, entry >= current_ ? +1 : -1);
   if (!press || !KeyOn('M')) return kContinue;
-  if (!KeyOn('C')) return pick::kEnter;
+  if (!KeyOn('C')) return pick::kEnter.code();
   const std::int64_t now = kb_.ReadTicks();
-  if (entry == lastClickEntry_ && now - lastClickTick_ <= kDoubleClickTicks) return pick::kEnter;
+  if (entry == lastClickEntry_ && now - lastClickTick_ <= kDoubleClickTicks)
+    return pick::kEnter.code();
   lastClickEntry_ = entry;
   lastClickTick_ = now;
   return kContinue;
@@ -576,7 +577,7 @@ void PickRun::DrawPage() {
 void PickRun::DrawLine(int i, bool highlight) {
   const int r = i - First() + 1;
   if (Separator(i)) {
-    wind_.DrawDivider(r, 1);
+    wind_.DrawDivider(r, Line::kSingle);
     return;
   }
   const Entry& e = entries_[static_cast<std::size_t>(i - 1)];
@@ -588,13 +589,14 @@ void PickRun::DrawLine(int i, bool highlight) {
   text.resize(textWidth + 1, ' ');  // columns 2 to width-2
 
   const int row = top_ + r;
-  wind_.PutText(row, left_ + 1, std::string(1, marks_[static_cast<std::size_t>(i - 1)]), markAttr);
-  wind_.PutText(row, left_ + 2, text, lineAttr);
+  wind_.PutText(row, left_ + 1, std::string(1, marks_[static_cast<std::size_t>(i - 1)]),
+                Colour{markAttr});
+  wind_.PutText(row, left_ + 2, text, Colour{lineAttr});
   const int hot = e.hot - static_cast<int>(skip);
   if (hotColour_ > 0 && hot >= 0 && hot < static_cast<int>(textWidth)) {
     int hotAttr = (lineAttr & 0x70) | hotColour_;
     if (mono_) hotAttr = highlight ? normal_ : swapped_;
-    wind_.PutAttr(row, left_ + 2 + hot, 1, hotAttr);
+    wind_.PutAttr(row, left_ + 2 + hot, 1, Colour{hotAttr});
   }
 }
 
@@ -604,7 +606,7 @@ void PickRun::DrawHeader() {
   const std::size_t textWidth = static_cast<std::size_t>(width_ - 4);
   std::string text = skip < header_.size() ? header_.substr(skip, textWidth) : std::string();
   text.resize(textWidth, ' ');
-  wind_.PutText(top_ - 1, left_ + 2, text, normal_);
+  wind_.PutText(top_ - 1, left_ + 2, text, Colour{normal_});
 }
 
 void PickRun::PutFrameCell(int row, int col, char ch) {
@@ -668,28 +670,23 @@ void PickRun::ShowInfo() {
 
 }  // namespace
 
-void Scroll::SetPickOptions(const std::string& keys, const std::string& marks, int markColour,
-                            int noRedraw) {
-  keys_ = keys;
-  marks_ = marks;
-  markColour_ = markColour;
-  noRedraw_ = noRedraw;
-}
-
-int Scroll::PickList(const std::vector<std::string>& lines,
-                     const std::vector<std::string>& infoTexts, const std::string& header,
-                     int count, std::string& modes, int& current, int& cursorRow, int& hOffset,
-                     int hotColour, int scrollBars, int buttons) {
+PickOutcome Scroll::PickList(const std::vector<std::string>& lines,
+                             const std::vector<std::string>& infoTexts, const std::string& header,
+                             int count, const PickRequest& request) {
   // The options serve this run only.
-  const PickRun::Options options{keys_.empty() ? std::string("ER") : keys_, marks_, markColour_,
-                                 noRedraw_, std::exchange(wake_, {})};
-  keys_.clear();
-  marks_.clear();
-  markColour_ = 0;
-  noRedraw_ = 0;
-  PickRun run(m_, kb_, wind_, options, lines, infoTexts, header, count, modes, hotColour,
-              scrollBars, buttons);
-  return run.Run(current, cursorRow, hOffset);
+  PickOptions next = std::exchange(options_, PickOptions{});
+  const PickRun::Options options{next.keys.empty() ? std::string("ER") : next.keys, next.marks,
+                                 next.markColour.code(), next.pageDrawn ? 1 : 0,
+                                 std::exchange(wake_, {})};
+  std::string modes = request.modes.letters();
+  PickRun run(m_, kb_, wind_, options, lines, infoTexts, header, count, modes,
+              request.hotColour.code(), request.scrollBars ? 1 : 0,
+              static_cast<int>(request.buttons));
+  PickOutcome outcome{pick::kDrawn, request.place, {}};
+  outcome.key =
+      PickEnd{run.Run(outcome.place.current, outcome.place.cursorRow, outcome.place.offset)};
+  if (request.modes.Has(PickMode::kMarking)) outcome.marks = modes;
+  return outcome;
 }
 
 }  // namespace telorin

@@ -6,29 +6,69 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "toolkit/codes.h"
 #include "toolkit/kb.h"
 #include "toolkit/wind_rez.h"
 
 namespace telorin {
 
-// What ends a PickList: its return value.
+// What ends a PickList: the key of its outcome.
+class PickEnd : public CodeNumber<PickEnd> {
+ public:
+  constexpr explicit PickEnd(int code) : CodeNumber(code) {}
+};
 namespace pick {
-constexpr int kDrawn = 0;                                   // mode V: the list was only drawn
-constexpr int kF1 = 1, kF2 = 2, kF3 = 3, kF4 = 4, kF5 = 5;  // function keys (key letters 1-0)
-constexpr int kF6 = 6, kF7 = 7, kF8 = 8, kF9 = 9, kF10 = 10;
-constexpr int kEnter = 13;     // ENTER (R) or a mouse pick (M)
-constexpr int kEsc = 27;       // ESC (E)
-constexpr int kIns = 40;       // Ins (I)
-constexpr int kDel = 45;       // Del (D)
-constexpr int kBack = 14;      // Shift-TAB (T), or Left (A)
-constexpr int kForward = 15;   // TAB (T), or Right (A)
-constexpr int kOutside = 200;  // a click outside the window (O)
-constexpr int kWoken = 210;    // the wake-up check said so (SetPickWake)
+inline constexpr PickEnd kDrawn{0};                               // mode V: the list was only drawn
+inline constexpr PickEnd kF1{1}, kF2{2}, kF3{3}, kF4{4}, kF5{5};  // function keys (letters 1-0)
+inline constexpr PickEnd kF6{6}, kF7{7}, kF8{8}, kF9{9}, kF10{10};
+inline constexpr PickEnd kEnter{13};     // ENTER (R) or a mouse pick (M)
+inline constexpr PickEnd kEsc{27};       // ESC (E)
+inline constexpr PickEnd kIns{40};       // Ins (I)
+inline constexpr PickEnd kDel{45};       // Del (D)
+inline constexpr PickEnd kBack{14};      // Shift-TAB (T), or Left (A)
+inline constexpr PickEnd kForward{15};   // TAB (T), or Right (A)
+inline constexpr PickEnd kOutside{200};  // a click outside the window (O)
+inline constexpr PickEnd kWoken{210};    // the wake-up check said so (SetPickWake)
 // Edge mode (X): keys that would leave the page.
-constexpr int kEdgePgUp = 11, kEdgePgDn = 12, kEdgeUp = 16, kEdgeDown = 19;
-constexpr int kEdgeHome = 30, kEdgeEnd = 35;
-constexpr int kEdgeMark = 50, kEdgeUnmark = 55;  // with marking (M)
+inline constexpr PickEnd kEdgePgUp{11}, kEdgePgDn{12}, kEdgeUp{16}, kEdgeDown{19};
+inline constexpr PickEnd kEdgeHome{30}, kEdgeEnd{35};
+inline constexpr PickEnd kEdgeMark{50}, kEdgeUnmark{55};  // with marking (M)
 }  // namespace pick
+
+// Options for the next PickList only.
+struct PickOptions {
+  std::string keys{};   // ending-key letters (PickKeys); "" = ENTER and ESC
+  std::string marks{};  // the marks to start with, one a line
+  Colour markColour = kNoColour;
+  bool pageDrawn = false;  // the page stands drawn already
+};
+
+// Where a list stands, 1-based: the current entry, the bar's row in the
+// window and the first column shown. The caller keeps it between runs.
+struct PickPlace {
+  int current = 1;
+  int cursorRow = 1;
+  int offset = 1;
+};
+
+enum class PickButtons : int { kNone = 0, kOk = 1, kOkCancel = 2 };
+
+// How one PickList runs.
+struct PickRequest {
+  PickModes modes{};
+  PickPlace place{};
+  Colour hotColour = kNoColour;  // the hot letters' ink, none: no hot letters
+  bool scrollBars = true;
+  PickButtons buttons = PickButtons::kNone;
+};
+
+// How a PickList ended: the key, where the list stood, and with marking the
+// marks ("" when none is set).
+struct PickOutcome {
+  PickEnd key;
+  PickPlace place;
+  std::string marks;
+};
 
 // Something besides the keys and the mouse that may end the next PickList:
 // `check` is asked before every wait (and once the page is drawn) and ends
@@ -47,32 +87,26 @@ class Scroll {
  public:
   Scroll(Machine& machine, Kb& kb, WindRez& wind) : m_(machine), kb_(kb), wind_(wind) {}
 
-  // Options for the next PickList only: ending-key letters from
-  // "1234567890ERDIXTMOAC" ("" = "ER"), initial marks, mark colour, and
-  // whether the page is already drawn.
-  void SetPickOptions(const std::string& keys, const std::string& marks, int markColour,
-                      int noRedraw);
+  // Options for the next PickList only; ending-key letters from
+  // "1234567890ERDIXTMOAC".
+  void SetPickOptions(PickOptions options) { options_ = std::move(options); }
   // For the next PickList only.
   void SetPickWake(PickWake wake) { wake_ = std::move(wake); }
 
   // Shows lines[0..count-1] (entry i is lines[i-1]) in the active window and
-  // runs until an enabled key ends the list; returns that key (pick::k...). `modes` holds
-  // letters from "AMSLVNP"; with M it receives the mark string on return. With P
-  // the lines are data shown as they stand: no "@" hot-letter sign and no "-"
+  // runs until an enabled key ends the list; returns that key (pick::k...),
+  // where the list stood and, with marking, the marks. With plain lines the
+  // lines are data shown as they stand: no "@" hot-letter sign and no "-"
   // divider; the hot letter is the first, and a long line is cut to the window.
-  // current, cursorRow and hOffset are 1-based and kept by the caller.
-  int PickList(const std::vector<std::string>& lines, const std::vector<std::string>& infoTexts,
-               const std::string& header, int count, std::string& modes, int& current,
-               int& cursorRow, int& hOffset, int hotColour, int scrollBars, int buttons);
+  PickOutcome PickList(const std::vector<std::string>& lines,
+                       const std::vector<std::string>& infoTexts, const std::string& header,
+                       int count, const PickRequest& request);
 
  private:
   Machine& m_;
   Kb& kb_;
   WindRez& wind_;
-  std::string keys_;
-  std::string marks_;
-  int markColour_ = 0;
-  int noRedraw_ = 0;
+  PickOptions options_;
   PickWake wake_;
 };
 

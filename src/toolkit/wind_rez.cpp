@@ -54,8 +54,8 @@ int WindRez::CentredColumn(int width, int length) {
 
 WindRez::WindRez(Machine& machine, Kb& kb) : m_(machine), kb_(kb) {}
 
-void WindRez::InitWindows(int directVideo, int soundMode, int shadowAttr, int monochrome,
-                          int accent) {
+void WindRez::InitWindows(int directVideo, int soundMode, Colour shadowAttr, int monochrome,
+                          Colour accent) {
   if (!initialised_) {
     slots_ = {};
     active_ = Active{};
@@ -65,19 +65,19 @@ void WindRez::InitWindows(int directVideo, int soundMode, int shadowAttr, int mo
   // The screen is a colour adapter written directly, so direct video is always on.
   (void)directVideo;
   soundMode_ = soundMode;
-  shadowAttr_ = shadowAttr;
+  shadowAttr_ = shadowAttr.code();
   monochrome_ = monochrome;
-  accent_ = accent;
+  accent_ = accent.code();
 }
 
-void WindRez::OpenWindow(int number, const std::string& title, int top, int left, int width,
-                         int rows, int colour, int border) {
-  Open(number, title, top, left, width, rows, colour, border, kProgramWindows);
+void WindRez::OpenWindow(Slot slot, const std::string& title, int top, int left, int width,
+                         int rows, Colour colour, Border border) {
+  Open(slot.number(), title, top, left, width, rows, colour.code(), border.code(), kProgramWindows);
 }
 
-void WindRez::OpenToolkitWindow(int number, const std::string& title, int top, int left, int width,
-                                int rows, int colour, int border) {
-  Open(number, title, top, left, width, rows, colour, border, kToolkitWindows);
+void WindRez::OpenToolkitWindow(Slot slot, const std::string& title, int top, int left, int width,
+                                int rows, Colour colour, Border border) {
+  Open(slot.number(), title, top, left, width, rows, colour.code(), border.code(), kToolkitWindows);
 }
 
 void WindRez::Open(int number, const std::string& title, int top, int left, int width, int rows,
@@ -109,8 +109,8 @@ void WindRez::Open(int number, const std::string& title, int top, int left, int 
     RaiseToolkitError(4);
   }
 
-  Slot& slot = slots_[number];
-  slot = Slot{};
+  Held& slot = slots_[number];
+  slot = Held{};
   slot.top = saveTop;
   slot.left = saveLeft;
   slot.width = saveWidth;
@@ -131,7 +131,7 @@ void WindRez::Open(int number, const std::string& title, int top, int left, int 
 
   int titleRow = 0;
   if (border >= 100) {
-    DrawDivider(0, frame);
+    DrawDivider(0, static_cast<Line>(frame));
     titleRow = -1;  // the first inside row, above the text area
   }
   std::string text = title;
@@ -171,26 +171,26 @@ void WindRez::DrawFrame(int top, int left, int width, int rows, int style, int a
   }
 }
 
-void WindRez::DrawShadow(const Slot& slot) {
+void WindRez::DrawShadow(const Held& slot) {
   const int top = slot.frameTop, left = slot.frameLeft;
   const int width = slot.frameWidth, rows = slot.frameRows;
   const int bottom = top + rows - 1, right = left + width - 1;
   switch (slot.shadow) {
     case 1:  // right and below
-      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, right + 1, 2, shadowAttr_);
-      PutAttr(bottom + 1, left + 2, width, shadowAttr_);
+      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, right + 1, 2, Colour{shadowAttr_});
+      PutAttr(bottom + 1, left + 2, width, Colour{shadowAttr_});
       break;
     case 2:  // left and below
-      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, left - 2, 2, shadowAttr_);
-      PutAttr(bottom + 1, left - 2, width, shadowAttr_);
+      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, left - 2, 2, Colour{shadowAttr_});
+      PutAttr(bottom + 1, left - 2, width, Colour{shadowAttr_});
       break;
     case 3:  // left and above
-      for (int r = top; r < bottom; ++r) PutAttr(r, left - 2, 2, shadowAttr_);
-      PutAttr(top - 1, left - 2, width, shadowAttr_);
+      for (int r = top; r < bottom; ++r) PutAttr(r, left - 2, 2, Colour{shadowAttr_});
+      PutAttr(top - 1, left - 2, width, Colour{shadowAttr_});
       break;
     case 4:  // right and above
-      for (int r = top; r < bottom; ++r) PutAttr(r, right + 1, 2, shadowAttr_);
-      PutAttr(top - 1, left + 2, width, shadowAttr_);
+      for (int r = top; r < bottom; ++r) PutAttr(r, right + 1, 2, Colour{shadowAttr_});
+      PutAttr(top - 1, left + 2, width, Colour{shadowAttr_});
       break;
     default:
       break;
@@ -232,7 +232,7 @@ void WindRez::RequireSlotNumber(int number) const {
 }
 
 void WindRez::Activate(int number) {
-  const Slot& slot = slots_[number];
+  const Held& slot = slots_[number];
   active_.number = number;
   active_.top = slot.frameTop;
   active_.left = slot.frameLeft;
@@ -246,35 +246,39 @@ void WindRez::Activate(int number) {
   }
 }
 
-bool WindRez::IsOpen(int number) const {
+bool WindRez::IsOpen(Slot slot) const {
+  const int number = slot.number();
   return number >= 0 && number < static_cast<int>(slots_.size()) && slots_[number].top != 0;
 }
 
-void WindRez::DiscardWindow(int number) {
+void WindRez::DiscardWindow(Slot which) {
+  const int number = which.number();
   RequireSlotNumber(number);
-  slots_[number] = Slot{};
+  slots_[number] = Held{};
   if (active_.number == number) active_ = Active{};
 }
 
-void WindRez::RemoveWindow(int number, int forget) {
+void WindRez::RemoveWindow(Slot which, int forget) {
+  const int number = which.number();
   RequireSlotNumber(number);
-  const Slot& slot = slots_[number];
+  const Held& slot = slots_[number];
   if (slot.top == 0) return;
   RestoreCells(slot.top, slot.left, slot.width, slot.rows, slot.saved);
-  if (forget != 0) DiscardWindow(number);
+  if (forget != 0) DiscardWindow(which);
 }
 
-void WindRez::SelectWindow(int number) {
+void WindRez::SelectWindow(Slot which) {
+  const int number = which.number();
   RequireSlotNumber(number);
-  const Slot& slot = slots_[number];
+  const Held& slot = slots_[number];
   if (slot.top == 0) RaiseToolkitError(6);
   Activate(number);
 }
 
-void WindRez::SetWindowColour(int colour) {
+void WindRez::SetWindowColour(Colour colour) {
   RequireActive();
-  active_.colour = colour;
-  slots_[active_.number].colour = colour;
+  active_.colour = colour.code();
+  slots_[active_.number].colour = colour.code();
 }
 
 void WindRez::WindowPrint(const std::string& text, int row, int col) {
@@ -288,21 +292,23 @@ void WindRez::WindowPrint(const std::string& text, int row, int col) {
       (row < 1 || row > active_.rows - 1 || col < 1 || col + length - 1 > active_.width - 2)) {
     RaiseToolkitError(11);
   }
-  PutText(active_.top + row, active_.left + col, text, active_.colour);
+  PutText(active_.top + row, active_.left + col, text, Colour{active_.colour});
 }
 
-void WindRez::DrawDivider(int row, int style) {
+void WindRez::DrawDivider(int row, Line line) {
+  const int style = static_cast<int>(line);
   RequireActive();
   if (row < 0 || row > active_.rows - 1 || style < 0 || style > 2) RaiseToolkitError(11);
   const std::string& chars = DividerChars();
   const std::size_t at = static_cast<std::size_t>(active_.border % 10 * 9 + style * 3);
-  std::string line(static_cast<std::size_t>(active_.width), chars[at + 1]);
-  line.front() = chars[at];
-  if (active_.width > 1) line.back() = chars[at + 2];
-  PutText(active_.top + row, active_.left, line, active_.colour);
+  std::string text(static_cast<std::size_t>(active_.width), chars[at + 1]);
+  text.front() = chars[at];
+  if (active_.width > 1) text.back() = chars[at + 2];
+  PutText(active_.top + row, active_.left, text, Colour{active_.colour});
 }
 
-void WindRez::DrawBox(int row, int col, int width, int rows, int style) {
+void WindRez::DrawBox(int row, int col, int width, int rows, Line line) {
+  const int style = static_cast<int>(line);
   RequireActive();
   if (style < 0 || style > 2 || row < 0 || col < 0 || width < 2 || rows < 2 ||
       row + rows > active_.rows || col + width > active_.width) {
@@ -312,29 +318,29 @@ void WindRez::DrawBox(int row, int col, int width, int rows, int style) {
   const std::size_t base = static_cast<std::size_t>(style) * 6;
   const int top = active_.top + row, left = active_.left + col;
   const std::size_t inner = static_cast<std::size_t>(width - 2);
+  const Colour colour{active_.colour};
   PutText(top, left, box.substr(base, 1) + std::string(inner, box[base + 5]) + box[base + 1],
-          active_.colour);
+          colour);
   for (int r = 1; r < rows - 1; ++r) {
-    PutText(top + r, left, box.substr(base + 4, 1), active_.colour);
-    PutText(top + r, left + width - 1, box.substr(base + 4, 1), active_.colour);
+    PutText(top + r, left, box.substr(base + 4, 1), colour);
+    PutText(top + r, left + width - 1, box.substr(base + 4, 1), colour);
   }
   PutText(top + rows - 1, left,
-          box.substr(base + 2, 1) + std::string(inner, box[base + 5]) + box[base + 3],
-          active_.colour);
+          box.substr(base + 2, 1) + std::string(inner, box[base + 5]) + box[base + 3], colour);
 }
 
 void WindRez::ClearWindow() {
   RequireActive();
   const std::string blanks(static_cast<std::size_t>(std::max(0, active_.width - 2)), ' ');
   for (int r = 1; r <= active_.rows - 2; ++r) {
-    PutText(active_.top + r, active_.left + 1, blanks, active_.colour);
+    PutText(active_.top + r, active_.left + 1, blanks, Colour{active_.colour});
   }
 }
 
-void WindRez::OpenInfoLine(int row, int col, int width, int colour) {
+void WindRez::OpenInfoLine(int row, int col, int width, Colour colour) {
   RequireInit();
   if (info_.defined) {
-    info_.colour = colour & 127;
+    info_.colour = colour.code() & 127;
     return;
   }
   if (row < 1 || row > kb_.ScreenRows() || col < 1 || width < 1 || col + width - 1 > kScreenCols) {
@@ -344,7 +350,7 @@ void WindRez::OpenInfoLine(int row, int col, int width, int colour) {
   info_.row = row;
   info_.col = col;
   info_.width = width;
-  info_.colour = colour;
+  info_.colour = colour.code();
   SaveCells(row, col, width, 1, info_.saved);
 }
 
@@ -352,7 +358,7 @@ void WindRez::InfoLinePrint(const std::string& text) {
   if (!info_.defined) return;
   std::string line = text;
   line.resize(static_cast<std::size_t>(info_.width), ' ');
-  PutText(info_.row, info_.col, line, info_.colour);
+  PutText(info_.row, info_.col, line, Colour{info_.colour});
 }
 
 void WindRez::CloseInfoLine(int forget) {
@@ -361,11 +367,11 @@ void WindRez::CloseInfoLine(int forget) {
   if (forget > 0) info_ = InfoLine{};
 }
 
-int WindRez::MouseWhere(int number, int& rowOffset, int& colOffset) {
+int WindRez::MouseWhere(Slot slot, int& rowOffset, int& colOffset) {
   if (!kb_.MousePresent()) return 0;
-  if (number == kMenuBarWindow) return 0;  // no menu bar is ever defined
+  if (slot.number() == kMenuBarWindow) return 0;  // no menu bar is ever defined
   const Active previous = active_;
-  SelectWindow(number);
+  SelectWindow(slot);
   const Active area = active_;
   active_ = previous;
 
@@ -397,16 +403,16 @@ void WindRez::ShowToolkitError(int number) {
     return line;
   }();
   const std::string bar = Cp437("│");
-  constexpr int kBoxAttr = 0x70;  // black on light grey
+  constexpr Colour kBoxAttr = palette::kBlackOnGrey;
   PutText(12, col, rule, kBoxAttr);
   PutText(13, col, bar + " " + text + " " + bar, kBoxAttr);
   PutText(14, col, rule, kBoxAttr);
   kb_.WaitKey();  // flushes first
 }
 
-void WindRez::PutText(int row, int col, const std::string& text, int attr) {
+void WindRez::PutText(int row, int col, const std::string& text, Colour attr) {
   if (row < 1 || row > kScreenRows) return;
-  const std::uint8_t a = Byte(attr);
+  const std::uint8_t a = Byte(attr.code());
   TextScreen& screen = m_.Screen();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
@@ -416,9 +422,9 @@ void WindRez::PutText(int row, int col, const std::string& text, int attr) {
   }
 }
 
-void WindRez::PutAttr(int row, int col, int count, int attr) {
+void WindRez::PutAttr(int row, int col, int count, Colour attr) {
   if (row < 1 || row > kScreenRows) return;
-  const std::uint8_t a = Byte(attr);
+  const std::uint8_t a = Byte(attr.code());
   for (int c = std::max(col, 1); c < col + count && c <= kScreenCols; ++c) {
     m_.Screen().At(row, c).attr = a;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "toolkit/codes.h"
 #include "toolkit/kb.h"
 
 namespace telorin {
@@ -15,33 +16,34 @@ class WindRez {
  public:
   WindRez(Machine& machine, Kb& kb);
 
-  void InitWindows(int directVideo, int soundMode, int shadowAttr, int monochrome, int accent);
+  void InitWindows(int directVideo, int soundMode, Colour shadowAttr, int monochrome,
+                   Colour accent);
   // Windows 1 to 20 are the program's.
-  void OpenWindow(int number, const std::string& title, int top, int left, int width, int rows,
-                  int colour, int border);
+  void OpenWindow(Slot slot, const std::string& title, int top, int left, int width, int rows,
+                  Colour colour, Border border);
   // The toolkit's own windows (21 input box, 22 prompt).
-  void OpenToolkitWindow(int number, const std::string& title, int top, int left, int width,
-                         int rows, int colour, int border);
-  void DiscardWindow(int number);
-  void RemoveWindow(int number, int forget);
-  void SelectWindow(int number);
-  void SetWindowColour(int colour);
+  void OpenToolkitWindow(Slot slot, const std::string& title, int top, int left, int width,
+                         int rows, Colour colour, Border border);
+  void DiscardWindow(Slot slot);
+  void RemoveWindow(Slot slot, int forget);
+  void SelectWindow(Slot slot);
+  void SetWindowColour(Colour colour);
   void WindowPrint(const std::string& text, int row, int col);
   // Lifts the range checks of the next WindowPrint (titles, scroll bars).
   void ForceNextWrite() { force_ = true; }
-  void DrawDivider(int row, int style);
-  // A box inside the active window; style 0 blank, 1 single, 2 double.
-  void DrawBox(int row, int col, int width, int rows, int style);
+  void DrawDivider(int row, Line style);
+  // A box inside the active window.
+  void DrawBox(int row, int col, int width, int rows, Line style);
   void ClearWindow();
 
-  void OpenInfoLine(int row, int col, int width, int colour);
+  void OpenInfoLine(int row, int col, int width, Colour colour);
   void InfoLinePrint(const std::string& text);
   void CloseInfoLine(int forget);
   bool InfoLineDefined() const { return info_.defined; }
 
   // 0 outside / no mouse, 1 top row, 2 right column, 3 bottom row, 4 left
   // column, 5 inside (offsets set).
-  int MouseWhere(int number, int& rowOffset, int& colOffset);
+  int MouseWhere(Slot slot, int& rowOffset, int& colOffset);
 
   // The click sound for refused keys, as the sound mode sets it.
   void ClickSound();
@@ -58,7 +60,7 @@ class WindRez {
     int border = 0;
   };
   const Active& active() const { return active_; }
-  bool IsOpen(int number) const;
+  bool IsOpen(Slot slot) const;
   bool Initialised() const { return initialised_; }
   int Monochrome() const { return monochrome_; }
   int Accent() const { return accent_; }
@@ -69,12 +71,12 @@ class WindRez {
   static int CentredColumn(int width, int length);
 
   // Writes text at a screen position in an attribute, clipped to the screen.
-  void PutText(int row, int col, const std::string& text, int attr);
+  void PutText(int row, int col, const std::string& text, Colour attr);
   // Paints an attribute over cells, keeping their characters.
-  void PutAttr(int row, int col, int count, int attr);
+  void PutAttr(int row, int col, int count, Colour attr);
 
  private:
-  struct Slot {
+  struct Held {
     int top = 0, left = 0, width = 0, rows = 0;  // saved rectangle; top 0 = free
     int colour = 0;
     int border = 0;
@@ -98,7 +100,7 @@ class WindRez {
   void RequireSlotNumber(int number) const;
   void Activate(int number);
   void DrawFrame(int top, int left, int width, int rows, int style, int attr);
-  void DrawShadow(const Slot& slot);
+  void DrawShadow(const Held& slot);
   void SaveCells(int top, int left, int width, int rows, std::vector<Cell>& into);
   void RestoreCells(int top, int left, int width, int rows, const std::vector<Cell>& from);
 
@@ -106,7 +108,7 @@ class WindRez {
   Kb& kb_;
   bool initialised_ = false;
   int soundMode_ = 1, shadowAttr_ = 7, monochrome_ = 0, accent_ = 15;
-  std::array<Slot, 26> slots_{};
+  std::array<Held, 26> slots_{};
   Active active_{};
   InfoLine info_{};
   bool force_ = false;

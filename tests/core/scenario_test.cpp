@@ -330,7 +330,7 @@ TEST(ProblemScreens, SaveFailureKeepsTheOldFile) {
 
 TEST(ProblemScreens, DiskFullWaitsForAKey) {
   App app;
-  app.p.tk.wind.InitWindows(1, 1, 7, 0, 15);
+  app.p.tk.wind.InitWindows(1, 1, Colour{7}, 0, Colour{15});
   EXPECT_THROW(RunSteps(app.p, DiskFullScreen), ScriptEnded);  // waits
   EXPECT_TRUE(ProblemShown(app.m, kDiskFullWindow));
   // Rows 9 to 16: an 8-row window centred on the screen.

@@ -19,44 +19,65 @@ class ErrorsTest : public InputTest, public ::testing::WithParamInterface<Misuse
 
 // Form 1 is started with one text field; form 2 is started empty.
 TEST_P(ErrorsTest, RaisesNumber) {
-  input.SetInputOptions(1, 1, 1, 1, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 7, 5, 10, 8, 112, 112, 79, "");
-  input.InitForm(2, 25, "E", 0);
+  input.SetInputOptions({});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.InitForm(2, 25, "E", Colour{0});
   EXPECT_EQ(FaultOf([&] { GetParam().action(input); }), GetParam().error);
 }
 
 void Define(InputWind& in, int code, int row, int col, int width, int colour = 112,
             const std::string& allowed = "") {
-  in.DefineField(1, 2, code, row, col, width, colour, 112, 79, allowed);
+  in.DefineField(1, 2, FieldCode::FromCode(code), row, col, width, Colour{colour}, Colour{112},
+                 Colour{79}, allowed);
 }
 
 void Run(InputWind& in, int form, int start, int refresh, std::size_t values) {
   std::vector<std::string> v(values);
-  int key = 0, button = 0;
+  int button = 0;
+  LeaveCode key;
   in.EditForm(form, start, "VIEW", refresh, key, v, button);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ErrorsTest,
     ::testing::Values(
-        Misuse{"FormZero", [](InputWind& in) { in.InitForm(0, 25, "", 0); }, 21},
-        Misuse{"FormThirteen", [](InputWind& in) { in.InitForm(13, 25, "", 0); }, 21},
-        Misuse{"ScreenRows", [](InputWind& in) { in.InitForm(3, 24, "", 0); }, 29},
+        Misuse{"FormZero", [](InputWind& in) { in.InitForm(0, 25, "", Colour{0}); }, 21},
+        Misuse{"FormThirteen", [](InputWind& in) { in.InitForm(13, 25, "", Colour{0}); }, 21},
+        Misuse{"ScreenRows", [](InputWind& in) { in.InitForm(3, 24, "", Colour{0}); }, 29},
         Misuse{"FieldOfUnstartedForm",
-               [](InputWind& in) { in.DefineField(3, 1, 7, 1, 1, 5, 112, 112, 79, ""); }, 21},
+               [](InputWind& in) {
+                 in.DefineField(3, 1, FieldCode::FromCode(7), 1, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, "");
+               },
+               21},
         Misuse{"FieldNumberGap",
-               [](InputWind& in) { in.DefineField(1, 3, 7, 1, 1, 5, 112, 112, 79, ""); }, 22},
+               [](InputWind& in) {
+                 in.DefineField(1, 3, FieldCode::FromCode(7), 1, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, "");
+               },
+               22},
         Misuse{"FieldNumberZero",
-               [](InputWind& in) { in.DefineField(1, 0, 7, 1, 1, 5, 112, 112, 79, ""); }, 22},
+               [](InputWind& in) {
+                 in.DefineField(1, 0, FieldCode::FromCode(7), 1, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, "");
+               },
+               22},
         Misuse{"FieldNumber151",
                [](InputWind& in) {
-                 for (int i = 2; i <= 151; ++i) in.DefineField(1, i, 7, 1, 1, 5, 112, 112, 79, "");
+                 for (int i = 2; i <= 151; ++i)
+                   in.DefineField(1, i, FieldCode::FromCode(7), 1, 1, 5, Colour{112}, Colour{112},
+                                  Colour{79}, "");
                },
                22},
         Misuse{"ColourZero", [](InputWind& in) { Define(in, 7, 1, 1, 5, 0); }, 23},
         Misuse{"EditColourZero",
-               [](InputWind& in) { in.DefineField(1, 2, 7, 1, 1, 5, 112, 0, 79, ""); }, 23},
+               [](InputWind& in) {
+                 in.DefineField(1, 2, FieldCode::FromCode(7), 1, 1, 5, Colour{112}, Colour{0},
+                                Colour{79}, "");
+               },
+               23},
         Misuse{"CodeNine", [](InputWind& in) { Define(in, 9, 1, 1, 5); }, 24},
         Misuse{"CodeUnknown", [](InputWind& in) { Define(in, 50, 1, 1, 5); }, 24},
         Misuse{"CodeAbove1140", [](InputWind& in) { Define(in, 1141, 1, 1, 5); }, 24},
@@ -75,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"StoreFull",
                [](InputWind& in) {
                  for (int i = 2; i <= 5; ++i)
-                   in.DefineField(1, i, 17, i, 1, 5, 112, 112, 79, std::string(255, 'a'));
+                   in.DefineField(1, i, FieldCode::FromCode(17), i, 1, 5, Colour{112}, Colour{112},
+                                  Colour{79}, std::string(255, 'a'));
                },
                28},
         Misuse{"EditEmptyForm", [](InputWind& in) { Run(in, 2, 1, 0, 1); }, 21},
@@ -86,53 +108,71 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"RefreshPastCount", [](InputWind& in) { Run(in, 1, 1, 2, 1); }, 22},
         Misuse{"FormForOtherScreenRows",
                [](InputWind& in) {
-                 in.InitForm(3, 43, "", 0);
-                 in.DefineField(3, 1, 7, 30, 1, 5, 112, 112, 79, "");
+                 in.InitForm(3, 43, "", Colour{0});
+                 in.DefineField(3, 1, FieldCode::FromCode(7), 30, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, "");
                  Run(in, 3, 1, 0, 1);
                },
                29},
         Misuse{"AllProtected",
                [](InputWind& in) {
-                 in.DefineField(1, 1, 107, 5, 10, 8, 112, 112, 79, "");
+                 in.DefineField(1, 1, FieldCode::FromCode(107), 5, 10, 8, Colour{112}, Colour{112},
+                                Colour{79}, "");
                  Run(in, 1, 1, 0, 1);
                },
                30},
         Misuse{"BoxCodeUnknown",
                [](InputWind& in) {
                  std::string answer;
-                 int key = 0;
-                 in.InputBox("", "X", 5, 5, 10, 31, 31, answer, key, 0, 0);
+                 LeaveCode key;
+                 in.InputBox("", "X", 5, 5, 10, Colour{31}, Colour{31}, answer, key, 0, Border{0});
                },
                24}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(InputTest, EveryFormOperationNeedsInputOptionsFirst) {
-  EXPECT_EQ(FaultOf([&] { input.InitForm(1, 25, "E", 0); }), 9);
-  EXPECT_EQ(FaultOf([&] { input.DefineField(1, 1, 7, 1, 1, 5, 112, 112, 79, ""); }), 9);
+  EXPECT_EQ(FaultOf([&] { input.InitForm(1, 25, "E", Colour{0}); }), 9);
+  EXPECT_EQ(FaultOf([&] {
+              input.DefineField(1, 1, FieldCode::FromCode(7), 1, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, "");
+            }),
+            9);
   std::vector<std::string> values{""};
   EXPECT_EQ(FaultOf([&] { Edit(1, values); }), 9);
   std::string answer;
-  int key = 0;
-  EXPECT_EQ(FaultOf([&] { input.InputBox("", "A", 5, 5, 10, 31, 31, answer, key, 0, 0); }), 9);
+  LeaveCode key;
+  EXPECT_EQ(FaultOf([&] {
+              input.InputBox("", "A", 5, 5, 10, Colour{31}, Colour{31}, answer, key, 0, Border{0});
+            }),
+            9);
 }
 
 TEST_F(InputTest, AcceptedLimitsRaiseNothing) {
-  input.SetInputOptions(1, 1, 1, 1, 1);
-  input.InitForm(1, 25, "E", 0);
+  input.SetInputOptions({});
+  input.InitForm(1, 25, "E", Colour{0});
   EXPECT_EQ(FaultOf([&] {
-              input.DefineField(1, 1, 7, 25, 44, 36, 112, 112, 79, "");   // ends at column 79
-              input.DefineField(1, 2, 1140, 1, 1, 15, 112, 112, 79, "");  // protected, leaves
-              input.DefineField(1, 3, 8, 2, 1, 8, 112, 112, 79, "");
-              input.DefineField(1, 4, 2, 3, 1, 3, 112, 112, 79, "");
-              input.DefineField(1, 1, 30017, 4, 1, 79, 112, 112, 79, "", 0);
+              input.DefineField(1, 1, FieldCode::FromCode(7), 25, 44, 36, Colour{112}, Colour{112},
+                                Colour{79}, "");  // ends at column 79
+              input.DefineField(1, 2, FieldCode::FromCode(1140), 1, 1, 15, Colour{112}, Colour{112},
+                                Colour{79}, "");  // protected, leaves
+              input.DefineField(1, 3, FieldCode::FromCode(8), 2, 1, 8, Colour{112}, Colour{112},
+                                Colour{79}, "");
+              input.DefineField(1, 4, FieldCode::FromCode(2), 3, 1, 3, Colour{112}, Colour{112},
+                                Colour{79}, "");
+              input.DefineField(1, 1, FieldCode::FromCode(30017), 4, 1, 79, Colour{112},
+                                Colour{112}, Colour{79}, "", 0);
               // Three lists of 255 and one of 254 fill the store exactly.
               for (int i = 5; i <= 7; ++i)
-                input.DefineField(1, i, 7, i, 1, 5, 112, 112, 79, std::string(255, 'a'));
-              input.DefineField(1, 8, 7, 8, 1, 5, 112, 112, 79, std::string(254, 'a'));
+                input.DefineField(1, i, FieldCode::FromCode(7), i, 1, 5, Colour{112}, Colour{112},
+                                  Colour{79}, std::string(255, 'a'));
+              input.DefineField(1, 8, FieldCode::FromCode(7), 8, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, std::string(254, 'a'));
               // Redefining a field replaces its list.
-              input.DefineField(1, 8, 7, 8, 1, 5, 112, 112, 79, std::string(254, 'b'));
+              input.DefineField(1, 8, FieldCode::FromCode(7), 8, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, std::string(254, 'b'));
               // Protected text keeps no list.
-              input.DefineField(1, 9, 107, 9, 1, 5, 112, 112, 79, "x");
+              input.DefineField(1, 9, FieldCode::FromCode(107), 9, 1, 5, Colour{112}, Colour{112},
+                                Colour{79}, "x");
             }),
             0);
 }

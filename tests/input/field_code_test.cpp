@@ -47,7 +47,7 @@ TEST(FieldCodeDecoding, TheBuilderComesBackAsItWasBuilt) {
         for (bool protectedField : {false, true}) {
           const FieldCode code{type, autoLeave, protectedField, end};
           const FieldKind want{static_cast<int>(type), autoLeave, protectedField, end};
-          EXPECT_EQ(DecodeFieldCode(code), want) << static_cast<int>(code);
+          EXPECT_EQ(DecodeFieldCode(code.code()), want) << code.code();
         }
       }
     }

@@ -37,9 +37,12 @@ using FieldEditing = InputTest;
 
 TEST_P(FieldEditTest, KeysGiveText) {
   const EditCase& c = GetParam();
-  input.SetInputOptions(1, 1, c.cursorAtStart, c.replaceFirst, c.clickOnReject);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, c.code, 5, 10, c.width, 112, 113, 79, c.allowed);
+  input.SetInputOptions({.cursorAtStart = c.cursorAtStart >= 1,
+                         .replaceFirst = c.replaceFirst >= 1,
+                         .clickOnReject = c.clickOnReject >= 1});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(c.code), 5, 10, c.width, Colour{112}, Colour{113},
+                    Colour{79}, c.allowed);
   for (int k : c.keys) m.Key(k);
   m.Key(key::kEsc);
   std::vector<std::string> values{c.initial};
@@ -89,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FieldEditing, EscWithoutExitKeyRestoresEntryTextAndStays) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "1", 0);
-  input.DefineField(1, 1, 7, 5, 10, 10, 112, 113, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "1", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 10, Colour{112}, Colour{113}, Colour{79},
+                    "");
   m.Keys({'X', 'Y', kBackspace, key::kEsc, 'Z', key::kF1});
   std::vector<std::string> values{"Smith"};
   const Outcome out = Edit(1, values);
@@ -100,9 +104,10 @@ TEST_F(FieldEditing, EscWithoutExitKeyRestoresEntryTextAndStays) {
 }
 
 TEST_F(FieldEditing, TextLivesInTheCellsWhileEdited) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 7, 5, 10, 6, 112, 113, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 6, Colour{112}, Colour{113}, Colour{79},
+                    "");
   m.Keys({'A', 'B', key::kLeft});
   std::vector<std::string> values{"xy"};
   // The script runs out while the field waits for its next key.
@@ -115,10 +120,12 @@ TEST_F(FieldEditing, TextLivesInTheCellsWhileEdited) {
 }
 
 TEST_F(FieldEditing, InsToggleShowsBlockCursorAndEveryFieldStartsInInsert) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 7, 5, 10, 6, 112, 113, 79, "");
-  input.DefineField(1, 2, 7, 6, 10, 6, 112, 113, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 6, Colour{112}, Colour{113}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(7), 6, 10, 6, Colour{112}, Colour{113}, Colour{79},
+                    "");
   m.Keys({key::kIns});
   std::vector<std::string> values{"", ""};
   EXPECT_THROW(Edit(1, values), ScriptEnded);
@@ -132,9 +139,10 @@ TEST_F(FieldEditing, InsToggleShowsBlockCursorAndEveryFieldStartsInInsert) {
 }
 
 TEST_F(FieldEditing, KeysWaitingOnEntryAreDiscarded) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 7, 5, 10, 6, 112, 113, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 6, Colour{112}, Colour{113}, Colour{79},
+                    "");
   m.Key('Q');
   m.Idle(kNoDeadline);  // 'Q' is now waiting in the keyboard buffer
   m.Keys({'A', key::kEsc});

@@ -51,7 +51,7 @@ std::string Describe(const KeyEffect& e) {
   std::string s = "edit " + std::to_string(static_cast<int>(e.edit)) + " '" +
                   std::string(1, e.typed) + "' col " + std::to_string(e.column) + " refusal " +
                   std::to_string(static_cast<int>(e.refusal));
-  if (e.leave) s += " leave " + std::to_string(static_cast<int>(*e.leave));
+  if (e.leave) s += " leave " + std::to_string(e.leave->code());
   return s;
 }
 

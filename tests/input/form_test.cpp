@@ -25,11 +25,14 @@ class MoveTest : public InputTest, public ::testing::WithParamInterface<MoveCase
 
 TEST_P(MoveTest, EndsOnField) {
   const MoveCase& c = GetParam();
-  input.SetInputOptions(1, 1, 1, 0, 1);
-  input.InitForm(1, 25, "E1", 0);
-  input.DefineField(1, 1, 7, 5, 10, 8, 112, 112, 79, "");
-  input.DefineField(1, 2, c.secondProtected ? 107 : 7, 3, 10, 8, 112, 112, 79, "");
-  input.DefineField(1, 3, 7, 5, 2, 6, 112, 112, 79, "");
+  input.SetInputOptions({.replaceFirst = false});
+  input.InitForm(1, 25, "E1", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(c.secondProtected ? 107 : 7), 3, 10, 8, Colour{112},
+                    Colour{112}, Colour{79}, "");
+  input.DefineField(1, 3, FieldCode::FromCode(7), 5, 2, 6, Colour{112}, Colour{112}, Colour{79},
+                    "");
   for (int k : c.keys) m.Key(k);
   m.Key(kF1);
   std::vector<std::string> values{"", "", ""};
@@ -64,10 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
 using FormTest = InputTest;
 
 TEST_F(FormTest, ValuesComeBackPerField) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(2, 25, "E1", 14);
-  input.DefineField(2, 1, 7, 4, 24, 36, 112, 112, 79, "");
-  input.DefineField(2, 2, 17, 6, 24, 10, 112, 112, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(2, 25, "E1", Colour{14});
+  input.DefineField(2, 1, FieldCode::FromCode(7), 4, 24, 36, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(2, 2, FieldCode::FromCode(17), 6, 24, 10, Colour{112}, Colour{112}, Colour{79},
+                    "");
   m.Type("Ann");
   m.Key(kEnter);
   m.Type("b12");
@@ -89,9 +94,10 @@ TEST_F(FormTest, ExitKeysEndWithTheirCodesAndOthersAreRefused) {
   };
   for (const Case& c : {Case{"E1", kF1, 1}, Case{"0", kF10, 10}, Case{"U", kPgUp, 11},
                         Case{"D", kPgDn, 12}, Case{"E", kEsc, 27}}) {
-    input.SetInputOptions(1, 1, 0, 0, 1);
-    input.InitForm(1, 25, c.exitKeys, 0);
-    input.DefineField(1, 1, 7, 5, 10, 8, 112, 112, 79, "");
+    input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+    input.InitForm(1, 25, c.exitKeys, Colour{0});
+    input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{112}, Colour{79},
+                      "");
     m.clicks = 0;
     m.Keys({kF2, c.key});
     std::vector<std::string> values{""};
@@ -101,11 +107,14 @@ TEST_F(FormTest, ExitKeysEndWithTheirCodesAndOthersAreRefused) {
 }
 
 TEST_F(FormTest, EndingFieldEndsTheForm) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 7, 5, 10, 8, 112, 112, 79, "");
-  input.DefineField(1, 2, 10007, 6, 10, 8, 112, 112, 79, "");
-  input.DefineField(1, 3, 21007, 7, 10, 2, 112, 112, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(10007), 6, 10, 8, Colour{112}, Colour{112},
+                    Colour{79}, "");
+  input.DefineField(1, 3, FieldCode::FromCode(21007), 7, 10, 2, Colour{112}, Colour{112},
+                    Colour{79}, "");
   std::vector<std::string> values{"", "", ""};
   m.Keys({kEnter, kTab});
   Outcome out = Edit(1, values);
@@ -119,10 +128,11 @@ TEST_F(FormTest, EndingFieldEndsTheForm) {
 }
 
 TEST_F(FormTest, NoteLineMovesOnWhenFull) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E1", 0);
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E1", Colour{0});
   for (int i = 1; i <= 21; ++i)
-    input.DefineField(1, i, i < 21 ? 1007 : 7, i + 3, 3, 76, 112, 112, 79, "");
+    input.DefineField(1, i, FieldCode::FromCode(i < 21 ? 1007 : 7), i + 3, 3, 76, Colour{112},
+                      Colour{112}, Colour{79}, "");
   const std::string line(76, 'n');
   m.Type(line);
   m.Type("X");
@@ -136,10 +146,12 @@ TEST_F(FormTest, NoteLineMovesOnWhenFull) {
 }
 
 TEST_F(FormTest, NoteLineShortOfFullStays) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E1", 0);
-  input.DefineField(1, 1, 1007, 4, 3, 5, 112, 112, 79, "");
-  input.DefineField(1, 2, 1007, 5, 3, 5, 112, 112, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E1", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(1007), 4, 3, 5, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(1007), 5, 3, 5, Colour{112}, Colour{112}, Colour{79},
+                    "");
   m.Type("abcd");
   m.Keys({kHome, 'X'});  // the text fills the width but the cursor is not at its end
   m.Key(kF1);
@@ -150,12 +162,16 @@ TEST_F(FormTest, NoteLineShortOfFullStays) {
 }
 
 TEST_F(FormTest, ViewNormalisesAndPaintsWithoutWaiting) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 17, 3, 5, 6, 112, 112, 79, "");
-  input.DefineField(1, 2, 27, 4, 5, 6, 30, 112, 79, "");
-  input.DefineField(1, 3, 107, 5, 5, 4, 31, 112, 79, "");
-  input.DefineField(1, 4, 7, 6, 5, 3, 112, 112, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(17), 3, 5, 6, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(27), 4, 5, 6, Colour{30}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 3, FieldCode::FromCode(107), 5, 5, 4, Colour{31}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 4, FieldCode::FromCode(7), 6, 5, 3, Colour{112}, Colour{112}, Colour{79},
+                    "");
   std::vector<std::string> values{"  smith  ", "JONES", "protected text", std::string(3, '\0')};
   const Outcome out = Edit(1, values, 1, "VIEW");
   EXPECT_EQ(out.key, 0);
@@ -169,12 +185,15 @@ TEST_F(FormTest, ViewNormalisesAndPaintsWithoutWaiting) {
 }
 
 TEST_F(FormTest, RefreshFieldNormalisesOnlyThatField) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 17, 3, 5, 6, 112, 112, 79, "");
-  input.DefineField(1, 2, 17, 4, 5, 6, 112, 112, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(17), 3, 5, 6, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(17), 4, 5, 6, Colour{112}, Colour{112}, Colour{79},
+                    "");
   std::vector<std::string> values{" ab", " cd"};
-  int field = 1, refresh = 2, key = 0, button = 0;
+  int field = 1, refresh = 2, button = 0;
+  LeaveCode key;
   input.EditForm(1, field, "VIEW", refresh, key, values, button);
   EXPECT_EQ(values, (std::vector<std::string>{" ab", "CD"}));
 }
@@ -189,9 +208,12 @@ TEST_F(FormTest, NumbersAreShownWithTheirDecimals) {
                         Case{1, 12, 8, "-3.1", "-0003.10"}, Case{0, 3, 8, "1,5", "1,500"},
                         Case{1, 30, 6, "1.50", "1.50"}, Case{1, 40, 6, "42", "000042"},
                         Case{1, 2, 4, "123.4", "123.40"}}) {
-    input.SetInputOptions(1, c.decimalPoint, 0, 0, 1);
-    input.InitForm(1, 25, "E", 0);
-    input.DefineField(1, 1, c.code, 3, 5, c.width, 112, 112, 79, "");
+    input.SetInputOptions({.decimalPoint = c.decimalPoint >= 1 ? '.' : ',',
+                           .cursorAtStart = false,
+                           .replaceFirst = false});
+    input.InitForm(1, 25, "E", Colour{0});
+    input.DefineField(1, 1, FieldCode::FromCode(c.code), 3, 5, c.width, Colour{112}, Colour{112},
+                      Colour{79}, "");
     std::vector<std::string> values{c.value};
     Edit(1, values, 1, "VIEW");
     EXPECT_EQ(values[0], c.want) << c.value;
@@ -213,10 +235,13 @@ TEST_F(FormTest, InvalidNumberOrDateStaysForCorrection) {
         Case{1, 8, 10, "01-01-2100", "12-31-2099", "12-31-2099"},
         Case{3, 8, 10, "12-31-1999", "31-12-1999", "31-12-1999"},
         Case{1, 8, 8, "02-29-99", "02-29-96", "02-29-96"}, Case{1, 2, 8, "1-2", "-1.5", "-1.50"}}) {
-    input.SetInputOptions(c.dateOrder, 1, 0, 0, 1);
-    input.InitForm(1, 25, "E1", 0);
-    input.DefineField(1, 1, c.code, 3, 5, c.width, 112, 112, 79, "");
-    input.DefineField(1, 2, 7, 4, 5, 6, 112, 112, 79, "");
+    input.SetInputOptions(
+        {.dateOrder = c.dateOrder, .cursorAtStart = false, .replaceFirst = false});
+    input.InitForm(1, 25, "E1", Colour{0});
+    input.DefineField(1, 1, FieldCode::FromCode(c.code), 3, 5, c.width, Colour{112}, Colour{112},
+                      Colour{79}, "");
+    input.DefineField(1, 2, FieldCode::FromCode(7), 4, 5, 6, Colour{112}, Colour{112}, Colour{79},
+                      "");
     m.Type(c.bad);
     m.Key(kEnter);
     m.Key(kCtrlE);  // still in field 1
@@ -231,10 +256,12 @@ TEST_F(FormTest, InvalidNumberOrDateStaysForCorrection) {
 }
 
 TEST_F(FormTest, FieldKeysAreFixedForNumbersAndDates) {
-  input.SetInputOptions(1, 1, 0, 0, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 0, 3, 5, 6, 112, 112, 79, "");
-  input.DefineField(1, 2, 8, 4, 5, 10, 112, 112, 79, "");
+  input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(0), 3, 5, 6, Colour{112}, Colour{112}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(8), 4, 5, 10, Colour{112}, Colour{112}, Colour{79},
+                    "");
   m.Type("1a.5");  // no letters, and no point without decimals
   m.Key(kEnter);
   m.Type("1x/2/1999");
@@ -250,12 +277,14 @@ class MouseFormTest : public InputTest {
   MouseFormTest() {
     m.SetMousePresent(true);
     tk.kb.MouseOn(1);
-    input.SetInputOptions(1, 1, 1, 1, 1);
+    input.SetInputOptions({});
   }
   void TwoFields(const std::string& exitKeys) {
-    input.InitForm(1, 25, exitKeys, 0);
-    input.DefineField(1, 1, 7, 5, 10, 8, 112, 113, 79, "");
-    input.DefineField(1, 2, 7, 7, 10, 8, 112, 113, 79, "");
+    input.InitForm(1, 25, exitKeys, Colour{0});
+    input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{113}, Colour{79},
+                      "");
+    input.DefineField(1, 2, FieldCode::FromCode(7), 7, 10, 8, Colour{112}, Colour{113}, Colour{79},
+                      "");
   }
 };
 
@@ -307,9 +336,11 @@ TEST_F(MouseFormTest, ClickOutsideEndsOnlyWithO) {
 }
 
 TEST_F(MouseFormTest, ClickOnProtectedFieldIsIgnored) {
-  input.InitForm(1, 25, "EO", 0);
-  input.DefineField(1, 1, 7, 5, 10, 8, 112, 113, 79, "");
-  input.DefineField(1, 2, 107, 7, 10, 8, 112, 113, 79, "");
+  input.InitForm(1, 25, "EO", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{113}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(107), 7, 10, 8, Colour{112}, Colour{113}, Colour{79},
+                    "");
   m.Click(7, 12);
   m.Type("k");
   m.Key(kEsc);
@@ -320,9 +351,11 @@ TEST_F(MouseFormTest, ClickOnProtectedFieldIsIgnored) {
 }
 
 TEST_F(MouseFormTest, ButtonFieldIsChosenByClickOrEnter) {
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 7, 5, 10, 8, 112, 113, 79, "");
-  input.DefineField(1, 2, 30007, 7, 10, 6, 112, 113, 79, "", 3);
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{113}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(30007), 7, 10, 6, Colour{112}, Colour{113},
+                    Colour{79}, "", 3);
   std::vector<std::string> values{"", "< OK >"};
   m.Click(7, 12);
   Outcome out = Edit(1, values);
@@ -383,10 +416,12 @@ TEST_F(MouseFormTest, HeldButtonIsWaitedForWithoutWakingOnTheClock) {
 // and dropped, so the field's wait does not spin on them.
 TEST_F(InputTest, ClicksAreIgnoredWhenTheMouseIsNotInUse) {
   m.SetMousePresent(true);
-  input.SetInputOptions(1, 1, 1, 1, 1);
-  input.InitForm(1, 25, "E", 0);
-  input.DefineField(1, 1, 7, 5, 10, 8, 112, 113, 79, "");
-  input.DefineField(1, 2, 7, 7, 10, 8, 112, 113, 79, "");
+  input.SetInputOptions({});
+  input.InitForm(1, 25, "E", Colour{0});
+  input.DefineField(1, 1, FieldCode::FromCode(7), 5, 10, 8, Colour{112}, Colour{113}, Colour{79},
+                    "");
+  input.DefineField(1, 2, FieldCode::FromCode(7), 7, 10, 8, Colour{112}, Colour{113}, Colour{79},
+                    "");
   m.Click(7, 12);
   m.Type("k");
   m.Click(7, 12);

@@ -11,8 +11,8 @@ using namespace key;
 class InputBoxTest : public InputTest {
  protected:
   InputBoxTest() {
-    tk.wind.OpenWindow(2, "", 11, 2, 40, 12, 31, 0);
-    input.SetInputOptions(1, 1, 0, 0, 1);
+    tk.wind.OpenWindow(Slot{2}, "", 11, 2, 40, 12, Colour{31}, Border{0});
+    input.SetInputOptions({.cursorAtStart = false, .replaceFirst = false});
   }
 
   struct Box {
@@ -23,8 +23,10 @@ class InputBoxTest : public InputTest {
           int boxColour, int fieldColour, std::string answer = "", int buttons = 0,
           int border = 0) {
     Box b{std::move(answer)};
-    input.InputBox(prompt, code, top, left, width, boxColour, fieldColour, b.answer, b.key, buttons,
-                   border);
+    LeaveCode key{b.key};
+    input.InputBox(prompt, code, top, left, width, Colour{boxColour}, Colour{fieldColour}, b.answer,
+                   key, buttons, Border{border});
+    b.key = key.code();
     return b;
   }
   Box Search() { return Run("", "A", 21, 4, 36, 79, 79); }
@@ -41,7 +43,7 @@ TEST_F(InputBoxTest, SearchBoxIsOneRowFieldAtRow21) {
   EXPECT_EQ(m.Attr(21, 40), 31);  // window 2 beyond the field
   EXPECT_EQ(m.Attr(21, 3), 31);
   EXPECT_EQ(tk.wind.active().number, 2);
-  EXPECT_TRUE(tk.wind.IsOpen(21));
+  EXPECT_TRUE(tk.wind.IsOpen(Slot{21}));
 }
 
 TEST_F(InputBoxTest, CursorWhileEditingThenRestored) {
@@ -174,13 +176,13 @@ TEST_F(InputBoxTest, CloseInputBoxRestoresOnlyWhenAsked) {
   m.Key(kEnter);
   Run("", "A", 5, 5, 10, 31, 31, "one");
   input.CloseInputBox(0);
-  EXPECT_FALSE(tk.wind.IsOpen(21));
+  EXPECT_FALSE(tk.wind.IsOpen(Slot{21}));
   EXPECT_EQ(m.Text(5, 5, 3), "one");
 
   m.Key(kEnter);
   Run("", "A", 5, 20, 10, 31, 31, "two");
   input.CloseInputBox(1);
-  EXPECT_FALSE(tk.wind.IsOpen(21));
+  EXPECT_FALSE(tk.wind.IsOpen(Slot{21}));
   EXPECT_EQ(m.Text(5, 20, 10), "░░░░░░░░░░");
   EXPECT_EQ(m.Attr(5, 20), kBackAttr);
   EXPECT_EQ(tk.wind.active().number, 2);

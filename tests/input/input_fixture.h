@@ -22,7 +22,7 @@ class InputTest : public ::testing::Test {
  protected:
   InputTest() {
     m.Screen().Fill(176, kBackAttr);
-    tk.wind.InitWindows(1, 1, 7, 0, 15);
+    tk.wind.InitWindows(1, 1, Colour{7}, 0, Colour{15});
   }
 
   struct Outcome {
@@ -37,7 +37,9 @@ class InputTest : public ::testing::Test {
     Outcome out;
     out.field = field;
     int refresh = 0;
-    input.EditForm(form, out.field, options, refresh, out.key, values, out.button);
+    LeaveCode key{out.key};
+    input.EditForm(form, out.field, options, refresh, key, values, out.button);
+    out.key = key.code();
     return out;
   }
 

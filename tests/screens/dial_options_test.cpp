@@ -18,7 +18,7 @@ TEST(DialOptionTable, EachRowShowsItsKeyAndEnablesIt) {
     const DialOptionRow& r = kDialOptionRows[i];
     EXPECT_EQ(DialOptionLine(r), lines[i]) << r.label;
     // The letter enables the very key the row answers to: F6 is '6', F10 '0'.
-    EXPECT_EQ(static_cast<char>(r.letter), "0123456789"[r.key % 10]) << r.label;
+    EXPECT_EQ(static_cast<char>(r.letter), "0123456789"[r.key.code() % 10]) << r.label;
   }
   EXPECT_EQ(DialOptionLetters(), "67890");
 }

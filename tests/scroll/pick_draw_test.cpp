@@ -43,8 +43,8 @@ TEST_F(PickDraw, ColoursFollowTheWindowColour) {
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.name);
-    wind.InitWindows(1, 1, 7, c.monochrome, 15);
-    if (wind.IsOpen(1)) wind.DiscardWindow(1);
+    wind.InitWindows(1, 1, Colour{7}, c.monochrome, Colour{15});
+    if (wind.IsOpen(Slot{1})) wind.DiscardWindow(Slot{1});
     OpenList(4, kWidth, 2, c.window);
     Pick({.lines = {"Bob", "Bill"},
           .modes = "V",
@@ -99,7 +99,7 @@ TEST_F(PickDraw, VerticalBarPutsTheThumbOnTheComputedRow) {
   for (const ThumbCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.count) + " in " +
                  std::to_string(c.visible));
-    if (wind.IsOpen(1)) wind.DiscardWindow(1);
+    if (wind.IsOpen(Slot{1})) wind.DiscardWindow(Slot{1});
     OpenList(c.visible);
     Pick({.lines = Names(c.count), .modes = "V", .current = c.current, .bars = 1});
     std::string want;
@@ -116,7 +116,7 @@ TEST_F(PickDraw, NoBarsForOneEntryOrOneRow) {
   OpenList(8);
   Pick({.lines = Names(1), .modes = "V", .bars = 1});
   EXPECT_EQ(fake.Text(Row(1), RightCol(), 1), "║");
-  wind.DiscardWindow(1);
+  wind.DiscardWindow(Slot{1});
   OpenList(1);
   Pick({.lines = Names(5), .modes = "V", .bars = 1});
   EXPECT_EQ(fake.Text(Row(1), RightCol(), 1), "║");
@@ -200,7 +200,7 @@ TEST_F(PickDraw, SidewaysKeysWithoutTheBar) {
 }
 
 TEST_F(PickDraw, InfoLineShowsTheCurrentEntrysText) {
-  wind.OpenInfoLine(25, 1, 80, 31);
+  wind.OpenInfoLine(25, 1, 80, Colour{31});
   OpenList(8);
   const std::vector<std::string> info = {"first note", "second note"};
   struct Case {

@@ -37,6 +37,13 @@ struct PickResult {
   std::string modes;
 };
 
+// The modes a test names by their letters.
+inline PickModes ModesOf(const std::string& letters) {
+  PickModes modes;
+  for (char c : letters) modes.Add(PickMode{c});
+  return modes;
+}
+
 // Entry 1 .. Entry n, as "Entry 01".
 inline std::vector<std::string> Names(int n) {
   std::vector<std::string> out;
@@ -51,12 +58,13 @@ class PickFixture : public ::testing::Test {
   static constexpr int kTop = 3, kLeft = 5, kWidth = 20, kColour = 31;
   static constexpr int kSwapped = 0x71;  // 31 with foreground and background swapped
 
-  void SetUp() override { wind.InitWindows(1, 1, 7, 0, 15); }
+  void SetUp() override { wind.InitWindows(1, 1, Colour{7}, 0, Colour{15}); }
 
   // A window whose list shows `visible` rows.
   void OpenList(int visible, int width = kWidth, int border = 2, int colour = kColour) {
     titleArea_ = border >= 100;
-    wind.OpenWindow(1, "", kTop, kLeft, width, visible + 2 + (titleArea_ ? 2 : 0), colour, border);
+    wind.OpenWindow(Slot{1}, "", kTop, kLeft, width, visible + 2 + (titleArea_ ? 2 : 0),
+                    Colour{colour}, Border{border});
   }
 
   void UseMouse() {
@@ -65,15 +73,24 @@ class PickFixture : public ::testing::Test {
   }
 
   PickResult Pick(PickArgs a) {
-    scroll.SetPickOptions(a.keys, a.marks, a.markColour, a.noRedraw);
-    PickResult r;
-    r.modes = a.modes;
-    r.current = a.current;
-    r.cursorRow = a.cursorRow;
-    r.offset = a.offset;
+    scroll.SetPickOptions({.keys = a.keys,
+                           .marks = a.marks,
+                           .markColour = Colour{a.markColour},
+                           .pageDrawn = a.noRedraw == 1});
     const int count = a.count < 0 ? static_cast<int>(a.lines.size()) : a.count;
-    r.key = scroll.PickList(a.lines, a.info, a.header, count, r.modes, r.current, r.cursorRow,
-                            r.offset, a.hot, a.bars, a.buttons);
+    const PickModes modes = ModesOf(a.modes);
+    const PickOutcome out = scroll.PickList(a.lines, a.info, a.header, count,
+                                            {.modes = modes,
+                                             .place = {a.current, a.cursorRow, a.offset},
+                                             .hotColour = Colour{a.hot},
+                                             .scrollBars = a.bars == 1,
+                                             .buttons = static_cast<PickButtons>(a.buttons)});
+    PickResult r;
+    r.key = out.key.code();
+    r.current = out.place.current;
+    r.cursorRow = out.place.cursorRow;
+    r.offset = out.place.offset;
+    r.modes = modes.Has(PickMode::kMarking) ? out.marks : a.modes;
     return r;
   }
 

@@ -39,7 +39,7 @@ TEST_F(PickKeys, MovesLandOnTheRightEntryAndRow) {
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    wind.DiscardWindow(1);
+    wind.DiscardWindow(Slot{1});
     OpenList(c.visible);
     fake.clicks = 0;
     for (int k : c.keys) fake.Key(k);
@@ -259,7 +259,7 @@ TEST_F(PickKeys, SeparatorsAreSkippedAndDrawnAsDividers) {
   EXPECT_EQ(Pick({.lines = lines, .current = 2, .cursorRow = 2}).current, 3);
 
   // A "-" is an ordinary line when not all entries fit, or at index V or more.
-  wind.DiscardWindow(1);
+  wind.DiscardWindow(Slot{1});
   OpenList(3);
   fake.Keys({key::kDown, key::kEnter});
   const PickResult r = Pick({.lines = lines});
@@ -327,9 +327,9 @@ TEST_F(PickKeys, ArgumentChecksEndTheProgram) {
     EXPECT_EQ(FaultOf(c.args), c.want);
   }
 
-  wind.DiscardWindow(1);
+  wind.DiscardWindow(Slot{1});
   EXPECT_EQ(FaultOf({.lines = lines, .modes = "V"}), 1);
-  wind.OpenWindow(2, "", 3, 5, 4, 6, 31, 1);
+  wind.OpenWindow(Slot{2}, "", 3, 5, 4, 6, Colour{31}, Border{1});
   EXPECT_EQ(FaultOf({.lines = lines, .modes = "V"}), 15);
 }
 
@@ -341,12 +341,12 @@ TEST_F(PickKeys, OptionsServeOneRunOnly) {
   EXPECT_EQ(first.key, 2);
   EXPECT_EQ(first.modes, "\x10\x10\x10");
   // The next run without SetPickOptions: "ER", no marks.
-  std::string modes = "M";
-  int current = 1, row = 1, offset = 1;
   fake.Keys({key::kF2, key::kEsc});
-  EXPECT_EQ(scroll.PickList(Names(3), {}, "", 3, modes, current, row, offset, 0, 0, 0), 27);
+  const PickOutcome next =
+      scroll.PickList(Names(3), {}, "", 3, {.modes = {PickMode::kMarking}, .scrollBars = false});
+  EXPECT_EQ(next.key.code(), 27);
   EXPECT_EQ(fake.clicks, 1);
-  EXPECT_EQ(modes, "");
+  EXPECT_EQ(next.marks, "");
 }
 
 TEST_F(PickKeys, NoBarModeNeverHighlightsAndPagesFromTheTopRow) {

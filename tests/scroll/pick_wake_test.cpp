@@ -29,7 +29,7 @@ TEST_F(PickWakeTest, EndsWhenTheCheckSeesModemBytesAndOnlyThen) {
                       {},
                       {}});
   const PickResult r = Pick({.lines = Names(5)});
-  EXPECT_EQ(r.key, pick::kWoken);
+  EXPECT_EQ(r.key, pick::kWoken.code());
   EXPECT_EQ(fake.MonotonicMs() - start, 60'000);
   EXPECT_EQ(port->Take(100), "\r\nRING\r\n");
   EXPECT_EQ(fake.timedIdles, 0);  // no clock wake-ups on the way
@@ -42,7 +42,7 @@ TEST_F(PickWakeTest, LooksAgainAtItsDeadline) {
   scroll.SetPickWake({[&] { return fake.MonotonicMs() >= due; }, [&] { return due; }, {}});
   fake.Key(key::kDown, 1000);
   const PickResult r = Pick({.lines = Names(5)});
-  EXPECT_EQ(r.key, pick::kWoken);
+  EXPECT_EQ(r.key, pick::kWoken.code());
   EXPECT_EQ(fake.MonotonicMs(), due);
   EXPECT_EQ(r.current, 2);  // keys before it still work
 }
@@ -50,9 +50,9 @@ TEST_F(PickWakeTest, LooksAgainAtItsDeadline) {
 TEST_F(PickWakeTest, ServesOneListOnly) {
   OpenList(3);
   scroll.SetPickWake({[] { return true; }, {}, {}});
-  EXPECT_EQ(Pick({.lines = Names(5)}).key, pick::kWoken);
+  EXPECT_EQ(Pick({.lines = Names(5)}).key, pick::kWoken.code());
   fake.Key(key::kEnter);
-  EXPECT_EQ(Pick({.lines = Names(5)}).key, pick::kEnter);
+  EXPECT_EQ(Pick({.lines = Names(5)}).key, pick::kEnter.code());
 }
 
 // A note handed over once, then nothing.
@@ -62,22 +62,22 @@ std::function<std::string()> Once(std::string text) {
 
 TEST_F(PickWakeTest, NoteStandsOnTheInfoLineUntilTheNextKey) {
   OpenList(3);
-  wind.OpenInfoLine(25, 1, 80, 31);
+  wind.OpenInfoLine(25, 1, 80, Colour{31});
   const std::vector<std::string> info = {"first info", "second info", "third info"};
   scroll.SetPickWake({[] { return true; }, {}, Once("Missed call: Busy Bakery")});
-  EXPECT_EQ(Pick({.lines = Names(3), .info = info}).key, pick::kWoken);
+  EXPECT_EQ(Pick({.lines = Names(3), .info = info}).key, pick::kWoken.code());
   EXPECT_EQ(fake.Text(25, 1, 25), "Missed call: Busy Bakery ");
 
   scroll.SetPickWake({{}, {}, Once("Missed call: Busy Bakery")});
   fake.Key(key::kF2);  // not an ending key: it only takes the note away
   fake.Key(key::kEsc);
-  EXPECT_EQ(Pick({.lines = Names(3), .info = info, .keys = "E"}).key, pick::kEsc);
+  EXPECT_EQ(Pick({.lines = Names(3), .info = info, .keys = "E"}).key, pick::kEsc.code());
   EXPECT_EQ(fake.Text(25, 1, 25), "first info               ");
 }
 
 TEST_F(PickWakeTest, ANoteThatComesWithAKeyStandsAfterIt) {
   OpenList(3);
-  wind.OpenInfoLine(25, 1, 80, 31);
+  wind.OpenInfoLine(25, 1, 80, Colour{31});
   const std::vector<std::string> info = {"first info", "second info", "third info"};
   std::string pending;
   bool learnt = false;

@@ -6,7 +6,18 @@
 namespace telorin {
 namespace {
 
+// The number inside each kind of code, read through its accessor.
+int NumberOf(Colour c) { return c.code(); }
+int NumberOf(Border b) { return b.code(); }
+int NumberOf(Line l) { return static_cast<int>(l); }
+int NumberOf(Slot s) { return s.number(); }
+int NumberOf(FieldCode f) { return f.code(); }
+int NumberOf(LeaveCode l) { return l.code(); }
+int NumberOf(int n) { return n; }
+
 struct Pin {
+  template <typename Code>
+  Pin(const char* n, Code code, int w) : name(n), value(NumberOf(code)), want(w) {}
   const char* name;
   int value;
   int want;
@@ -97,7 +108,8 @@ TEST(ToolkitCodes, EachLetterHasItsMeaning) {
                       FormKey::kF6, FormKey::kF7, FormKey::kF8, FormKey::kF9, FormKey::kF10}),
             "1234567890");
   EXPECT_EQ(FormKeys({FormKey::kPgUp, FormKey::kPgDn, FormKey::kEsc, FormKey::kOutside}), "UDEO");
-  EXPECT_EQ(PickModes({PickMode::kMarking, PickMode::kDrawOnly, PickMode::kPlain}), "MVP");
+  EXPECT_EQ(PickModes({PickMode::kMarking, PickMode::kDrawOnly, PickMode::kPlain}).letters(),
+            "MVP");
   EXPECT_EQ(BoxCode(BoxField::kAny), "A");
   EXPECT_EQ(BoxCode(BoxField::kUpper), "U");
   EXPECT_EQ(PickKeys({}), "");

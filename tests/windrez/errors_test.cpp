@@ -20,29 +20,29 @@ struct Misuse {
 class MisuseTest : public WindRezTest, public ::testing::WithParamInterface<Misuse> {};
 
 TEST_P(MisuseTest, RaisesTheNumberedError) {
-  wind.OpenWindow(2, "", 5, 5, 20, 6, 31, 2);
+  wind.OpenWindow(Slot{2}, "", 5, 5, 20, 6, Colour{31}, Border{2});
   EXPECT_EQ(FaultOf([&] { GetParam().action(wind); }), GetParam().error) << GetParam().what;
 }
 
 void Open(WindRez& w, int number, int top, int left, int width, int rows, int border) {
-  w.OpenWindow(number, "", top, left, width, rows, 31, border);
+  w.OpenWindow(Slot{number}, "", top, left, width, rows, Colour{31}, Border{border});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MisuseTest,
     ::testing::Values(
-        Misuse{"print with no window", [](WindRez& w) { w.DiscardWindow(2); w.WindowPrint("a", 1, 1); }, 1},
-        Misuse{"divider with no window", [](WindRez& w) { w.DiscardWindow(2); w.DrawDivider(2, 1); }, 1},
-        Misuse{"clear with no window", [](WindRez& w) { w.DiscardWindow(2); w.ClearWindow(); }, 1},
-        Misuse{"colour with no window", [](WindRez& w) { w.DiscardWindow(2); w.SetWindowColour(7); }, 1},
-        Misuse{"box with no window", [](WindRez& w) { w.DiscardWindow(2); w.DrawBox(1, 1, 3, 3, 1); }, 1},
+        Misuse{"print with no window", [](WindRez& w) { w.DiscardWindow(Slot{2}); w.WindowPrint("a", 1, 1); }, 1},
+        Misuse{"divider with no window", [](WindRez& w) { w.DiscardWindow(Slot{2}); w.DrawDivider(2, Line{1}); }, 1},
+        Misuse{"clear with no window", [](WindRez& w) { w.DiscardWindow(Slot{2}); w.ClearWindow(); }, 1},
+        Misuse{"colour with no window", [](WindRez& w) { w.DiscardWindow(Slot{2}); w.SetWindowColour(Colour{7}); }, 1},
+        Misuse{"box with no window", [](WindRez& w) { w.DiscardWindow(Slot{2}); w.DrawBox(1, 1, 3, 3, Line{1}); }, 1},
 
         Misuse{"window 0", [](WindRez& w) { Open(w, 0, 1, 1, 5, 3, 1); }, 3},
         Misuse{"window 21 for the program", [](WindRez& w) { Open(w, 21, 1, 1, 5, 3, 1); }, 3},
-        Misuse{"toolkit window 22", [](WindRez& w) { w.OpenToolkitWindow(22, "", 1, 1, 5, 3, 7, 1); }, 0},
-        Misuse{"toolkit window 23", [](WindRez& w) { w.OpenToolkitWindow(23, "", 1, 1, 5, 3, 7, 1); }, 3},
-        Misuse{"select 23", [](WindRez& w) { w.SelectWindow(23); }, 3},
-        Misuse{"discard 0", [](WindRez& w) { w.DiscardWindow(0); }, 3},
+        Misuse{"toolkit window 22", [](WindRez& w) { w.OpenToolkitWindow(Slot{22}, "", 1, 1, 5, 3, Colour{7}, Border{1}); }, 0},
+        Misuse{"toolkit window 23", [](WindRez& w) { w.OpenToolkitWindow(Slot{23}, "", 1, 1, 5, 3, Colour{7}, Border{1}); }, 3},
+        Misuse{"select 23", [](WindRez& w) { w.SelectWindow(Slot{23}); }, 3},
+        Misuse{"discard 0", [](WindRez& w) { w.DiscardWindow(Slot{0}); }, 3},
 
         Misuse{"top 0", [](WindRez& w) { Open(w, 1, 0, 1, 5, 3, 1); }, 4},
         Misuse{"left 0", [](WindRez& w) { Open(w, 1, 1, 0, 5, 3, 1); }, 4},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"border 5 before the number", [](WindRez& w) { Open(w, 0, 1, 1, 5, 5, 13); }, 5},
         Misuse{"border 5 before the slot", [](WindRez& w) { Open(w, 2, 1, 1, 5, 5, 13); }, 5},
 
-        Misuse{"select a free slot", [](WindRez& w) { w.SelectWindow(4); }, 6},
+        Misuse{"select a free slot", [](WindRez& w) { w.SelectWindow(Slot{4}); }, 6},
         Misuse{"open 2 twice", [](WindRez& w) { Open(w, 2, 12, 5, 20, 6, 2); }, 8},
         Misuse{"slot before place", [](WindRez& w) { Open(w, 2, 0, 0, 0, 0, 2); }, 8},
 
@@ -93,17 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"centred, fits", [](WindRez& w) { w.WindowPrint(std::string(18, 'x'), 1, 100); }, 0},
         Misuse{"forced past the frame", [](WindRez& w) { w.ForceNextWrite(); w.WindowPrint(std::string(90, 'x'), -2, -9); }, 0},
         Misuse{"force lasts one write", [](WindRez& w) { w.ForceNextWrite(); w.WindowPrint("x", 0, 1); w.WindowPrint("x", 0, 1); }, 11},
-        Misuse{"divider below the window", [](WindRez& w) { w.DrawDivider(6, 1); }, 11},
-        Misuse{"divider style 3", [](WindRez& w) { w.DrawDivider(2, 3); }, 11},
-        Misuse{"box past the frame", [](WindRez& w) { w.DrawBox(1, 2, 19, 3, 1); }, 11},
-        Misuse{"box on the frame", [](WindRez& w) { w.DrawBox(0, 0, 20, 6, 1); }, 0},
+        Misuse{"divider below the window", [](WindRez& w) { w.DrawDivider(6, Line{1}); }, 11},
+        Misuse{"divider style 3", [](WindRez& w) { w.DrawDivider(2, Line{3}); }, 11},
+        Misuse{"box past the frame", [](WindRez& w) { w.DrawBox(1, 2, 19, 3, Line{1}); }, 11},
+        Misuse{"box on the frame", [](WindRez& w) { w.DrawBox(0, 0, 20, 6, Line{1}); }, 0},
 
-        Misuse{"info line on row 26", [](WindRez& w) { w.OpenInfoLine(26, 1, 80, 31); }, 12},
-        Misuse{"info line on row 0", [](WindRez& w) { w.OpenInfoLine(0, 1, 80, 31); }, 12},
-        Misuse{"info line at column 0", [](WindRez& w) { w.OpenInfoLine(25, 0, 10, 31); }, 12},
-        Misuse{"info line past column 80", [](WindRez& w) { w.OpenInfoLine(25, 2, 80, 31); }, 12},
-        Misuse{"info line width 0", [](WindRez& w) { w.OpenInfoLine(25, 1, 0, 31); }, 12},
-        Misuse{"info line on row 25", [](WindRez& w) { w.OpenInfoLine(25, 1, 80, 31); }, 0}),
+        Misuse{"info line on row 26", [](WindRez& w) { w.OpenInfoLine(26, 1, 80, Colour{31}); }, 12},
+        Misuse{"info line on row 0", [](WindRez& w) { w.OpenInfoLine(0, 1, 80, Colour{31}); }, 12},
+        Misuse{"info line at column 0", [](WindRez& w) { w.OpenInfoLine(25, 0, 10, Colour{31}); }, 12},
+        Misuse{"info line past column 80", [](WindRez& w) { w.OpenInfoLine(25, 2, 80, Colour{31}); }, 12},
+        Misuse{"info line width 0", [](WindRez& w) { w.OpenInfoLine(25, 1, 0, Colour{31}); }, 12},
+        Misuse{"info line on row 25", [](WindRez& w) { w.OpenInfoLine(25, 1, 80, Colour{31}); }, 0}),
     [](const ::testing::TestParamInfo<Misuse>& param) {
       std::string name;
       for (const char* p = param.param.what; *p; ++p) {
@@ -117,18 +117,21 @@ TEST(UninitialisedTest, WindowOperationsRaiseError2) {
   Kb kb{m};
   WindRez wind{m, kb};
   const std::vector<std::pair<const char*, std::function<void()>>> actions = {
-      {"open", [&] { wind.OpenWindow(1, "", 1, 1, 10, 3, 31, 1); }},
-      {"open toolkit window", [&] { wind.OpenToolkitWindow(21, "", 1, 1, 10, 3, 31, 1); }},
-      {"number checked later", [&] { wind.OpenWindow(99, "", 1, 1, 10, 3, 31, 1); }},
-      {"select", [&] { wind.SelectWindow(1); }},
-      {"discard", [&] { wind.DiscardWindow(1); }},
-      {"remove", [&] { wind.RemoveWindow(1, 1); }},
-      {"info line", [&] { wind.OpenInfoLine(25, 1, 80, 31); }},
+      {"open", [&] { wind.OpenWindow(Slot{1}, "", 1, 1, 10, 3, Colour{31}, Border{1}); }},
+      {"open toolkit window",
+       [&] { wind.OpenToolkitWindow(Slot{21}, "", 1, 1, 10, 3, Colour{31}, Border{1}); }},
+      {"number checked later",
+       [&] { wind.OpenWindow(Slot{99}, "", 1, 1, 10, 3, Colour{31}, Border{1}); }},
+      {"select", [&] { wind.SelectWindow(Slot{1}); }},
+      {"discard", [&] { wind.DiscardWindow(Slot{1}); }},
+      {"remove", [&] { wind.RemoveWindow(Slot{1}, 1); }},
+      {"info line", [&] { wind.OpenInfoLine(25, 1, 80, Colour{31}); }},
   };
   for (const auto& [what, action] : actions) EXPECT_EQ(FaultOf(action), 2) << what;
   // The border is checked first.
-  EXPECT_EQ(FaultOf([&] { wind.OpenWindow(1, "", 1, 1, 10, 5, 31, 13); }), 5);
-  EXPECT_EQ(FaultOf([&] { wind.OpenWindow(1, "", 1, 1, 10, 4, 31, 100); }), 5);
+  EXPECT_EQ(FaultOf([&] { wind.OpenWindow(Slot{1}, "", 1, 1, 10, 5, Colour{31}, Border{13}); }), 5);
+  EXPECT_EQ(FaultOf([&] { wind.OpenWindow(Slot{1}, "", 1, 1, 10, 4, Colour{31}, Border{100}); }),
+            5);
 }
 
 }  // namespace

@@ -122,17 +122,18 @@ class MouseWhereTest : public WindRezTest, public ::testing::WithParamInterface<
   MouseWhereTest() {
     m.SetMousePresent(true);
     kb.MouseOn(1);
-    wind.OpenWindow(3, "", 5, 10, 10, 6, 31, 1);
+    wind.OpenWindow(Slot{3}, "", 5, 10, 10, 6, Colour{31}, Border{1});
   }
 };
 
 TEST_P(MouseWhereTest, ClassifiesThePointer) {
   const Where& w = GetParam();
-  wind.OpenWindow(1, "", 15, 1, 10, 3, 31, 1);  // the active window, restored afterwards
+  wind.OpenWindow(Slot{1}, "", 15, 1, 10, 3, Colour{31},
+                  Border{1});  // the active window, restored afterwards
   kb.SetMousePosition(w.row, w.col);
   kb.PollMouse();
   int rowOffset = -1, colOffset = -1;
-  EXPECT_EQ(wind.MouseWhere(3, rowOffset, colOffset), w.result);
+  EXPECT_EQ(wind.MouseWhere(Slot{3}, rowOffset, colOffset), w.result);
   EXPECT_EQ(rowOffset, w.rowOffset);
   EXPECT_EQ(colOffset, w.colOffset);
   EXPECT_EQ(wind.active().number, 1);
@@ -157,13 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Places, MouseWhereTest,
 TEST_F(WindRezTest, MouseWhereUsesTheTextAreaOfATitledWindow) {
   m.SetMousePresent(true);
   kb.MouseOn(1);
-  wind.OpenWindow(2, "@List", 9, 2, 40, 14, 79, 101);  // text area from row 11
+  wind.OpenWindow(Slot{2}, "@List", 9, 2, 40, 14, Colour{79},
+                  Border{101});  // text area from row 11
   const std::pair<int, int> rowsAndResults[] = {{9, 0}, {10, 0}, {11, 1}, {12, 5}, {22, 3}};
   for (const auto& [row, result] : rowsAndResults) {
     kb.SetMousePosition(row, 5);
     kb.PollMouse();
     int ro = 0, co = 0;
-    EXPECT_EQ(wind.MouseWhere(2, ro, co), result) << "row " << row;
+    EXPECT_EQ(wind.MouseWhere(Slot{2}, ro, co), result) << "row " << row;
     if (result == 5) {
       EXPECT_EQ(ro, 1);
     }
@@ -171,17 +173,17 @@ TEST_F(WindRezTest, MouseWhereUsesTheTextAreaOfATitledWindow) {
 }
 
 TEST_F(WindRezTest, MouseWhereWithoutAMouseIsOutside) {
-  wind.OpenWindow(2, "", 1, 1, 80, 25, 31, 1);
+  wind.OpenWindow(Slot{2}, "", 1, 1, 80, 25, Colour{31}, Border{1});
   kb.PollMouse();
   int ro = 0, co = 0;
-  EXPECT_EQ(wind.MouseWhere(2, ro, co), 0);
+  EXPECT_EQ(wind.MouseWhere(Slot{2}, ro, co), 0);
 }
 
 TEST_F(WindRezTest, MouseWhereOnAFreeWindowIsError6) {
   m.SetMousePresent(true);
   kb.MouseOn(1);
   int ro = 0, co = 0;
-  EXPECT_EQ(FaultOf([&] { wind.MouseWhere(7, ro, co); }), 6);
+  EXPECT_EQ(FaultOf([&] { wind.MouseWhere(Slot{7}, ro, co); }), 6);
 }
 
 TEST(ClickSoundTest, SoundsInModes1And2Only) {
@@ -190,7 +192,7 @@ TEST(ClickSoundTest, SoundsInModes1And2Only) {
     FakeMachine m;
     Kb kb{m};
     WindRez wind{m, kb};
-    wind.InitWindows(1, mode, 7, 0, 15);
+    wind.InitWindows(1, mode, Colour{7}, 0, Colour{15});
     wind.ClickSound();
     EXPECT_EQ(m.clicks, clicks) << "mode " << mode;
     EXPECT_EQ(m.beeps, 0);

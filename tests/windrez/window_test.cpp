@@ -15,7 +15,7 @@ class PlacementTest : public WindRezTest, public ::testing::WithParamInterface<P
 
 TEST_P(PlacementTest, CornersLandWhereExpected) {
   const Placement& p = GetParam();
-  wind.OpenWindow(1, "", p.top, p.left, p.width, p.rows, 31, p.border);
+  wind.OpenWindow(Slot{1}, "", p.top, p.left, p.width, p.rows, Colour{31}, Border{p.border});
   const int bottom = p.frameTop + p.rows - 1, right = p.frameLeft + p.width - 1;
   EXPECT_EQ(m.Text(p.frameTop, p.frameLeft, 1), "╔");
   EXPECT_EQ(m.Text(p.frameTop, right, 1), "╗");
@@ -57,7 +57,8 @@ class FrameTest : public WindRezTest, public ::testing::WithParamInterface<Frame
 
 TEST_P(FrameTest, DrawsTheStyleInTheWindowColour) {
   const FrameCase& f = GetParam();
-  wind.OpenWindow(3, "", 4, 6, 5, static_cast<int>(f.rows.size()), 30, f.border);
+  wind.OpenWindow(Slot{3}, "", 4, 6, 5, static_cast<int>(f.rows.size()), Colour{30},
+                  Border{f.border});
   for (std::size_t i = 0; i < f.rows.size(); ++i) {
     const int row = 4 + static_cast<int>(i);
     EXPECT_EQ(m.Text(row, 6, 5), f.rows[i]) << "row " << row;
@@ -99,7 +100,7 @@ class ShadowTest : public WindRezTest, public ::testing::WithParamInterface<Shad
 
 TEST_P(ShadowTest, PaintsTheShadowCellsAndKeepsTheirCharacters) {
   m.Screen().Fill('x', kBackAttr);
-  wind.OpenWindow(1, "", 5, 10, 4, 3, 31, GetParam().border);
+  wind.OpenWindow(Slot{1}, "", 5, 10, 4, 3, Colour{31}, Border{GetParam().border});
   EXPECT_EQ(AttrMap(m), GetParam().map);
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
@@ -155,7 +156,7 @@ class TitleTest : public WindRezTest, public ::testing::WithParamInterface<Title
 
 TEST_P(TitleTest, PlacesTheTitle) {
   const TitleCase& t = GetParam();
-  wind.OpenWindow(3, Cp437(t.title), 15, 49, t.width, 8, 127, t.border);
+  wind.OpenWindow(Slot{3}, Cp437(t.title), 15, 49, t.width, 8, Colour{127}, Border{t.border});
   EXPECT_EQ(m.Text(t.row, 49, t.width), t.expected);
   EXPECT_EQ(m.Attr(t.row, 50), 127);
 }
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Files", 12, 101, 16, "│Files     │"}));
 
 TEST_F(WindRezTest, TitleAreaTextStartsBelowTheDivider) {
-  wind.OpenWindow(2, "@Title", 10, 9, 64, 14, 31, 112);
+  wind.OpenWindow(Slot{2}, "@Title", 10, 9, 64, 14, Colour{31}, Border{112});
   wind.WindowPrint("first", 1, 1);
   wind.WindowPrint("last", 11, 1);  // rows - 1: the bottom frame row
   EXPECT_EQ(m.Text(13, 10, 5), "first");
@@ -184,24 +185,24 @@ TEST_F(WindRezTest, TitleAreaTextStartsBelowTheDivider) {
 }
 
 TEST_F(WindRezTest, DiscardLeavesThePictureAndFreesTheSlot) {
-  wind.OpenWindow(2, "Kept", 5, 5, 20, 6, 31, 12);
+  wind.OpenWindow(Slot{2}, "Kept", 5, 5, 20, 6, Colour{31}, Border{12});
   wind.WindowPrint("text", 2, 2);
   const auto picture = m.Screen().Cells();
-  wind.DiscardWindow(2);
+  wind.DiscardWindow(Slot{2});
   EXPECT_EQ(m.Screen().Cells(), picture);
-  EXPECT_FALSE(wind.IsOpen(2));
+  EXPECT_FALSE(wind.IsOpen(Slot{2}));
   EXPECT_EQ(wind.active().number, -1);
   EXPECT_EQ(FaultOf([&] { wind.WindowPrint("x", 1, 1); }), 1);
   // The slot can be opened again.
-  EXPECT_EQ(FaultOf([&] { wind.OpenWindow(2, "", 5, 5, 20, 6, 31, 12); }), 0);
+  EXPECT_EQ(FaultOf([&] { wind.OpenWindow(Slot{2}, "", 5, 5, 20, 6, Colour{31}, Border{12}); }), 0);
 }
 
 TEST_F(WindRezTest, DiscardOfAnotherWindowKeepsTheActiveOne) {
-  wind.OpenWindow(1, "", 2, 2, 10, 5, 31, 1);
-  wind.OpenWindow(2, "", 12, 2, 10, 5, 79, 1);
-  wind.DiscardWindow(1);
+  wind.OpenWindow(Slot{1}, "", 2, 2, 10, 5, Colour{31}, Border{1});
+  wind.OpenWindow(Slot{2}, "", 12, 2, 10, 5, Colour{79}, Border{1});
+  wind.DiscardWindow(Slot{1});
   EXPECT_EQ(wind.active().number, 2);
-  wind.DiscardWindow(5);  // a free slot: nothing to do
+  wind.DiscardWindow(Slot{5});  // a free slot: nothing to do
   EXPECT_EQ(wind.active().number, 2);
 }
 
@@ -210,65 +211,65 @@ TEST_F(WindRezTest, RemoveRestoresTheBackgroundUnderWindowAndShadow) {
     m.Screen().At(8, c) = Cell{static_cast<std::uint8_t>('a' + c % 26), 12};
   const auto before = m.Screen().Cells();
   for (int border : {12, 22, 32, 42, 112}) {
-    wind.OpenWindow(4, "@Gone", 5, 10, 30, 6, 31, border);
+    wind.OpenWindow(Slot{4}, "@Gone", 5, 10, 30, 6, Colour{31}, Border{border});
     wind.WindowPrint("x", 1, 1);
-    wind.RemoveWindow(4, 1);
+    wind.RemoveWindow(Slot{4}, 1);
     EXPECT_EQ(m.Screen().Cells(), before) << "border " << border;
-    EXPECT_FALSE(wind.IsOpen(4));
+    EXPECT_FALSE(wind.IsOpen(Slot{4}));
   }
 }
 
 TEST_F(WindRezTest, RemoveWithoutForgetKeepsTheSlot) {
   const auto before = m.Screen().Cells();
-  wind.OpenWindow(4, "", 5, 10, 30, 6, 31, 2);
-  wind.RemoveWindow(4, 0);
+  wind.OpenWindow(Slot{4}, "", 5, 10, 30, 6, Colour{31}, Border{2});
+  wind.RemoveWindow(Slot{4}, 0);
   EXPECT_EQ(m.Screen().Cells(), before);
-  EXPECT_TRUE(wind.IsOpen(4));
-  EXPECT_EQ(FaultOf([&] { wind.SelectWindow(4); }), 0);
+  EXPECT_TRUE(wind.IsOpen(Slot{4}));
+  EXPECT_EQ(FaultOf([&] { wind.SelectWindow(Slot{4}); }), 0);
 }
 
 TEST_F(WindRezTest, StackedWindowsRestoreInReverseOrder) {
   const auto background = m.Screen().Cells();
-  wind.OpenWindow(1, "", 3, 3, 30, 10, 31, 12);
+  wind.OpenWindow(Slot{1}, "", 3, 3, 30, 10, Colour{31}, Border{12});
   const auto withFirst = m.Screen().Cells();
-  wind.OpenWindow(2, "", 6, 20, 30, 10, 79, 12);
-  wind.RemoveWindow(2, 1);
+  wind.OpenWindow(Slot{2}, "", 6, 20, 30, 10, Colour{79}, Border{12});
+  wind.RemoveWindow(Slot{2}, 1);
   EXPECT_EQ(m.Screen().Cells(), withFirst);
-  wind.RemoveWindow(1, 1);
+  wind.RemoveWindow(Slot{1}, 1);
   EXPECT_EQ(m.Screen().Cells(), background);
 }
 
 TEST_F(WindRezTest, SelectAndColourFollowTheSlot) {
-  wind.OpenWindow(1, "", 2, 2, 20, 5, 31, 2);
-  wind.SetWindowColour(112);
-  wind.OpenWindow(2, "", 10, 2, 20, 5, 79, 112);
+  wind.OpenWindow(Slot{1}, "", 2, 2, 20, 5, Colour{31}, Border{2});
+  wind.SetWindowColour(Colour{112});
+  wind.OpenWindow(Slot{2}, "", 10, 2, 20, 5, Colour{79}, Border{112});
   EXPECT_EQ(wind.active().number, 2);
-  wind.SelectWindow(1);
+  wind.SelectWindow(Slot{1});
   EXPECT_EQ(wind.active().colour, 112);
   EXPECT_EQ(wind.active().top, 2);
   wind.WindowPrint("abc", 1, 1);
   EXPECT_EQ(m.Text(3, 3, 3), "abc");
   EXPECT_EQ(m.Attr(3, 3), 112);
-  wind.SelectWindow(2);
+  wind.SelectWindow(Slot{2});
   EXPECT_EQ(wind.active().top, 12);  // title area
   EXPECT_EQ(wind.active().rows, 3);
   EXPECT_EQ(wind.active().colour, 79);
 }
 
 TEST_F(WindRezTest, ToolkitWindowsUseTheirOwnSlots) {
-  wind.OpenToolkitWindow(21, "Prompt", 20, 4, 40, 3, 79, 1);
+  wind.OpenToolkitWindow(Slot{21}, "Prompt", 20, 4, 40, 3, Colour{79}, Border{1});
   EXPECT_EQ(wind.active().number, 21);
-  wind.OpenWindow(20, "", 2, 2, 10, 3, 31, 1);
-  wind.SelectWindow(21);
-  wind.RemoveWindow(21, 1);
-  EXPECT_FALSE(wind.IsOpen(21));
-  EXPECT_TRUE(wind.IsOpen(20));
+  wind.OpenWindow(Slot{20}, "", 2, 2, 10, 3, Colour{31}, Border{1});
+  wind.SelectWindow(Slot{21});
+  wind.RemoveWindow(Slot{21}, 1);
+  EXPECT_FALSE(wind.IsOpen(Slot{21}));
+  EXPECT_TRUE(wind.IsOpen(Slot{20}));
 }
 
 TEST_F(WindRezTest, SecondInitKeepsWindowsAndChangesSettings) {
-  wind.OpenWindow(1, "", 2, 2, 10, 3, 31, 1);
-  wind.InitWindows(0, 0, 9, 1, 14);
-  EXPECT_TRUE(wind.IsOpen(1));
+  wind.OpenWindow(Slot{1}, "", 2, 2, 10, 3, Colour{31}, Border{1});
+  wind.InitWindows(0, 0, Colour{9}, 1, Colour{14});
+  EXPECT_TRUE(wind.IsOpen(Slot{1}));
   EXPECT_EQ(wind.active().number, 1);
   EXPECT_EQ(wind.ShadowAttr(), 9);
   EXPECT_EQ(wind.Monochrome(), 1);

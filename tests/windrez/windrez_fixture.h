@@ -23,7 +23,7 @@ class WindRezTest : public ::testing::Test {
  protected:
   WindRezTest() {
     m.Screen().Fill(176, kBackAttr);
-    wind.InitWindows(1, 1, kShadow, 0, 15);
+    wind.InitWindows(1, 1, Colour{kShadow}, 0, Colour{15});
   }
 
   GuardedMachine m;
