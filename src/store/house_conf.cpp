@@ -126,8 +126,8 @@ HouseConfRead ReadHouseConf() {
   if (!text) return result;
   HouseConf conf;
   if (auto bad = ParseHouseConf(*text, conf)) {
-    result.problem = files::ResolveName(kHouseConfFile) + ":" + std::to_string(bad->line) + ": " +
-                     bad->what;
+    result.problem =
+        files::ResolveName(kHouseConfFile) + ":" + std::to_string(bad->line) + ": " + bad->what;
     return result;
   }
   result.conf = conf;

@@ -1,8 +1,8 @@
 // The numeric reading of texts used by both stores: BASIC's VAL and its
 // rounding into a 16-bit integer.
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

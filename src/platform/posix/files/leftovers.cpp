@@ -86,7 +86,8 @@ std::vector<internal::Listed> Entries(const std::string& dir) {
 // Removes a regular file; a held reading of the working directory forgets it.
 void RemoveRegular(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0) return;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0)
+    return;
   if (path.find('/') == std::string::npos) internal::Unlisted(path);
 }
 

@@ -14,7 +14,7 @@ namespace telorin::files {
 
 namespace {
 
-int heldCount = 0;                              // HeldListing objects alive
+int heldCount = 0;                                  // HeldListing objects alive
 std::optional<std::vector<internal::Listed>> held;  // the working directory's entries
 int readings = 0;
 
@@ -46,8 +46,8 @@ bool ListNames(const std::string& dir, std::vector<Listed>& names) {
 
 void Unlisted(const std::string& name) {
   if (!held) return;
-  auto at = std::find_if(held->begin(), held->end(),
-                         [&name](const Listed& e) { return e.name == name; });
+  auto at =
+      std::find_if(held->begin(), held->end(), [&name](const Listed& e) { return e.name == name; });
   if (at != held->end()) held->erase(at);
 }
 

@@ -74,7 +74,8 @@ int Flock(int fd, int how) {
 int OpenLockFile() {
   const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   int fd = ::open(kSaveLockFile, O_RDWR | flags, 0600);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(kSaveLockFile, O_RDONLY | flags, 0600);
+  if (fd < 0 && (errno == EACCES || errno == EROFS))
+    fd = ::open(kSaveLockFile, O_RDONLY | flags, 0600);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
