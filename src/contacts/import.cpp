@@ -79,7 +79,7 @@ std::string Cut(std::string text, int width) {
 }
 
 std::string Key(const std::string& name, const std::string& number) {
-  return name + '\0' + DialledDigits(number);
+  return name + '\0' + DialledDigitsOf(number);
 }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
@@ -156,14 +156,6 @@ std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts) {
                           WithExtension(Cut(note.text, kNoteWidth), n.extension), dialled, c.calls);
       out.push_back(std::move(e));
     }
-  }
-  return out;
-}
-
-std::string DialledDigits(std::string_view number) {
-  std::string out;
-  for (char c : number) {
-    if (IsDigit(c) || c == '*' || c == '#') out.push_back(c);
   }
   return out;
 }

@@ -34,9 +34,6 @@ struct NewEntry {
 // number to 60. Line breaks become blanks.
 std::vector<NewEntry> EntriesFor(const std::vector<Contact>& contacts);
 
-// The digits a number dials (0-9, * and #): what tells two numbers apart.
-std::string DialledDigits(std::string_view number);
-
 // True for the list's seed entry, as the program shows it before any save.
 bool IsSeedEntry(const PhoneEntry& entry);
 

@@ -117,9 +117,8 @@ bool TakeModemBytes(Program& p, bool waited) {
   if (!l.port || l.port->Waiting() == 0) return false;
   const std::string bytes = l.port->Take(l.port->Waiting());
   const Millis now = p.machine.MonotonicMs();
-  if (l.primer) l.primer->Feed(bytes);
-  if (l.blocker) l.blocker->Feed(bytes);
-  const CallerIdNews news = l.watch.Feed(l.reader, bytes, now);
+  const CallerIdNews news = l.watch.Feed(
+      l.reader, bytes, now, {l.primer ? &*l.primer : nullptr, l.blocker ? &*l.blocker : nullptr});
   if (!news.Any()) return false;
   // What waited came after the list was left; after a longer absence it may
   // be old, and only a new ring says the call still rings.
@@ -252,6 +251,22 @@ void LogMissedCall(Program& p) {
   AppendLogRecord(p, r);
 }
 
+Step AnswerCall(Program& p);
+Step LetItRing(Program& p);
+
+// The caller's window's keys: each one's caption (on its row of the window)
+// and the step it leads to.
+struct CallerKey {
+  int key;
+  const char* caption;
+  int row;
+  Step next;
+};
+constexpr CallerKey kCallerKeys[] = {
+    {key::kEnter, "ENTER: the handset is lifted", 5, AnswerCall},
+    {key::kEsc, "ESC: let it ring", 6, LetItRing},
+};
+
 void DrawCallerWindow(Program& p) {
   WindRez& w = p.tk.wind;
   const CallerId& id = p.listen.reader.Heard();
@@ -271,8 +286,7 @@ void DrawCallerWindow(Program& p) {
   }
   const LocalTime t = CallTime(p);
   w.WindowPrint(DigitsAsLetterO(FormatLogDate(DateText(t))) + "  " + ShortTime(t), 4, kLeftColumn);
-  w.WindowPrint("ENTER: the handset is lifted", 5, kLeftColumn);
-  w.WindowPrint("ESC: let it ring", 6, kLeftColumn);
+  for (const CallerKey& k : kCallerKeys) w.WindowPrint(k.caption, k.row, kLeftColumn);
 }
 
 void CloseCallerWindow(Program& p) { p.tk.wind.RemoveWindow(kCallerWindow, 1); }
@@ -291,6 +305,13 @@ Step AnswerCall(Program& p) {
   ForgetCall(l);
   StopListening(p);
   return TimeTakenCall(p);
+}
+
+// ESC on the window: the call rings on unanswered, seen.
+Step LetItRing(Program& p) {
+  p.listen.phase = CallPhase::kSeen;
+  CloseCallerWindow(p);
+  return MainListDirect;
 }
 
 // telorin.conf's screening settings; a bad line is told on row 25 and no call
@@ -346,6 +367,7 @@ void Listen(Program& p) {
       l.baud = baud;
       l.port = p.machine.OpenSerialPort(portNumber, PortSpeed(p.settings()));
       l.primer.emplace(PlanInitString(p.settings()));
+      l.reader.NewPort();
       ReadScreening(l);
     } catch (const Failure&) {
       ForgetLostPort(p);
@@ -379,17 +401,13 @@ Step AfterWake(Program& p) {
 }
 
 Step IncomingCallWindow(Program& p) {
-  Listening& l = p.listen;
   Kb& kb = p.tk.kb;
   DrawCallerWindow(p);
   for (;;) {
     const int key = kb.ReadKey();
-    if (key == key::kEnter) return AnswerCall;
-    if (key == key::kEsc) {
-      l.phase = CallPhase::kSeen;
-      CloseCallerWindow(p);
-      return MainListDirect;
-    }
+    if (const CallerKey* k = std::ranges::find(kCallerKeys, key, &CallerKey::key);
+        k != std::end(kCallerKeys))
+      return k->next;
     if (key != 0) continue;
     kb.PollMouse();
     const std::string before = CallerName(p) + CallerNumber(p);

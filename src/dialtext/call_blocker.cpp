@@ -12,18 +12,13 @@ std::string Line(const char* command) { return std::string(command) + kModemLine
 
 }  // namespace
 
-CallerIdNews ReportWatch::Feed(CallerIdReader& reader, std::string_view bytes, Millis now) {
-  CallerIdNews all;
-  if (bytes.empty()) return all;
+CallerIdNews ReportWatch::Feed(CallerIdReader& reader, std::string_view bytes, Millis now,
+                               std::initializer_list<ModemLineHandler*> alsoTo) {
+  if (bytes.empty()) return {};
   lastBytesMs_ = now;
-  // One line at a time, so a RING is known to come after the report or not.
-  while (!bytes.empty()) {
-    std::size_t end = bytes.find_first_of("\r\n");
-    end = end == std::string_view::npos ? bytes.size() : end + 1;
-    const CallerIdNews news = reader.Feed(bytes.substr(0, end));
-    bytes.remove_prefix(end);
-    all.rings += news.rings;
-    all.fields += news.fields;
+  // Line by line, so a RING is known to come after the report or not.
+  const CallerIdNews all = reader.Feed(bytes, [&](const ModemLine& line, const CallerIdNews& news) {
+    ModemLines::Hand(line, alsoTo);
     if (news.rings > 0) {
       rings_ += news.rings;
       if (reported_) ringAfterReport_ = true;
@@ -33,8 +28,9 @@ CallerIdNews ReportWatch::Feed(CallerIdReader& reader, std::string_view bytes, M
       number_ = !reader.Heard().number.empty();
       name_ = !reader.Heard().name.empty();
     }
-  }
-  if (!done_) done_ = (number_ && name_) || ringAfterReport_ || (!reported_ && rings_ >= 2);
+    // Judged after each line, as the lines came, not as the reads cut them.
+    if (!done_) done_ = (number_ && name_) || ringAfterReport_ || (!reported_ && rings_ >= 2);
+  });
   return all;
 }
 

@@ -1,15 +1,18 @@
 // Screening a call on the line: knowing when its caller-ID report is whole,
-// and the commands that get rid of a blocked caller. Both are fed what the
-// modem sends, cut anywhere, and asked what is due, so they never block.
+// and the commands that get rid of a blocked caller. The watch is fed what the
+// modem sends, cut anywhere, and the blocker its lines; both are asked what is
+// due, so they never block.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialtext/caller_id.h"
 #include "dialtext/modem_answers.h"
+#include "dialtext/modem_lines.h"
 #include "platform/machine.h"
 #include "store/house_conf.h"
 #include "store/screening.h"
@@ -24,8 +27,10 @@ class ReportWatch {
  public:
   static constexpr Millis kQuietMs = 1000;
 
-  // The modem's bytes, fed through `reader` (which keeps the fields).
-  CallerIdNews Feed(CallerIdReader& reader, std::string_view bytes, Millis now);
+  // The modem's bytes, fed through `reader` (which keeps the fields and
+  // splits the port's text into lines); each line goes to `alsoTo` too.
+  CallerIdNews Feed(CallerIdReader& reader, std::string_view bytes, Millis now,
+                    std::initializer_list<ModemLineHandler*> alsoTo = {});
   bool Complete(Millis now) const;
   // Complete by the lines that came alone, not by a second of quiet.
   bool CompleteByLines() const { return done_; }
@@ -51,7 +56,7 @@ ScreenedCaller CallerToScreen(const CallerId& heard);
 // hang-up: "ATH1" (the call is taken), 2 s, "ATH0";
 // fax-tone: "AT+FCLASS=1", "ATA", 8 s, "ATH0", "AT+FCLASS=0".
 // An "ATH0" that gets no OK is followed by "AT" and "ATH0" again.
-class LineBlocker {
+class LineBlocker final : public ModemLineHandler {
  public:
   static constexpr Millis kOffHookMs = 2000;
   static constexpr Millis kFaxToneMs = 8000;
@@ -60,7 +65,8 @@ class LineBlocker {
 
   explicit LineBlocker(BlockAction action);
 
-  void Feed(std::string_view bytes) { answers_.Feed(bytes); }
+  // A line of what the modem sends.
+  void Read(const ModemLine& line) override { answers_.Read(line); }
   // The bytes to send now ("" for none).
   std::string Advance(Millis now);
   Millis Due() const;

@@ -9,13 +9,8 @@
 namespace telorin {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// The lines that tell of a ring: in words or as a result number.
+constexpr std::string_view kRingLines[] = {"RING", "2"};
 
 // The tags kept, each with its field.
 struct Tag {
@@ -62,51 +57,38 @@ std::string ModemText(std::string_view raw) {
 
 }  // namespace
 
-CallerIdNews CallerIdReader::Feed(std::string_view bytes) {
+CallerIdNews CallerIdReader::Read(const ModemLine& line) {
   CallerIdNews news;
-  for (char b : bytes) {
-    if (b == '\r' || b == '\n') {
-      EndLine(news);
-    } else if (line_.size() < kMaxLine) {
-      line_ += b;
-    } else {
-      overflow_ = true;
+  if (line.cut) return news;
+  const std::string_view text = line.text;
+  const std::string upper = UpperLetters(std::string(text));
+  for (std::string_view ring : kRingLines) {
+    if (upper == ring) {
+      ++news.rings;
+      return news;
     }
   }
-  return news;
-}
-
-void CallerIdReader::EndLine(CallerIdNews& news) {
-  const bool overflow = overflow_;
-  overflow_ = false;
-  const std::string line = std::move(line_);
-  line_.clear();
-  if (overflow) return;
-  const std::string_view text = Trim(line);
-  if (UpperLetters(std::string(text)) == "RING" || text == "2") {  // in words or as a result number
-    ++news.rings;
-    return;
-  }
   const std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return;
-  const std::string tag = UpperLetters(std::string(Trim(text.substr(0, eq))));
+  if (eq == std::string_view::npos) return news;
+  const std::string tag = UpperLetters(std::string(TrimBlanks(text.substr(0, eq))));
   for (const Tag& t : kTags) {
     if (tag == t.name) {
       heard_.*t.field = ModemText(text.substr(eq + 1));
       ++news.fields;
     }
   }
+  return news;
 }
 
 std::string ShownNumber(const std::string& number) {
-  const std::string upper = UpperLetters(std::string(Trim(number)));
+  const std::string upper = UpperLetters(std::string(TrimBlanks(number)));
   if (IsPrivate(upper)) return "Private number";
   if (IsOutOfArea(upper)) return "Unknown";
   return number;
 }
 
 std::string ShownName(const std::string& name) {
-  const std::string upper = UpperLetters(std::string(Trim(name)));
+  const std::string upper = UpperLetters(std::string(TrimBlanks(name)));
   if (IsPrivate(upper) || IsOutOfArea(upper)) return {};
   return name;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialtext/modem_lines.h"
 #include "platform/machine.h"
 
 namespace telorin {
@@ -38,19 +39,35 @@ struct CallerIdNews {
 
 class CallerIdReader {
  public:
-  // A longer line is not a report: it is skipped up to its line end.
-  static constexpr std::size_t kMaxLine = 255;
+  // A longer line is not a report: it is passed over.
+  static constexpr std::size_t kMaxLine = ModemLines::kMaxLine;
 
-  CallerIdNews Feed(std::string_view bytes);
+  CallerIdNews Feed(std::string_view bytes) {
+    return Feed(bytes, [](const ModemLine&, const CallerIdNews&) {});
+  }
+  // The same, calling `eachLine(const ModemLine&, const CallerIdNews&)` with
+  // each line and what it said as it is read.
+  template <class EachLine>
+  CallerIdNews Feed(std::string_view bytes, EachLine&& eachLine) {
+    CallerIdNews all;
+    lines_.Feed(bytes, [&](const ModemLine& line) {
+      const CallerIdNews news = Read(line);
+      all.rings += news.rings;
+      all.fields += news.fields;
+      eachLine(line, news);
+    });
+    return all;
+  }
+  // What one line says; the fields it gives are kept.
+  CallerIdNews Read(const ModemLine& line);
   const CallerId& Heard() const { return heard_; }
   // Forgets the call's fields (a half-read line is kept).
   void NextCall() { heard_ = {}; }
+  // The port was opened again: the line begun on the old one is dropped.
+  void NewPort() { lines_.Clear(); }
 
  private:
-  void EndLine(CallerIdNews& news);
-
-  std::string line_;
-  bool overflow_ = false;
+  ModemLines lines_;
   CallerId heard_;
 };
 

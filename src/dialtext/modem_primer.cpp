@@ -12,8 +12,6 @@ ModemPrimer::ModemPrimer(ModemPlan init) {
   steps_.push_back({WaitForOkAction(), true});
 }
 
-void ModemPrimer::Feed(std::string_view bytes) { answers_.Feed(bytes); }
-
 void ModemPrimer::Next() {
   ++step_;
   started_ = false;

@@ -1,26 +1,27 @@
 // Prepares the modem for listening without blocking: the initialisation
 // plan, then the caller-ID command and, when the modem answers it with ERROR,
-// the other one. The caller feeds it what the modem sends and asks it for the
-// next bytes to send whenever input came or its deadline passed.
+// the other one. The caller hands it the lines the modem sends and asks it for
+// the next bytes to send whenever input came or its deadline passed.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "dialtext/modem_answers.h"
+#include "dialtext/modem_lines.h"
 #include "dialtext/modem_plan.h"
 #include "platform/machine.h"
 
 namespace telorin {
 
-class ModemPrimer {
+class ModemPrimer final : public ModemLineHandler {
  public:
   // How long an answer to a command is waited for.
   static constexpr Millis kAnswerWaitMs = 7000;
   explicit ModemPrimer(ModemPlan init);
 
-  // The modem's bytes, cut anywhere.
-  void Feed(std::string_view bytes);
+  // A line of what the modem sends.
+  void Read(const ModemLine& line) override { answers_.Read(line); }
   // The bytes to send now ("" for none); moves on past waits that are over.
   std::string Advance(Millis now);
   // When Advance has work without input: kNoDeadline when it waits for the

@@ -11,20 +11,35 @@ bool IsOkText(std::string_view taken) {
          taken.find("\r0\r") != std::string_view::npos;
 }
 
+namespace {
+
+// Each result: its word, wherever it stands, and the numeric codes of a line.
+struct ResultRow {
+  std::string_view word;
+  bool FoundResults::*found;
+  bool (*isCode)(double code);
+};
+constexpr ResultRow kResultRows[] = {
+    {"BUSY", &FoundResults::busy, [](double code) { return code == 7; }},
+    {"NO CARRIER", &FoundResults::noCarrier, [](double code) { return code == 3; }},
+    {"NO DIALTONE", &FoundResults::noDialTone, [](double code) { return code == 6; }},
+    {"CONNECT", &FoundResults::connect,
+     [](double code) { return code == 1 || code == 5 || code >= 10; }},
+};
+
+}  // namespace
+
 void FoundResults::AddWords(std::string_view text) {
-  const auto has = [&](std::string_view word) { return text.find(word) != std::string_view::npos; };
-  busy = busy || has("BUSY");
-  noCarrier = noCarrier || has("NO CARRIER");
-  noDialTone = noDialTone || has("NO DIALTONE");
-  connect = connect || has("CONNECT");
+  for (const ResultRow& r : kResultRows) {
+    if (text.find(r.word) != std::string_view::npos) this->*r.found = true;
+  }
 }
 
 void FoundResults::AddLine(std::string_view line) {
   const double code = NumericValue(std::string(line));
-  busy = busy || code == 7;
-  noCarrier = noCarrier || code == 3;
-  noDialTone = noDialTone || code == 6;
-  connect = connect || code == 1 || code == 5 || code >= 10;
+  for (const ResultRow& r : kResultRows) {
+    if (r.isCode(code)) this->*r.found = true;
+  }
 }
 
 void ResultLines::Add(std::string_view chunk) {
@@ -33,20 +48,13 @@ void ResultLines::Add(std::string_view chunk) {
   found_.AddWords(tail_ + std::string(chunk));
   tail_.append(chunk);
   if (tail_.size() > kTail) tail_.erase(0, tail_.size() - kTail);
-  for (char c : chunk) {
-    if (c == '\r' || c == '\n') {
-      found_.AddLine(line_);
-      line_.clear();
-    } else if (line_.size() < kModemTextLimit) {
-      line_ += c;
-    }
-  }
+  lines_.Feed(chunk, [this](const ModemLine& line) { found_.AddLine(line.text); });
 }
 
 FoundResults ResultLines::Take() { return std::exchange(found_, FoundResults{}); }
 
 void ResultLines::Clear() {
-  line_.clear();
+  lines_.Clear();
   tail_.clear();
   found_ = FoundResults{};
 }

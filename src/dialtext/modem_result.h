@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "dialtext/modem_lines.h"
+
 namespace telorin {
 
 // modemText holds only the last this many received characters; so does the
-// text an OK wait has taken, and a line begun.
+// text an OK wait has taken.
 constexpr std::size_t kModemTextLimit = 100;
 
 // The text taken since an OK wait began ends it: it contains "OK", or a
@@ -45,7 +47,7 @@ class ResultLines {
   void Clear();
 
  private:
-  std::string line_;  // the line begun: its first kModemTextLimit characters
+  ModemLines lines_;  // a line's number stands at its start: a cut line counts
   std::string tail_;  // the end of the text before, for a word cut in two
   FoundResults found_;
 };

@@ -22,6 +22,7 @@ CallListener::CallListener(ListenerSetup setup, CallNotices& notices)
 
 void CallListener::Opened(Millis now) {
   primer_.emplace(setup_.init);
+  reader_.NewPort();
   pending_ = primer_->Advance(now);
 }
 
@@ -150,9 +151,8 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
   if (port.Dead()) throw Failure("the modem hung up");
   if (const std::size_t n = port.Waiting(); n > 0) {
     const std::string bytes = port.Take(n);
-    if (primer_) primer_->Feed(bytes);
-    if (blocker_) blocker_->Feed(bytes);
-    const CallerIdNews news = watch_.Feed(reader_, bytes, now);
+    const CallerIdNews news = watch_.Feed(
+        reader_, bytes, now, {primer_ ? &*primer_ : nullptr, blocker_ ? &*blocker_ : nullptr});
     if (news.Any()) {
       if (phase_ == Phase::kNone) Begin(now, local);
       if (phase_ == Phase::kRinging) rings_ += news.rings;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/letters.h"
+
 namespace telorin::modemsim {
 namespace {
 
@@ -17,7 +19,6 @@ constexpr std::pair<int, int> kRegisterDefaults[] = {
     {8, 2},  {9, 6},  {10, 14}, {11, 95}, {12, 50},
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsLetter(char c) { return Upper(c) >= 'A' && Upper(c) <= 'Z'; }
 
@@ -299,9 +300,7 @@ void ModemSim::StartDial(std::string_view text, Millis now) {
   d.text = std::string(text);
   std::size_t semicolon = text.find(';');
   d.holdsLine = semicolon != std::string_view::npos;
-  for (char c : text.substr(0, semicolon)) {
-    if (IsDigit(c) || c == '*' || c == '#') d.number += c;
-  }
+  d.number = DialledDigitsOf(text.substr(0, semicolon));
   dials_.push_back(d);
   offHook_ = true;
   if (d.holdsLine) {

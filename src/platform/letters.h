@@ -1,5 +1,6 @@
 // Letter case of the plain letters a-z / A-Z (every other byte is kept), the
-// digits and trailing blanks: the rules the program's names, commands and files follow.
+// digits, the digits of a number and trailing blanks: the rules the program's
+// names, commands, numbers and files follow.
 #pragma once
 
 #include <string>
@@ -16,6 +17,26 @@ constexpr char LowerLetter(char c) {
 
 // The decimal digits 0-9 (a key code or a byte).
 constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The digits 0-9 of a number, all else dropped: what a caller's number is
+// compared, screened and placed in its country by (networks send digits).
+inline std::string DigitsOf(std::string_view number) {
+  std::string digits;
+  for (char c : number) {
+    if (IsDigit(c)) digits += c;
+  }
+  return digits;
+}
+
+// The keys a number dials, the digits with * and #: what tells two numbers of
+// an address book apart ("555 0101 *7" dials more than "555 0101").
+inline std::string DialledDigitsOf(std::string_view number) {
+  std::string keys;
+  for (char c : number) {
+    if (IsDigit(c) || c == '*' || c == '#') keys += c;
+  }
+  return keys;
+}
 
 inline std::string UpperLetters(std::string s) {
   for (char& c : s) c = UpperLetter(c);

@@ -24,7 +24,8 @@ void DrawConfigWindow(Program& p) {
   w.DiscardWindow(slot::kScreen);
   w.OpenWindow(slot::kScreen, "@ Configure Telorin ", 1, 13, 56, 24, ColourFor(Purpose::kWindow),
                border::kDouble);
-  for (const SettingRow& r : kSettingRows) w.WindowPrint(Cp437(r.question), r.questionRow, 2);
+  for (const ConfigLine* l : kConfigForm)
+    w.WindowPrint(Cp437(l->form.question), l->form.questionRow, 2);
   w.DrawDivider(8, line::kSingle);
   w.DrawDivider(15, line::kSingle);
   w.WindowPrint(" F1=Save      ESC=Abort ", 23, kCentred);
@@ -33,9 +34,10 @@ void DrawConfigWindow(Program& p) {
 void ConfigForm(Program& p) {
   p.Arm(MemoryScreen);
   std::vector<FieldDef> fields;
-  for (const SettingRow& r : kSettingRows) {
-    const FieldCode code{.type = r.capitals ? FieldType::kUpper : FieldType::kText};
-    fields.push_back({code, r.row, r.col, r.width, r.allowed});
+  for (const ConfigLine* l : kConfigForm) {
+    const FormField& f = l->form;
+    const FieldCode code{.type = f.capitals ? FieldType::kUpper : FieldType::kText};
+    fields.push_back({code, f.row, f.col, f.width, f.allowed});
   }
   DefineForm(p.tk.input, kForm, fields, kFieldColour, kFieldColour);
 }

@@ -8,6 +8,7 @@
 #include "program/colours.h"
 #include "program/paint.h"
 #include "program/state.h"
+#include "screens/screen_keys.h"
 #include "screens/startup.h"
 #include "toolkit/codes.h"
 #include "toolkit/dirwind.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr Slot kWindow = slot::kPanel;
 constexpr int kMostRows = 12;
+constexpr auto kFileKeys = MenuKeys("ESC=back", CaptionPlace::kTitle);
 
 }  // namespace
 
@@ -42,18 +44,19 @@ Step LoadAnotherList(Program& p) {
   }
   const int shown = std::min(found.count(), kMostRows);
   const bool bars = found.count() > kMostRows;
-  w.OpenWindow(kWindow, Cp437("@═╡ ENTER=pick   ESC=back ╞═"), 21 - shown, 49, 29, shown + 2,
-               ColourFor(Purpose::kMenuFrame), border::kDoubleShadowed);
+  const std::string title = Captions(kFileKeys, CaptionPlace::kTitle, "   ", "@═╡ ", " ╞═");
+  w.OpenWindow(kWindow, Cp437(title), 21 - shown, 49, 29, shown + 2, ColourFor(Purpose::kMenuFrame),
+               border::kDoubleShadowed);
   w.SetWindowColour(ColourFor(Purpose::kMenuText));
-  p.tk.scroll.SetPickOptions(
-      {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
+  p.tk.scroll.SetPickOptions({.keys = KeyLetters(kFileKeys)});
   const PickOutcome picked = p.tk.scroll.PickList(
       found.names, {}, "", found.count(),
       {.modes = {PickMode::kPlain},  // file names as they stand, cut to the window
        .hotColour = ColourFor(Purpose::kFileHotLetter),
        .scrollBars = bars});
   const int current = picked.place.current;
-  if (picked.key != pick::kEsc && current >= 1 && current <= found.count()) {
+  const auto* k = KeyFor(kFileKeys, picked.key);
+  if (k != nullptr && k->action == MenuAction::kPick && current >= 1 && current <= found.count()) {
     std::string base = BaseNameOf(found.names[static_cast<std::size_t>(current - 1)]);
     if (!base.empty()) p.ListBaseName = base;
   }

@@ -1,5 +1,6 @@
 #include "screens/macro_editor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "program/colours.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kForm = 1;
 constexpr Slot kWindow = slot::kScreen;
-constexpr int kMacroCount = 10;
 constexpr Colour kFieldColour = ColourFor(Purpose::kField);
 constexpr Colour kPressColour = ColourFor(Purpose::kFieldPressed);
 
@@ -35,15 +35,18 @@ constexpr Direction kDirections[] = {
     {10, "the owner's manual, or documentation,  for  more complete  directions."},
 };
 
-char Letter(int k) { return static_cast<char>('A' + k); }
+// The macro's place in the macro table (and its field and row on the form).
+int MacroIndex(const ConfigLine& l) { return l.macro - 'A'; }
 
 void MacroForm(Program& p) {
   p.Arm(MemoryScreen);
   InputWind& in = p.tk.input;
   in.InitForm(kForm, 25, FormKeys({FormKey::kEsc, FormKey::kF1}), ColourFor(Purpose::kHotLetter));
-  for (int k = 0; k < kMacroCount; ++k) {
+  for (const ConfigLine& l : kConfigLines) {
+    if (l.macro == 0) continue;
+    const int k = MacroIndex(l);
     in.DefineField(kForm, k + 1, FieldCode{.type = FieldType::kUpper}, 14 + k, 7, 70, kFieldColour,
-                   kFieldColour, kPressColour, MacroCharacters(Letter(k)));
+                   kFieldColour, kPressColour, MacroCharacters(l.macro));
   }
 }
 
@@ -53,7 +56,8 @@ void DrawMacroWindow(Program& p) {
   w.OpenWindow(kWindow, "@ Make and Edit Macro(s) ", 2, 3, 76, 23, ColourFor(Purpose::kWindow),
                border::kDouble);
   for (const Direction& d : kDirections) w.WindowPrint(d.text, d.row, 3);
-  for (int k = 0; k < kMacroCount; ++k) w.WindowPrint(std::string(1, Letter(k)), 12 + k, 2);
+  for (const ConfigLine& l : kConfigLines)
+    if (l.macro != 0) w.WindowPrint(std::string(1, l.macro), 12 + MacroIndex(l), 2);
   w.WindowPrint(" F1=save      ESC=abort ", 22, kCentred);
 }
 
@@ -81,9 +85,7 @@ Step MacroEditor(Program& p) {
   p.tk.input.EditForm(kForm, field, "", refresh, key, values, button);
   if (key != leave::kF1) return ReloadAndShowList;
   MacroTable macros;
-  for (int k = 0; k < kMacroCount; ++k) {
-    macros[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k)];
-  }
+  std::copy_n(values.begin(), macros.size(), macros.begin());
   SaveMacros(p, shown, macros);
   return ReloadAndShowList;
 }

@@ -24,6 +24,7 @@
 #include "screens/macro_editor.h"
 #include "screens/make_list.h"
 #include "screens/remove_entry.h"
+#include "screens/screen_keys.h"
 #include "screens/sort_list.h"
 #include "screens/startup.h"
 #include "screens/stores.h"
@@ -63,14 +64,26 @@ void ToggleOption(Program& p, int DialOptions::*option) {
   SaveDialOption(p, option, DialOptionOn(p.options().*option) ? 0 : 1);
 }
 
-// The keys that leave the list for another step.
-struct LeaveKey {
-  PickEnd key;
+// What a key of the list does: leave for another step, or do its work and
+// show the list again.
+struct ListAction {
   Step next;
+  void (*here)(Program&) = nullptr;
 };
-constexpr LeaveKey kLeaveKeys[] = {
-    {pick::kEnter, DialChosenEntry},
-    {pick::kF3, ExitProgram},
+
+void NarrowTheList(Program& p);
+void ToggleListView(Program& p) { p.ListView = 1 - p.ListView; }
+
+// The list's keys besides the dial options' (dial_options.h). Shift-TAB comes
+// with TAB and, as any key not here, opens the options menu.
+constexpr ScreenKey<ListAction> kListKeys[] = {
+    {PickKey::kEnter, pick::kEnter, "ENTER=dial", CaptionPlace::kTitle, {DialChosenEntry}},
+    {PickKey::kF1, pick::kF1, "F1=options", CaptionPlace::kTitle, {OptionsMenu}},
+    {PickKey::kF3, pick::kF3, "F3=done", CaptionPlace::kTitle, {ExitProgram}},
+    {PickKey::kF5, pick::kF5, "F5=narrow search", CaptionPlace::kFoot, {{}, NarrowTheList}},
+    {PickKey::kTab, pick::kForward, "TAB=toggle", CaptionPlace::kFoot, {{}, ToggleListView}},
+    {PickKey::kMouse, kNoResult, "", CaptionPlace::kNone, {}},  // a click moves the bar
+    {PickKey::kDoubleClick, pick::kEnter, "", CaptionPlace::kNone, {DialChosenEntry}},
 };
 
 // Runs the pick list over the names; returns the key that ended it. On the
@@ -104,8 +117,10 @@ PickEnd PickEntry(Program& p) {
   return picked.key;
 }
 
-// Removes the search box from the list window.
-void ClearSearchBox(WindRez& w) {
+// Narrows the search, then removes the search box from the list window.
+void NarrowTheList(Program& p) {
+  NarrowSearch(p);
+  WindRez& w = p.tk.wind;
   w.SetWindowColour(kListColour);
   w.WindowPrint(std::string(36, ' '), 9, 2);
   w.WindowPrint(std::string(36, ' '), 10, 2);
@@ -130,18 +145,16 @@ Step MainListDirect(Program& p) {
   WindRez& w = p.tk.wind;
   Kb& kb = p.tk.kb;
   w.DiscardWindow(kListWindow);
-  w.OpenWindow(kListWindow, "@ENTER=dial  F1=options  F3=done", 9, 2, 40, 14, kListColour,
-               border::kDoubleTitledShadowed);
+  w.OpenWindow(kListWindow, Captions(kListKeys, CaptionPlace::kTitle, "  ", "@"), 9, 2, 40, 14,
+               kListColour, border::kDoubleTitledShadowed);
   w.OpenInfoLine(25, 1, 80, kListColour);
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 4, Cp437("╡ F5=narrow search      TAB=toggle ╞"), ColourFor(Purpose::kWindow));
+  w.PutText(11, 4, Cp437(Captions(kListKeys, CaptionPlace::kFoot, "      ", "╡ ", " ╞")),
+            ColourFor(Purpose::kWindow));
   kb.HideCursor();
   if (p.CurrentEntry < 1 || p.CurrentEntry > p.phoneList.count()) p.CurrentEntry = 1;
 
-  // ENTER, F1, F3, F5, the option keys, the mouse and TAB end the list.
-  const std::string listKeys =
-      PickKeys({PickKey::kEnter, PickKey::kF1, PickKey::kF3, PickKey::kF5}) + DialOptionLetters() +
-      PickKeys({PickKey::kMouse, PickKey::kDoubleClick, PickKey::kTab});
+  const std::string listKeys = KeyLetters(kListKeys) + DialOptionLetters();
   bool keepKeys = false;  // keys typed as a call's news came are the list's
   for (;;) {
     DialOptionsPanel(p);
@@ -159,39 +172,35 @@ Step MainListDirect(Program& p) {
       continue;
     }
     LeaveList(p);
-    if (const LeaveKey* k = std::ranges::find(kLeaveKeys, key, &LeaveKey::key);
-        k != std::end(kLeaveKeys)) {
-      return k->next;
-    }
     if (const DialOptionRow* k = std::ranges::find(kDialOptionRows, key, &DialOptionRow::key);
         k != std::end(kDialOptionRows)) {
       ToggleOption(p, k->member);
-    } else if (key == pick::kForward) {  // TAB
-      p.ListView = 1 - p.ListView;
-    } else if (key == pick::kF5) {
-      NarrowSearch(p);
-      ClearSearchBox(w);
-    } else {
-      return OptionsMenu;
+      continue;
     }
+    const auto* k = KeyFor(kListKeys, key);
+    if (k == nullptr) return OptionsMenu;
+    if (k->action.next) return k->action.next;
+    if (k->action.here != nullptr) k->action.here(p);
   }
 }
+
+constexpr auto kMenuKeys = MenuKeys("ESC=back", CaptionPlace::kTitle);
 
 Step OptionsMenu(Program& p) {
   WindRez& w = p.tk.wind;
   BackgroundFill(p, 25, 1, 25, kScreenCols);
   w.CloseInfoLine(1);
   w.DiscardWindow(kPanelWindow);
-  w.OpenWindow(kPanelWindow, "@ENTER=pick     ESC=back", 9, 49, 29, 15, kListColour,
-               border::kDoubleTitledShadowed);
-  p.tk.scroll.SetPickOptions(
-      {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
+  w.OpenWindow(kPanelWindow, Captions(kMenuKeys, CaptionPlace::kTitle, "     ", "@"), 9, 49, 29, 15,
+               kListColour, border::kDoubleTitledShadowed);
+  p.tk.scroll.SetPickOptions({.keys = KeyLetters(kMenuKeys)});
   std::vector<std::string> items;
   for (const MenuItem& item : kOptionsMenu) items.push_back(Cp437(item.label));
   const PickOutcome picked = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount,
                                                   {.hotColour = ColourFor(Purpose::kHotLetter)});
   const int current = picked.place.current;
-  if (picked.key == pick::kEsc || current < 1 || current > kOptionsMenuCount)
+  const auto* k = KeyFor(kMenuKeys, picked.key);
+  if (k == nullptr || k->action != MenuAction::kPick || current < 1 || current > kOptionsMenuCount)
     return ReturnToMainList;
   return kOptionsMenu[current - 1].next;
 }

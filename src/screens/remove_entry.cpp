@@ -9,6 +9,7 @@
 #include "program/state.h"
 #include "screens/main_list.h"
 #include "screens/problem_screen.h"
+#include "screens/screen_keys.h"
 #include "screens/startup.h"
 #include "screens/stores.h"
 #include "toolkit/codes.h"
@@ -21,15 +22,31 @@ constexpr Slot kWindow = slot::kList;
 constexpr Colour kColour = ColourFor(Purpose::kWarning);
 constexpr Colour kRowAttr = ColourFor(Purpose::kInfoLine);
 
+enum class RemoveAction { kNone, kDelete, kNarrow, kQuit };
+
+constexpr ScreenKey<RemoveAction> kRemoveKeys[] = {
+    {PickKey::kF10, pick::kF10, "F10=delete", CaptionPlace::kTitle, RemoveAction::kDelete},
+    {PickKey::kEsc, pick::kEsc, "ESC=Quit", CaptionPlace::kTitle, RemoveAction::kQuit},
+    {PickKey::kF5, pick::kF5, "F5=narrow search", CaptionPlace::kFoot, RemoveAction::kNarrow},
+    {PickKey::kMouse, kNoResult, "", CaptionPlace::kNone, RemoveAction::kNone},  // moves the bar
+    {PickKey::kDoubleClick, pick::kEnter, "", CaptionPlace::kNone, RemoveAction::kDelete},
+};
+
+RemoveAction ActionFor(PickEnd result) {
+  const auto* k = KeyFor(kRemoveKeys, result);
+  return k == nullptr ? RemoveAction::kNone : k->action;
+}
+
 // The window, info line, total and search hint; drawn again after every deletion.
 void DrawRemoveWindow(Program& p) {
   WindRez& w = p.tk.wind;
   w.DiscardWindow(kWindow);
-  w.OpenWindow(kWindow, "@F10=delete         ESC=Quit", 9, 2, 40, 14, kColour,
-               border::kSingleTitled);
+  w.OpenWindow(kWindow, Captions(kRemoveKeys, CaptionPlace::kTitle, "         ", "@"), 9, 2, 40, 14,
+               kColour, border::kSingleTitled);
   w.OpenInfoLine(25, 1, 80, ColourFor(Purpose::kInfoLine));
   w.WindowPrint(" Total entries: " + std::to_string(p.phoneList.count()) + " ", 11, kCentred);
-  w.PutText(11, 13, " F5=narrow search ", ColourFor(Purpose::kWarning));
+  w.PutText(11, 13, Captions(kRemoveKeys, CaptionPlace::kFoot, "", " ", " "),
+            ColourFor(Purpose::kWarning));
   p.tk.kb.HideCursor();
 }
 
@@ -51,9 +68,8 @@ PickEnd PickToRemove(Program& p, int& current) {
     names.push_back(e.name);
     infos.push_back(e.infoText());
   }
-  p.tk.scroll.SetPickOptions({.keys = PickKeys({PickKey::kEsc, PickKey::kF10, PickKey::kF5,
-                                                PickKey::kMouse, PickKey::kDoubleClick}),
-                              .markColour = ColourFor(Purpose::kMark)});
+  p.tk.scroll.SetPickOptions(
+      {.keys = KeyLetters(kRemoveKeys), .markColour = ColourFor(Purpose::kMark)});
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
   const PickOutcome picked =
@@ -86,17 +102,18 @@ Step RemoveEntry(Program& p) {
     DrawRemoveWindow(p);
     if (p.phoneList.count() < 1) return ReportEmptyList(p);
     int current = 1;
-    PickEnd key = PickToRemove(p, current);
-    while (key == pick::kF5) {  // narrow search
+    RemoveAction action = ActionFor(PickToRemove(p, current));
+    while (action == RemoveAction::kNarrow) {
       NarrowSearch(p);
       current = p.CurrentEntry;
-      key = PickToRemove(p, current);
+      action = ActionFor(PickToRemove(p, current));
     }
-    if (key == pick::kEsc) {
+    if (action == RemoveAction::kQuit) {
       p.CurrentEntry = current;
       return ReturnToMainList;
     }
-    if (current >= 1 && current <= p.phoneList.count()) DeleteEntry(p, current);
+    if (action == RemoveAction::kDelete && current >= 1 && current <= p.phoneList.count())
+      DeleteEntry(p, current);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "program/state.h"
 #include "screens/main_list.h"
 #include "screens/problem_screen.h"
+#include "screens/screen_keys.h"
 #include "screens/startup.h"
 #include "screens/stores.h"
 #include "toolkit/codes.h"
@@ -154,6 +155,8 @@ PhoneList InOrder(const PhoneList& list, const std::vector<int>& order) {
   return out;
 }
 
+constexpr auto kOrderKeys = MenuKeys("ESC=exit", CaptionPlace::kFoot);
+
 // Returns the chosen order, or nothing for ESC.
 std::optional<SortOrder> ChooseOrder(Program& p) {
   WindRez& w = p.tk.wind;
@@ -162,20 +165,21 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.DiscardWindow(kWindow);
   w.OpenWindow(kWindow, "@ Sort telephone list ", 15, 49, 29, 8, ColourFor(Purpose::kMenuFrame),
                border::kDoubleShadowed);
-  w.WindowPrint(" ENTER=pick  ESC=exit ", 5, kCentred);
+  w.WindowPrint(Captions(kOrderKeys, CaptionPlace::kFoot, "  ", " ", " "), 5, kCentred);
   p.tk.kb.FlushKeyboard();
   std::vector<std::string> lines(std::begin(kOrderLines), std::end(kOrderLines));
   w.SetWindowColour(ColourFor(Purpose::kMenuText));
   int current = 1;
-  p.tk.scroll.SetPickOptions(
-      {.keys = PickKeys({PickKey::kEsc, PickKey::kEnter, PickKey::kMouse, PickKey::kDoubleClick})});
+  p.tk.scroll.SetPickOptions({.keys = KeyLetters(kOrderKeys)});
   const PickOutcome picked = p.tk.scroll.PickList(
       lines, {}, "", 6,
       {.place = {current, p.upkeepCursorRow, p.upkeepOffset}, .scrollBars = false});
   current = picked.place.current;
   p.upkeepCursorRow = picked.place.cursorRow;
   p.upkeepOffset = picked.place.offset;
-  if (picked.key == pick::kEsc || current < 1 || current > 6) return std::nullopt;
+  const auto* k = KeyFor(kOrderKeys, picked.key);
+  if (k == nullptr || k->action != MenuAction::kPick || current < 1 || current > 6)
+    return std::nullopt;
   return static_cast<SortOrder>(current);
 }
 

@@ -163,8 +163,8 @@ void SaveSettingsForm(Program& p, const Settings& shown) {
   ChangeConfig(p, [&](Config& fresh) {
     // The form showed the defaults in place of empty settings.
     FillDefaults(fresh.settings);
-    for (const SettingRow& r : kSettingRows)
-      if (form.*r.member != shown.*r.member) fresh.settings.*r.member = form.*r.member;
+    for (const ConfigLine* l : kConfigForm)
+      if (form.*l->setting != shown.*l->setting) fresh.settings.*l->setting = form.*l->setting;
     SyncNumericCopies(fresh.settings);
   });
 }

@@ -14,14 +14,6 @@ namespace {
 
 constexpr std::size_t kLeastDigits = 7;
 
-std::string DigitsOf(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if (IsDigit(c)) digits += c;
-  }
-  return digits;
-}
-
 std::string NameIn(const PhoneList& list, const std::string& number) {
   for (const PhoneEntry& e : list.entries) {
     if (NumbersMatch(e.number, number)) return TrimRight(e.name);

@@ -12,14 +12,6 @@ constexpr std::size_t kLeastDigits = 7;
 
 bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '(' || c == ')' || c == '.'; }
 
-std::string DigitsOf(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if (IsDigit(c)) digits += c;
-  }
-  return digits;
-}
-
 std::string Trimmed(const std::string& s) {
   const std::size_t from = s.find_first_not_of(' ');
   return from == std::string::npos ? std::string() : TrimRight(s.substr(from));

@@ -57,6 +57,57 @@ struct Config {
   friend bool operator==(const Config&, const Config&) = default;
 };
 
+// How a line of "qd.cnf" holds its value.
+enum class LineValue {
+  kText,      // the line as it stands
+  kCapitals,  // the line in capitals once read
+  kNumber,    // a dial option: the line's rounded value, written as " 1 " (or "-1 ")
+};
+
+// A setting's field on the configuration form: its number (the order the
+// form is edited and checked in), its question and where the question stands
+// (row inside the window), the field (screen row, column, width, capitals as
+// typed, the characters it takes, "" = any), whether the value is stored in
+// capitals (the modem commands), its check (nullptr: any value passes) and a
+// tidying of the stored value once every check has passed.
+struct FormField {
+  int number = 0;  // 0: not on the form
+  const char* question = nullptr;
+  int questionRow = 0;
+  int row = 0, col = 0, width = 0;
+  bool capitals = false;
+  const char* allowed = "";
+  bool storedInCapitals = false;
+  bool (*check)(const std::string& value) = nullptr;
+  void (*tidy)(std::string& value) = nullptr;
+};
+
+// One line of "qd.cnf": where its value is held (a setting, a macro letter or
+// a dial option: exactly one), how the line holds it, the setting's numeric
+// copy (kept at the text's rounded value), its default (put into an empty
+// setting before the form is shown; nullptr: none) and its form field.
+// Reading, writing, the defaults, the form and its checks all follow this
+// table.
+struct ConfigLine {
+  int line;
+  std::string Settings::*setting = nullptr;
+  char macro = 0;  // 'A' to 'J'
+  int DialOptions::*option = nullptr;
+  LineValue value = LineValue::kText;
+  int Settings::*number = nullptr;
+  const char* byDefault = nullptr;
+  FormField form = {};
+};
+
+constexpr int kConfigLineCount = 27;
+constexpr int kConfigFormFields = 12;
+
+// Every line of the file, in file order.
+extern const ConfigLine kConfigLines[kConfigLineCount];
+
+// The lines on the configuration form, in field order.
+extern const std::array<const ConfigLine*, kConfigFormFields> kConfigForm;
+
 // Reads the lines of "qd.cnf" into `config` in place, in file order. Returns
 // true when all 27 lines were there; otherwise the values up to the missing
 // line are read and the rest keep what they held.
@@ -65,27 +116,7 @@ bool ParseConfig(const std::vector<std::string>& lines, Config& config);
 // The "qd.cnf" contents (27 lines, CR LF).
 std::string FormatConfig(const Config& config);
 
-// One row of the configuration form a setting: its question and where the
-// question stands (row inside the window), its field (screen row, column,
-// width, capitals as typed, the characters it takes, "" = any), the setting
-// it edits (capitalised when stored for the modem commands) and its check
-// (nullptr: any value passes). The form's fields, FormValuesFrom and
-// CheckSettings all follow this table, in its order.
-struct SettingRow {
-  const char* question;
-  int questionRow;
-  int row, col, width;
-  bool capitals;
-  const char* allowed;
-  std::string Settings::*member;
-  bool storedInCapitals;
-  bool (*check)(Settings& s);
-};
-
-constexpr int kConfigFormFields = 12;
-extern const SettingRow kSettingRows[kConfigFormFields];
-
-// The twelve values of the configuration form, in the table's order:
+// The twelve values of the configuration form, in field order:
 // comPort, baudRate, dialMode, viewer, tildeDelay, redialPause,
 // creditCardNumber, creditCardPrefix, dialPrefix, initString, hangUpCommand,
 // ignoreNumbers.
@@ -94,8 +125,10 @@ using ConfigFormValues = std::array<std::string, kConfigFormFields>;
 ConfigFormValues FormValuesFrom(const Settings& s);
 
 // Stores the form values into the settings (initString and hangUpCommand in
-// capitals) and checks them in order. Returns 0 when they pass (and a trailing
-// "^M" has been cut from initString), else the form field to go back to.
+// capitals) and checks them in field order, each numeric copy following its
+// text when its check is reached. Returns 0 when they pass (and the values
+// are tidied: a trailing "^M" cut from initString), else the form field to go
+// back to.
 int CheckSettings(const ConfigFormValues& values, Settings& s);
 
 // Puts the defaults into empty settings (the configuration screen does this

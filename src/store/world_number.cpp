@@ -127,13 +127,6 @@ std::size_t AfterHomeZero(const std::string& number, std::size_t at) {
   return number.compare(i, 3, "(0)") == 0 ? i + 3 : at;
 }
 
-std::string DigitsOf(std::string_view text) {
-  std::string digits;
-  for (char c : text)
-    if (IsDigit(c)) digits += c;
-  return digits;
-}
-
 // The known calling code `digits` starts with, or "".
 std::string_view CodeAtStart(std::string_view digits) {
   for (std::size_t n = 1; n <= 3 && n <= digits.size(); ++n)

@@ -89,7 +89,8 @@ TEST(ListAsCsv, WhatImportMadeComesBackByteForByte) {
     for (const PhoneEntry& e : list.entries) {
       EXPECT_FALSE(e.name.starts_with(' ')) << e.name;
       EXPECT_FALSE(e.note.starts_with(' ')) << e.note;
-      EXPECT_NE(DialledDigits(e.number).find_first_of("0123456789"), std::string::npos) << e.number;
+      EXPECT_NE(DialledDigitsOf(e.number).find_first_of("0123456789"), std::string::npos)
+          << e.number;
     }
   }
 }

@@ -166,7 +166,7 @@ TEST(AddEntries, DuplicatesByNameAndDialledDigits) {
   EXPECT_EQ(list.entries[2].name, "Bob");
   EXPECT_EQ(list.entries[3].number, "555-0102");
   EXPECT_EQ(got.added.size(), 3u);
-  EXPECT_EQ(DialledDigits("+1 (555) 010-1 *7#, ext"), "15550101*7#");
+  EXPECT_EQ(DialledDigitsOf("+1 (555) 010-1 *7#, ext"), "15550101*7#");
 }
 
 TEST(AddEntries, TheSeedEntryAloneIsReplaced) {

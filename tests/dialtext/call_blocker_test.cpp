@@ -105,6 +105,7 @@ struct Sent {
 std::pair<std::vector<Sent>, Millis> Block(LineBlocker blocker, modemsim::ModemSim& modem,
                                            Millis start) {
   std::vector<Sent> sent;
+  ModemLines lines;
   Millis now = start;
   for (int guard = 0; guard < 1000; ++guard) {
     if (std::string out = blocker.Advance(now); !out.empty()) {
@@ -115,7 +116,7 @@ std::pair<std::vector<Sent>, Millis> Block(LineBlocker blocker, modemsim::ModemS
     const Millis next = std::min(blocker.Due(), modem.NextOutputAt());
     if (next == kNoDeadline) break;
     now = std::max(now, next);
-    blocker.Feed(modem.TakeOutput(now));
+    lines.Feed(modem.TakeOutput(now), {&blocker});
   }
   return {sent, now};
 }

@@ -23,6 +23,7 @@ struct Primed {
 // Drives the primer as the main list does: Advance after every input and at
 // every deadline; the modem's output is handed over `cut` bytes at a time.
 Primed Prime(ModemPrimer primer, modemsim::ModemSim& modem, std::size_t cut = 1000) {
+  ModemLines lines;
   Millis now = kStart;
   for (int guard = 0; guard < 1000 && !primer.Done(); ++guard) {
     if (const std::string out = primer.Advance(now); !out.empty()) modem.Receive(out, now);
@@ -31,7 +32,7 @@ Primed Prime(ModemPrimer primer, modemsim::ModemSim& modem, std::size_t cut = 10
     if (next == kNoDeadline) break;
     now = std::max(now, next);
     const std::string bytes = modem.TakeOutput(now);
-    for (std::size_t i = 0; i < bytes.size(); i += cut) primer.Feed(bytes.substr(i, cut));
+    for (std::size_t i = 0; i < bytes.size(); i += cut) lines.Feed(bytes.substr(i, cut), {&primer});
   }
   return {now, primer.CallerIdOn(), modem.ReceivedBytes()};
 }
@@ -85,12 +86,13 @@ TEST(ModemPrimer, ASilentModemIsWaitedForSevenSecondsAtEachWait) {
 
 TEST(ModemPrimer, TextThatOnlyHoldsTheWordIsNoAnswer) {
   ModemPrimer primer({});
+  ModemLines lines;
   EXPECT_EQ(primer.Advance(0), "AT+VCID=1\r");
-  primer.Feed("AT+VCID=1\r\r\nNAME=BOOKSHOP\r\nOK");  // echo, a report, half a line
+  lines.Feed("AT+VCID=1\r\r\nNAME=BOOKSHOP\r\nOK", {&primer});  // echo, a report, half a line
   EXPECT_EQ(primer.Advance(10), "");
   EXPECT_FALSE(primer.Done());
   EXPECT_EQ(primer.Due(), 0 + ModemPrimer::kAnswerWaitMs);
-  primer.Feed("\r\n");
+  lines.Feed("\r\n", {&primer});
   EXPECT_EQ(primer.Advance(20), "");
   EXPECT_TRUE(primer.Done());
   EXPECT_TRUE(primer.CallerIdOn());

@@ -95,6 +95,28 @@ TEST(FormatConfig, WritesTwentySevenLinesThatReadBackTheSame) {
   EXPECT_EQ(back, c);
 }
 
+TEST(ParseConfig, EveryLineHasAPlaceOfItsOwn) {
+  // Every line told apart, the dial options too, so two lines that swapped
+  // places would not read back the same.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 22; ++i) lines.push_back("L" + std::to_string(i));
+  const std::vector<std::string> options = {" 3 ", " 2 ", " 1 ", " 0 ", "-1 "};
+  lines.insert(lines.end(), options.begin(), options.end());
+  Config c;
+  ASSERT_TRUE(ParseConfig(lines, c));
+  const Settings& s = c.settings;
+  const std::vector<std::string> settings = {s.comPort,          s.baudRate,         s.viewer,
+                                             s.dialMode,         s.tildeDelay,       s.initString,
+                                             s.hangUpCommand,    s.ignoreNumbers,    s.redialPause,
+                                             s.creditCardNumber, s.creditCardPrefix, s.dialPrefix};
+  EXPECT_EQ(settings, (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8",
+                                                "L19", "L20", "L21", "L22"}));
+  EXPECT_EQ(c.macros,
+            (MacroTable{"L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16", "L17", "L18"}));
+  EXPECT_EQ(c.options, (DialOptions{3, 2, 1, 0, -1}));
+  EXPECT_EQ(FormatConfig(c), Joined(lines));
+}
+
 TEST(ParseConfig, TurnsViewerAndDialModeIntoCapitals) {
   std::vector<std::string> lines = kFileLines;
   lines[2] = "list\x84x";
@@ -295,6 +317,17 @@ TEST(FillDefaults, NumericCopiesFollowTheTexts) {
   FillDefaults(typed);
   EXPECT_EQ(typed.comPortNumber, 2);
   EXPECT_EQ(typed.tildeDelayNumber, 7);
+}
+
+TEST(FillDefaults, AnEmptyConfigurationIsWrittenWithTheDefaults) {
+  Config c;
+  FillDefaults(c.settings);
+  std::vector<std::string> expected = {"1",    "2400", "TYPE", "T", "2", "AT S7=45 M1 X4 V1 Q0 L3",
+                                       "ATH0", ""};
+  expected.resize(18);  // no macros
+  for (const char* line : {"5", "", "0-", "", " 0 ", " 0 ", " 0 ", " 0 ", " 0 "})
+    expected.push_back(line);
+  EXPECT_EQ(FormatConfig(c), Joined(expected));
 }
 
 TEST(FormValues, MapFormFieldsToSettingsBothWays) {

@@ -91,7 +91,6 @@ class TerminalMachine final : public Machine {
   bool Draw();
   void ShowSizeNotice();
   void Write(const std::string& bytes);
-  [[noreturn]] void EndForGoneTerminal();
 
   int inFd_;
   int outFd_;   // the terminal opened anew for writing without blocking
