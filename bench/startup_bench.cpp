@@ -5,6 +5,9 @@
 // before 300 ms of quiet) and the median resident memory then (VmRSS).
 //
 // Usage: startup_bench QD321 TITLE_DAT TELORIN_MODEM [PAIRS]
+//        startup_bench --trace OUT QD321 TITLE_DAT TELORIN_MODEM
+// With --trace, qd321 runs once under `strace -f -o OUT` (file calls,
+// directory reads and waits) in the same set-up, and nothing is measured.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -123,8 +126,15 @@ bool OnPath(const std::string& name, std::string& found) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string trace;
+  if (argc > 2 && std::string(argv[1]) == "--trace") {
+    trace = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s QD321 TITLE_DAT TELORIN_MODEM [PAIRS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--trace OUT] QD321 TITLE_DAT TELORIN_MODEM [PAIRS]\n",
+                 argv[0]);
     return 2;
   }
   const int pairs = argc > 4 ? std::atoi(argv[4]) : 15;
@@ -149,6 +159,24 @@ int main(int argc, char** argv) {
   }
   close(ready[0]);
   const std::string device = fs::read_symlink(dir / "COM1").string();
+
+  if (!trace.empty()) {
+    std::string strace;
+    int status = 0;
+    if (OnPath("strace", strace)) {
+      Sample q = Measure({strace, "-f", "-o", fs::absolute(trace).string(), "-e",
+                          "trace=file,getdents64,poll,ppoll,pselect6,select,epoll_wait", qd321},
+                         dir, "Total entries: 300", "\x1bOR");
+      if (!q.seen) std::fprintf(stderr, "the first screen was not seen\n");
+    } else {
+      std::fprintf(stderr, "strace is not installed\n");
+      status = 77;
+    }
+    kill(modem, SIGTERM);
+    waitpid(modem, nullptr, 0);
+    fs::remove_all(dir);
+    return status;
+  }
 
   std::string minicom;
   const bool haveMinicom = OnPath("minicom", minicom);

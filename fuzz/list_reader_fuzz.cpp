@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "require.h"
 #include "store/phone_list.h"
@@ -48,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(TrimRight(e.name) == e.name, "name without trailing blanks");
     Require(TrimRight(e.number) == e.number, "number without trailing blanks");
     Require(e.calls >= -32768 && e.calls <= 32767, "count in 16-bit range");
-    Require(e.infoText == InfoTextFor(e.note, e.calls), "info text follows note and count");
+    std::string shownNote = e.note.substr(0, kNoteWidth);
+    shownNote.resize(kNoteWidth, ' ');
+    const std::string count = (e.calls < 0 ? "" : " ") + std::to_string(e.calls);
+    Require(e.infoText() == shownNote + Cp437(" │ Calls:") + count,
+            "info text: the note in 60 columns, then the count");
   }
 
   // One save normalises the fields to their widths; after that the file and

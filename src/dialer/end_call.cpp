@@ -107,7 +107,6 @@ Step EndCall(Program& p) {
     // The list in memory stays the one the marks were made on.
     PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(index - 1)];
     e.calls = RaisedCallCount(e.calls);
-    e.infoText = InfoTextFor(e.note, e.calls);
   }
   // Only a call to a marked entry clears its mark and goes on with the marks;
   // a manual or incoming call returns to the list.

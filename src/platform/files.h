@@ -18,6 +18,20 @@ namespace telorin::files {
 // then the byte-wise smallest.
 std::string ResolveName(const std::string& name);
 
+// Holds one reading of the working directory while it lives, for a stretch of
+// work that only looks (the start-up before its first frame): the name
+// lookups and the clean-ups of leftovers and scratch copies then share that
+// reading instead of each listing the directory. Whatever this process writes
+// in the directory through this layer drops the reading (the next lookup
+// reads the directory again). Objects may nest; the last one ends the hold.
+class HeldListing {
+ public:
+  HeldListing();
+  ~HeldListing();
+  HeldListing(const HeldListing&) = delete;
+  HeldListing& operator=(const HeldListing&) = delete;
+};
+
 // True when a regular file of that name (ignoring case) exists.
 bool Exists(const std::string& name);
 
@@ -33,6 +47,11 @@ constexpr std::size_t kMaxReadBytes = 8 * 1024 * 1024;
 // not a regular file (never waits on a FIFO or reads a device), or holds more
 // than maxBytes (a file that only grows, such as a call log, may be given more).
 std::string ReadAll(const std::string& name, std::size_t maxBytes = kMaxReadBytes);
+
+// ReadAll of a file that Present finds; nothing (and nothing thrown) when
+// Present would say false. Looks the name up once for both.
+std::optional<std::string> ReadIfPresent(const std::string& name,
+                                         std::size_t maxBytes = kMaxReadBytes);
 
 // Splits file contents into lines: CR LF, a bare CR or a bare LF each end a
 // line. A final line without an ending still counts; an empty tail does not.

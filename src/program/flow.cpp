@@ -19,6 +19,7 @@ int RunSteps(Program& program, Step first) {
       program.tk.wind.ShowToolkitError(fault.number);
       return 1;
     } catch (const std::exception& e) {
+      program.startListing.reset();
       try {
         program.lastFailure = e.what();
       } catch (const std::exception&) {

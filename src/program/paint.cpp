@@ -45,6 +45,7 @@ void TellOnRow25(Program& p, const std::string& text) {
   p.machine.Beep();
   w.PutText(kScreenRows, 1, std::string(kScreenCols, ' '), ColourFor(Purpose::kInfoLine));
   w.PutText(kScreenRows, 2, text.substr(0, kScreenCols - 2), ColourFor(Purpose::kInfoLine));
+  p.startListing.reset();
   p.tk.kb.WaitKey();
 }
 

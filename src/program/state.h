@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/call_notices.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "program/call_state.h"
 #include "program/flow.h"
@@ -38,6 +39,9 @@ struct Program {
   // What the failure that led to the armed step said; empty after a step
   // that ended normally.
   std::string lastFailure;
+  // The start-up's one reading of the directory, from the clean-ups to the
+  // list's first frame; a failure or a wait for a key ends it first.
+  std::optional<files::HeldListing> startListing;
 
   // From the command line.
   std::string ListBaseName = "qd";

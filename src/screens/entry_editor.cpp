@@ -99,7 +99,7 @@ Step EditEntry(Program& p) {
   p.tk.kb.HideCursor();
   DrawEntryWindow(p, "@ Edit an entry ");
   PhoneEntry& e = p.phoneList.entries[static_cast<std::size_t>(p.CurrentEntry - 1)];
-  std::vector<std::string> values = {e.name, e.infoText.substr(0, kNoteWidth), e.number};
+  std::vector<std::string> values = {e.name, e.infoText().substr(0, kNoteWidth), e.number};
   p.tk.input.SetInputOptions({.replaceFirst = false});
   const std::vector<std::string> before = values;
   if (!RunEntryForm(p, values)) return ReloadAndShowList;

@@ -98,7 +98,7 @@ PickEnd PickEntry(Program& p) {
   infos.reserve(p.phoneList.entries.size());
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
-    infos.push_back(p.ListView == 0 ? e.infoText : e.number);
+    infos.push_back(p.ListView == 0 ? e.infoText() : e.number);
   }
   const PickOutcome picked =
       p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
@@ -129,6 +129,7 @@ void NarrowTheList(Program& p) {
 }  // namespace
 
 Step MainListScreen(Program& p) {
+  p.startListing.reset();
   // Reached after a failure too: whatever window was open below the banner
   // goes, so the list comes back on a clean background.
   BackgroundFill(p, 9, 1, 24, kScreenCols);
@@ -260,7 +261,7 @@ Step DialChosenEntry(Program& p) {
   c.entryIndex = index;
   c.logName = e.name;
   c.name = TrimRight(e.name);
-  c.note = TrimRight(e.infoText.substr(0, kNoteWidth));
+  c.note = TrimRight(e.infoText().substr(0, kNoteWidth));
   c.dialText = TrimRight(e.number);
   return DialLoop;
 }

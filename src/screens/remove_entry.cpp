@@ -66,7 +66,7 @@ PickEnd PickToRemove(Program& p, int& current) {
   std::vector<std::string> infos;
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
-    infos.push_back(e.infoText);
+    infos.push_back(e.infoText());
   }
   p.tk.scroll.SetPickOptions(
       {.keys = KeyLetters(kRemoveKeys), .markColour = ColourFor(Purpose::kMark)});

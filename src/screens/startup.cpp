@@ -147,6 +147,7 @@ Step StartUp(Program& p) {
   ClearScreen(p, ColourFor(Purpose::kScreen));
   tk.kb.MouseOn(1);
   p.Arm(MissingFilesScreen);
+  p.startListing.emplace();
   RemoveLeftoverTemporaries();
   std::string banner = files::ReadAll(kTitleFile);
   if (banner.size() < kBannerBytes) throw Failure("title.dat is shorter than the banner");

@@ -18,10 +18,13 @@ Step LoadList(Program& p) {
   CloseSerialPort(p);
   // Only a list that is not there gives the seed list; one that is there but
   // cannot be read must never be replaced by it at the next save.
-  if (!files::Present(ListFileName(p))) return SeedList;
   p.Arm(MissingFilesScreen);
-  std::string contents = files::ReadAll(ListFileName(p));
-  ListRead read = ParseListFile(contents);
+  const std::optional<std::string> contents = files::ReadIfPresent(ListFileName(p));
+  if (!contents) {
+    p.Arm(SeedList);
+    return SeedList;
+  }
+  ListRead read = ParseListFile(*contents);
   switch (read.outcome) {
     case ListReadOutcome::kEndsInFirstEntry:
       throw Failure("the list file ends inside its first entry");
@@ -70,7 +73,6 @@ bool SaveCallCount(Program& p, int index) {
            if (at < 0) return ListChangeOutcome::kGone;
            PhoneEntry& e = fresh.entries[static_cast<std::size_t>(at)];
            e.calls = RaisedCallCount(e.calls);
-           e.infoText = InfoTextFor(e.note, e.calls);
            return ListChangeOutcome::kChanged;
          }).outcome == ListChangeOutcome::kChanged;
 }
@@ -128,9 +130,12 @@ void LoadSettings(Program& p) {
   // by the configuration screen's defaults: it takes the missing-files path.
   // Only one that is not there, or reads but is short, goes to the trap armed.
   const Step trap = p.trap;
-  if (files::Present(kConfigFile)) p.Arm(MissingFilesScreen);
-  std::vector<std::string> lines = files::ReadLines(kConfigFile);
+  p.Arm(MissingFilesScreen);
+  std::optional<std::string> contents = files::ReadIfPresent(kConfigFile);
   p.Arm(trap);
+  // One that is not there fails as reading it does.
+  if (!contents) contents = files::ReadAll(kConfigFile);
+  std::vector<std::string> lines = files::SplitLines(*contents);
   if (!ParseConfig(lines, p.config)) throw Failure("qd.cnf has fewer than 27 lines");
 }
 

@@ -116,18 +116,18 @@ std::optional<HouseConfProblem> ParseHouseConf(std::string_view text, HouseConf&
 
 HouseConfRead ReadHouseConf() {
   HouseConfRead result;
-  if (!files::Present(kHouseConfFile)) return result;
-  std::string name = files::ResolveName(kHouseConfFile);
-  std::string text;
+  std::optional<std::string> text;
   try {
-    text = files::ReadAll(kHouseConfFile, 64 * 1024);
+    text = files::ReadIfPresent(kHouseConfFile, 64 * 1024);
   } catch (const std::exception& e) {
-    result.problem = name + ": cannot be read (" + e.what() + ")";
+    result.problem = files::ResolveName(kHouseConfFile) + ": cannot be read (" + e.what() + ")";
     return result;
   }
+  if (!text) return result;
   HouseConf conf;
-  if (auto bad = ParseHouseConf(text, conf)) {
-    result.problem = name + ":" + std::to_string(bad->line) + ": " + bad->what;
+  if (auto bad = ParseHouseConf(*text, conf)) {
+    result.problem =
+        files::ResolveName(kHouseConfFile) + ":" + std::to_string(bad->line) + ": " + bad->what;
     return result;
   }
   result.conf = conf;

@@ -76,8 +76,7 @@ PhoneEntry EntryFromLines(std::string_view first, std::string_view note, std::st
     return std::string(s);
   };
   return PhoneEntry{trimmed(first, nameWidth), std::string(note),
-                    trimmed(number, static_cast<std::size_t>(kNumberWidth)), calls,
-                    InfoText(note, calls)};
+                    trimmed(number, static_cast<std::size_t>(kNumberWidth)), calls};
 }
 
 // Takes the next line off `rest`: CR LF, a bare CR or a bare LF ends it.
@@ -101,9 +100,11 @@ std::string_view NextLine(std::string_view& rest) {
 
 std::string InfoTextFor(const std::string& note, int calls) { return InfoText(note, calls); }
 
+std::string PhoneEntry::infoText() const { return InfoText(note, calls); }
+
 PhoneEntry MakeEntry(const std::string& name, const std::string& note, const std::string& number,
                      int calls) {
-  return PhoneEntry{name, note, number, calls, InfoTextFor(note, calls)};
+  return PhoneEntry{name, note, number, calls};
 }
 
 ListRead ParseList(const std::vector<std::string>& lines) {

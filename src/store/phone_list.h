@@ -14,11 +14,14 @@ constexpr int kNoteWidth = 60;
 constexpr int kNumberWidth = 60;
 
 struct PhoneEntry {
-  std::string name;      // at most 36 characters, no trailing blanks
-  std::string note;      // as read (the file's 60 columns)
-  std::string number;    // at most 60 characters, no trailing blanks
-  int calls = 0;         // 0 to 32767
-  std::string infoText;  // note padded/cut to 60 + " │ Calls:" + count (CP437)
+  std::string name;    // at most 36 characters, no trailing blanks
+  std::string note;    // as read (the file's 60 columns)
+  std::string number;  // at most 60 characters, no trailing blanks
+  int calls = 0;       // 0 to 32767
+
+  // The note padded/cut to 60 + " │ Calls:" + count (CP437), made when asked
+  // for (InfoTextFor), so loading a list builds none.
+  std::string infoText() const;
 
   friend bool operator==(const PhoneEntry&, const PhoneEntry&) = default;
 };
@@ -38,7 +41,7 @@ struct PhoneList {
 // " │ Calls:" and the count with one leading blank when not negative.
 std::string InfoTextFor(const std::string& note, int calls);
 
-// An entry as loading makes it, with its info text.
+// An entry as loading makes it.
 PhoneEntry MakeEntry(const std::string& name, const std::string& note, const std::string& number,
                      int calls);
 

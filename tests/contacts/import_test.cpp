@@ -29,7 +29,7 @@ TEST(EntriesFor, OneEntryPerNumberNamedByItsType) {
                                                   "Ann Baker (3)", "Bob"}));
   EXPECT_EQ(got[0].entry.note, "Bakery");
   EXPECT_EQ(got[2].entry.number, "555-0103");
-  EXPECT_EQ(got[0].entry.infoText, InfoTextFor("Bakery", 0));
+  EXPECT_EQ(got[0].entry.infoText(), InfoTextFor("Bakery", 0));
   for (const NewEntry& e : got) {
     EXPECT_FALSE(e.nameShortened) << e.entry.name;
     EXPECT_FALSE(e.nameTransliterated) << e.entry.name;

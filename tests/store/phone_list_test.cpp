@@ -74,7 +74,7 @@ TEST(ParseList, KeepsTheNoteAsReadAndTrimsTheNumber) {
   const PhoneEntry& e = read.list.entries[0];
   EXPECT_EQ(e.note, longNote);
   EXPECT_EQ(e.number, "  (555) 0123 ~ 9");
-  EXPECT_EQ(e.infoText, std::string(60, 'n') + Cp437(" │ Calls:") + " 7");
+  EXPECT_EQ(e.infoText(), std::string(60, 'n') + Cp437(" │ Calls:") + " 7");
 }
 
 TEST(ParseList, CutsTheNumberToItsSixtyColumnsAsTheNameIsCut) {
@@ -236,7 +236,7 @@ TEST(SeedPhoneList, IsOneUncalledEntryNamedForAFirstStart) {
   EXPECT_EQ(e.calls, 0);
   EXPECT_FALSE(e.number.empty());
   EXPECT_LE(e.note.size(), 60u);
-  EXPECT_EQ(e.infoText, Pad(e.note, 60) + Cp437(" │ Calls: 0"));
+  EXPECT_EQ(e.infoText(), Pad(e.note, 60) + Cp437(" │ Calls: 0"));
   ListRead saved = ParseList(files::SplitLines(FormatList(seed)));
   ASSERT_EQ(saved.list.count(), 1);
   EXPECT_EQ(saved.list.entries[0].name, kSeedName);

@@ -64,12 +64,12 @@ using internal::Fd;
 
 namespace {
 
-// Looked at before it is opened, so that no device is opened at all; opened
-// without waiting and looked at again, so that what was swapped in meanwhile
-// cannot hold the program either.
-int OpenRegular(const std::string& path, struct stat& st) {
-  if (::stat(path.c_str(), &st) != 0) Fail("open", path, errno);
-  if (!S_ISREG(st.st_mode)) FailNotRegular("read", path, st.st_mode);
+// Looked at before it is opened (`looked`, what stat said of `path`), so
+// that no device is opened at all; opened without waiting and looked at
+// again, so that what was swapped in meanwhile cannot hold the program either.
+int OpenRegular(const std::string& path, const internal::PathStat& looked, struct stat& st) {
+  if (looked.error != 0) Fail("open", path, looked.error);
+  if (!S_ISREG(looked.st.st_mode)) FailNotRegular("read", path, looked.st.st_mode);
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.ok()) Fail("open", path, errno);
   if (::fstat(fd.get(), &st) != 0) Fail("read", path, errno);
@@ -87,31 +87,57 @@ std::size_t ReadSome(int fd, const std::string& path, char* buffer, std::size_t 
 
 }  // namespace
 
-std::string ReadAll(const std::string& name, std::size_t maxBytes) {
-  const std::string path = ResolveName(name);
+namespace {
+
+std::string ReadResolved(const std::string& path, const internal::PathStat& looked,
+                         std::size_t maxBytes) {
   struct stat st {};
-  Fd fd(OpenRegular(path, st));
+  Fd fd(OpenRegular(path, looked, st));
   if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
     const bool mebibytes = maxBytes % (1 << 20) == 0;
     throw Failure("cannot read " + path + ": larger than " +
                   std::to_string(mebibytes ? maxBytes >> 20 : maxBytes) +
                   (mebibytes ? " MiB" : " bytes"));
   }
-  std::string out;
-  out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = ReadSome(fd.get(), path, buf, sizeof buf);
+  // The size it had goes straight into the result, with no copy on the stack.
+  std::string out(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const std::size_t n = ReadSome(fd.get(), path, out.data() + got, out.size() - got);
     if (n == 0) break;
-    out.append(buf, n);
+    got += n;
+  }
+  out.resize(got);
+  // What it grew by meanwhile (or all of it, where the size is not told).
+  char more[65536];
+  for (;;) {
+    const std::size_t n = ReadSome(fd.get(), path, more, sizeof more);
+    if (n == 0) break;
+    out.append(more, n);
     if (out.size() > maxBytes) Fail("read", path, EFBIG);  // grew while read
   }
   return out;
 }
 
+}  // namespace
+
+std::string ReadAll(const std::string& name, std::size_t maxBytes) {
+  internal::PathStat looked;
+  const std::string path = internal::ResolveName(name, looked);
+  return ReadResolved(path, looked, maxBytes);
+}
+
+std::optional<std::string> ReadIfPresent(const std::string& name, std::size_t maxBytes) {
+  internal::PathStat looked;
+  const std::string path = internal::ResolveName(name, looked);
+  if (!looked.Present()) return std::nullopt;
+  return ReadResolved(path, looked, maxBytes);
+}
+
 std::vector<std::string> ReadLines(const std::string& name) { return SplitLines(ReadAll(name)); }
 
 void Append(const std::string& name, const std::string& contents) {
+  const internal::DirectoryChange change;
   std::string path = ResolveName(name);
   Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                0644));
@@ -134,6 +160,7 @@ void Append(const std::string& name, const std::string& contents) {
 }
 
 bool Remove(const std::string& name) {
+  const internal::DirectoryChange change;
   std::string path = ResolveName(name);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {

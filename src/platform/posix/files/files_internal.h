@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -58,6 +60,20 @@ struct NameParts {
 };
 NameParts SplitName(const std::string& name);
 
+// What stat says of a path: its status, or the errno value it failed with.
+struct PathStat {
+  int error = 0;
+  struct stat st {};
+  bool Regular() const { return error == 0 && S_ISREG(st.st_mode); }
+  // As Present tells: there, or a name that cannot be looked up.
+  bool Present() const { return error == 0 || (error != ENOENT && error != ENOTDIR); }
+};
+PathStat Look(const std::string& path);
+
+// ResolveName, also giving what stat says of the name it returns (looked up
+// once on the way).
+std::string ResolveName(const std::string& name, PathStat& looked);
+
 // True when any directory entry (of any kind) has this name ignoring case.
 bool AnyEntryLike(const std::string& name);
 
@@ -85,5 +101,29 @@ void ReplaceWith(TempFile temp, const std::string& name, const Producer& content
 // The rename RenameNoReplace falls back to when the file system refuses the
 // no-replace flag: a hard link under the new name, then the old name removed.
 bool RenameByLink(const std::string& from, const std::string& to);
+
+// Appends the names of `dir`'s entries ("." and ".." too) in directory order;
+// false when it cannot be read. For "." while a HeldListing lives, the
+// directory is read once and that reading serves every later call.
+struct Listed {
+  std::string name;
+  unsigned char type = DT_UNKNOWN;  // readdir's d_type
+};
+bool ListNames(const std::string& dir, std::vector<Listed>& names);
+// The entry `name` of "." has been removed by this process: a held reading
+// drops it.
+void Unlisted(const std::string& name);
+// Drops a held reading (the next listing reads the directory again).
+void ForgetListing();
+// Held around a change this process makes in a directory: when it ends, a
+// held reading (perhaps taken by a lookup on the way) is dropped.
+struct DirectoryChange {
+  DirectoryChange() = default;
+  ~DirectoryChange() { ForgetListing(); }
+  DirectoryChange(const DirectoryChange&) = delete;
+  DirectoryChange& operator=(const DirectoryChange&) = delete;
+};
+// How many times a directory has been read for its names (a seam for tests).
+int DirectoryReadings();
 
 }  // namespace telorin::files::internal

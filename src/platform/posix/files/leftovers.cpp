@@ -77,23 +77,28 @@ bool WriterGone(pid_t pid) {
   return state == 'Z' || state == 'X';
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  internal::DirHandle handle(::opendir(dir.c_str()));
-  if (!handle) return names;
-  while (const dirent* e = ::readdir(handle.get())) names.emplace_back(e->d_name);
+std::vector<internal::Listed> Entries(const std::string& dir) {
+  std::vector<internal::Listed> names;
+  internal::ListNames(dir, names);
   return names;
+}
+
+// Removes a regular file; a held reading of the working directory forgets it.
+void RemoveRegular(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0)
+    return;
+  if (path.find('/') == std::string::npos) internal::Unlisted(path);
 }
 
 // Removes the temporaries in `dir` (named with `prefix`) whose file `ours` accepts.
 template <typename Ours>
 void Clear(const std::string& dir, const std::string& prefix, Ours ours) {
-  for (const std::string& entry : Entries(dir)) {
+  for (const internal::Listed& listed : Entries(dir)) {
+    const std::string& entry = listed.name;
     Leftover left = ParseTemp(entry);
     if (left.writer == 0 || !ours(left.base) || !WriterGone(left.writer)) continue;
-    const std::string path = prefix + entry;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    RemoveRegular(prefix + entry);
   }
 }
 
@@ -119,19 +124,22 @@ pid_t CopyOwner(const std::string& entry, std::string& base) {
 }  // namespace
 
 void RemoveScratchCopies(const std::string& mask) {
-  for (const std::string& entry : Entries(".")) {
+  for (const internal::Listed& listed : Entries(".")) {
+    const std::string& entry = listed.name;
     std::string base;
     const pid_t owner = CopyOwner(entry, base);
     if (owner == 0 || !MaskMatches(mask, base) || !WriterGone(owner)) continue;
-    struct stat st {};
-    if (::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(entry.c_str());
+    RemoveRegular(entry);
   }
 }
 
 void RemoveLeftovers(const std::vector<std::string>& masks) {
   Clear(".", "", [&masks](const std::string& base) { return MatchesAny(masks, base); });
   // A file kept as a link is replaced beside its target, so its leftovers are there.
-  for (const std::string& entry : Entries(".")) {
+  for (const internal::Listed& listed : Entries(".")) {
+    const std::string& entry = listed.name;
+    // The directory tells most entries' kind: only links and the unknown are looked at.
+    if (listed.type != DT_LNK && listed.type != DT_UNKNOWN) continue;
     if (ParseTemp(entry).writer != 0 || !MatchesAny(masks, entry)) continue;
     struct stat st {};
     if (::lstat(entry.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;

@@ -69,12 +69,50 @@ bool AnyEntryLike(const std::string& name) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) return true;
   NameParts parts = SplitName(name);
-  DirHandle dir(::opendir(parts.dir.c_str()));
-  if (!dir) return false;
-  while (const dirent* e = ::readdir(dir.get())) {
-    if (SameIgnoringCase(e->d_name, parts.base)) return true;
+  std::vector<Listed> entries;
+  ListNames(parts.dir, entries);
+  for (const Listed& entry : entries) {
+    if (SameIgnoringCase(entry.name, parts.base)) return true;
   }
   return false;
+}
+
+std::string ResolveName(const std::string& name, PathStat& looked) {
+  looked = Look(name);
+  NameParts parts = SplitName(name);
+  if (parts.base.empty() || parts.base == "." || parts.base == "..") return name;
+  if (looked.Regular()) return name;
+  std::vector<Listed> entries;
+  if (!ListNames(parts.dir, entries)) return name;
+  // A regular file is preferred over other entries; among several spellings of
+  // one kind the byte-wise smallest, so that directory order never decides.
+  std::string regular, other;
+  PathStat regularStat, otherStat;
+  for (const Listed& listed : entries) {
+    const std::string& entry = listed.name;
+    if (entry == parts.base || !SameIgnoringCase(entry, parts.base)) continue;
+    const PathStat entryStat = Look(parts.prefix + entry);
+    const bool isRegular = entryStat.Regular();
+    std::string& best = isRegular ? regular : other;
+    if (best.empty() || entry < best) {
+      best = entry;
+      (isRegular ? regularStat : otherStat) = entryStat;
+    }
+  }
+  if (!regular.empty()) {
+    looked = regularStat;
+    return parts.prefix + regular;
+  }
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0 || other.empty()) return name;
+  looked = otherStat;
+  return parts.prefix + other;
+}
+
+PathStat Look(const std::string& path) {
+  PathStat looked;
+  if (::stat(path.c_str(), &looked.st) != 0) looked.error = errno;
+  return looked;
 }
 
 }  // namespace internal
@@ -82,32 +120,20 @@ bool AnyEntryLike(const std::string& name) {
 using internal::SameIgnoringCase;
 
 std::string ResolveName(const std::string& name) {
-  internal::NameParts parts = internal::SplitName(name);
-  if (parts.base.empty() || parts.base == "." || parts.base == "..") return name;
-  if (IsRegular(name)) return name;
-  DirHandle dir(::opendir(parts.dir.c_str()));
-  if (!dir) return name;
-  // A regular file is preferred over other entries; among several spellings of
-  // one kind the byte-wise smallest, so that directory order never decides.
-  std::string regular, other;
-  while (const dirent* e = ::readdir(dir.get())) {
-    const std::string entry = e->d_name;
-    if (entry == parts.base || !SameIgnoringCase(entry, parts.base)) continue;
-    std::string& best = IsRegular(parts.prefix + entry) ? regular : other;
-    if (best.empty() || entry < best) best = entry;
-  }
-  if (!regular.empty()) return parts.prefix + regular;
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0 || other.empty()) return name;
-  return parts.prefix + other;
+  internal::PathStat looked;
+  return internal::ResolveName(name, looked);
 }
 
-bool Exists(const std::string& name) { return IsRegular(ResolveName(name)); }
+bool Exists(const std::string& name) {
+  internal::PathStat looked;
+  internal::ResolveName(name, looked);
+  return looked.Regular();
+}
 
 bool Present(const std::string& name) {
-  struct stat st {};
-  if (::stat(ResolveName(name).c_str(), &st) == 0) return true;
-  return errno != ENOENT && errno != ENOTDIR;
+  internal::PathStat looked;
+  internal::ResolveName(name, looked);
+  return looked.Present();
 }
 
 std::size_t MaskSplit(const std::string& mask, const std::string& name) {

@@ -34,6 +34,7 @@ bool RenameByLink(const std::string& from, const std::string& to) {
 }  // namespace internal
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+  const internal::DirectoryChange change;
   const std::string source = ResolveName(from);
   struct stat st {};
   if (::lstat(source.c_str(), &st) != 0) internal::Fail("rename", source, errno);

@@ -146,8 +146,9 @@ void ReplaceWith(TempFile kind, const std::string& name, const std::string& cont
 
 void ReplaceWith(TempFile kind, const std::string& name, const Producer& contents,
                  Access access) {
+  const DirectoryChange change;
   // A link stays a link: the file it leads to is replaced, in its own directory.
-  const std::string target = FollowLinks(ResolveName(name));
+  const std::string target = FollowLinks(files::ResolveName(name));
   const NameParts parts = SplitName(target);
   const mode_t mode = FinalMode(target, access);
   std::string temp;

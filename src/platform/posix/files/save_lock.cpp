@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/posix/files/files_internal.h"
 #include "platform/posix/files/save_lock_faults.h"
 
 namespace telorin::files {
@@ -73,7 +74,8 @@ int Flock(int fd, int how) {
 int OpenLockFile() {
   const int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   int fd = ::open(kSaveLockFile, O_RDWR | flags, 0600);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(kSaveLockFile, O_RDONLY | flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS))
+    fd = ::open(kSaveLockFile, O_RDONLY | flags, 0600);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -169,6 +171,7 @@ void FailSaveLocksWith(int error) {
 SaveLockWatcher* WatchSaveLock(SaveLockWatcher* w) { return watcher.exchange(w); }
 
 SaveLock::SaveLock() {
+  const internal::DirectoryChange change;
   if (heldHere.exchange(true)) throw SaveLockHeldTwice();
   int fd = -1;
   try {

@@ -18,6 +18,7 @@ ScratchCopy::ScratchCopy(const std::string& name, const std::string& contents)
 
 ScratchCopy::ScratchCopy(const std::string& name, const std::function<void(Sink&)>& fill)
     : name_(name + "." + std::to_string(::getpid())) {
+  const internal::DirectoryChange change;
   // Only an earlier process with this id can have left a file of this name.
   struct stat st {};
   if (::lstat(name_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(name_.c_str());
@@ -43,6 +44,9 @@ ScratchCopy::ScratchCopy(const std::string& name, const std::function<void(Sink&
   }
 }
 
-ScratchCopy::~ScratchCopy() { ::unlink(name_.c_str()); }
+ScratchCopy::~ScratchCopy() {
+  ::unlink(name_.c_str());
+  internal::ForgetListing();
+}
 
 }  // namespace telorin::files
