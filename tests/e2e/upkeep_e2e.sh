@@ -75,8 +75,10 @@ wait_for "Total entries: 3" || true
 keys F1 S Enter
 wait_for "Sort telephone list" || true
 keys Enter
+# The list's total stands beside the sort window the whole time: the sort has
+# ended (and taken in every key typed meanwhile) when its window has gone.
+wait_gone "Sort telephone list" || true
 wait_for "Total entries: 3" || true
-sleep 0.3
 names=$(sed -n '1~3p' "$d/qd.lst" | cut -c1-36 | sed 's/ *$//' | tr '\n' ',')
 [ "$names" = "alice,Mallory,Zed Zulu," ] || fail "sorted names: $names"
 [ -f "$d/qd.old" ] || fail "no qd.old after the sort"
