@@ -1,6 +1,7 @@
 #include "platform/posix/terminal/renderer.h"
 
-#include <vector>
+#include <cstdint>
+#include <string>
 
 #include "platform/cp437.h"
 
@@ -63,36 +64,75 @@ std::string Cup(int row, int col) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
 }
 
-std::string Sgr(const std::vector<int>& parts) {
-  std::string s = "\x1b[";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) s += ';';
-    s += std::to_string(parts[i]);
+// The numbers of an SGR sequence (at most six, each 0 to 107), kept and
+// written without the heap: a frame sets a look at nearly every window edge.
+class SgrParts {
+ public:
+  void Add(int n) { n_[count_++] = n; }
+  // The length of the sequence written.
+  std::size_t Size() const {
+    std::size_t size = 3 + (count_ > 0 ? static_cast<std::size_t>(count_ - 1) : 0);
+    for (int i = 0; i < count_; ++i) size += n_[i] >= 100 ? 3 : n_[i] >= 10 ? 2 : 1;
+    return size;
   }
-  return s + "m";
-}
+  void AppendTo(std::string& out) const {
+    out += "\x1b[";
+    for (int i = 0; i < count_; ++i) {
+      if (i) out += ';';
+      const int n = n_[i];
+      if (n >= 100) out += static_cast<char>('0' + n / 100);
+      if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
+      out += static_cast<char>('0' + n % 10);
+    }
+    out += 'm';
+  }
 
-void AppendGlyph(std::string& out, std::uint8_t ch) { AppendUtf8(out, CodepointFromCp437(ch)); }
+ private:
+  int n_[6] = {};
+  int count_ = 0;
+};
+
+// The UTF-8 bytes of every CP437 character, made once.
+struct Utf8Glyphs {
+  char bytes[256][4] = {};
+  std::uint8_t size[256] = {};
+  Utf8Glyphs() {
+    for (int ch = 0; ch < 256; ++ch) {
+      std::string utf8;
+      AppendUtf8(utf8, CodepointFromCp437(static_cast<std::uint8_t>(ch)));
+      utf8.copy(bytes[ch], sizeof bytes[ch]);
+      size[ch] = static_cast<std::uint8_t>(utf8.size());
+    }
+  }
+};
+
+void AppendGlyph(std::string& out, std::uint8_t ch) {
+  static const Utf8Glyphs glyphs;
+  out.append(glyphs.bytes[ch], glyphs.size[ch]);
+}
 
 void Consider(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
-// The SGR sequence that sets `r` from any state.
-std::string FullSgr(const Rendition& r) {
-  std::vector<int> parts = {0};
-  if (r.bold) parts.push_back(1);
-  if (r.blink) parts.push_back(5);
-  if (r.reverse) parts.push_back(7);
-  if (r.fg >= 0) parts.push_back(r.fg);
-  if (r.bg >= 0) parts.push_back(r.bg);
-  return Sgr(parts);
+// The SGR numbers that set `r` from any state.
+SgrParts FullSgr(const Rendition& r) {
+  SgrParts parts;
+  parts.Add(0);
+  if (r.bold) parts.Add(1);
+  if (r.blink) parts.Add(5);
+  if (r.reverse) parts.Add(7);
+  if (r.fg >= 0) parts.Add(r.fg);
+  if (r.bg >= 0) parts.Add(r.bg);
+  return parts;
 }
 
 }  // namespace
 
 std::string SgrFor(int attr, bool sixteenColours) {
-  return FullSgr(RenditionOf(attr, true, sixteenColours));
+  std::string out;
+  FullSgr(RenditionOf(attr, true, sixteenColours)).AppendTo(out);
+  return out;
 }
 
 Renderer::Renderer(RendererOptions options)
@@ -114,20 +154,20 @@ void Renderer::SetLook(int look, std::string& out) {
   if (look == look_) return;
   const bool colours = options_.colours;
   const Rendition now = RenditionOf(look, colours, options_.sixteenColours);
-  std::string full = FullSgr(now);
+  SgrParts best = FullSgr(now);
   // Changes alone where the terminal has colours; a terminal without them may
   // know no more than SGR 0, 1, 5 and 7.
   if (look_ >= 0 && colours) {
     const Rendition was = RenditionOf(look_, colours, options_.sixteenColours);
-    std::vector<int> parts;
-    if (now.bold != was.bold) parts.push_back(now.bold ? 1 : 22);
-    if (now.blink != was.blink) parts.push_back(now.blink ? 5 : 25);
-    if (now.reverse != was.reverse) parts.push_back(now.reverse ? 7 : 27);
-    if (now.fg != was.fg) parts.push_back(now.fg);
-    if (now.bg != was.bg) parts.push_back(now.bg);
-    Consider(full, Sgr(parts));
+    SgrParts parts;
+    if (now.bold != was.bold) parts.Add(now.bold ? 1 : 22);
+    if (now.blink != was.blink) parts.Add(now.blink ? 5 : 25);
+    if (now.reverse != was.reverse) parts.Add(now.reverse ? 7 : 27);
+    if (now.fg != was.fg) parts.Add(now.fg);
+    if (now.bg != was.bg) parts.Add(now.bg);
+    if (parts.Size() < best.Size()) best = parts;
   }
-  out += full;
+  best.AppendTo(out);
   look_ = look;
 }
 
