@@ -81,7 +81,7 @@ for _ in $(seq 50); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "telorin --demo did not end with status 0 after F3"
 
 # 4. Again in the same directory: what is there is kept.
-printf '%-36s %d\r\n%-60s\r\n%-60s\r\n' "Added By Hand" 3 "" "555-0199" >>"$d/qd.lst"
+list_record "Added By Hand" 3 "" "555-0199" >>"$d/qd.lst"
 start
 wait_for "Total entries: 7" || true
 wait_for "Added By Hand" || true

@@ -67,16 +67,8 @@ pane=iax
 # given initialisation string.
 mkdir -p "$d"
 cp "$build/title.dat" "$d/"
-entry() { printf '%-36s %d\r\n%-60s\r\n%-60s\r\n' "$1" 0 "$2" "$3"; }
-entry "Far Modem" "iaxmodem with no far end" "555-0100" >"$d/qd.lst"
-write_config() {
-  {
-    printf '%s\r\n' 1 2400 TYPE T 2 "$1" ATH0 ""
-    for _ in 1 2 3 4 5 6 7 8 9 10; do printf '\r\n'; done
-    printf '%s\r\n' 5 "" 0- ""
-    for _ in 1 2 3 4 5; do printf ' 0 \r\n'; done
-  } >"$d/qd.cnf"
-}
+list_record "Far Modem" 0 "iaxmodem with no far end" "555-0100" >"$d/qd.lst"
+write_config() { qd_cnf TYPE "$1" >"$d/qd.cnf"; }
 
 # iaxmodem reads /etc/iaxmodem/NAME; a relative NAME reaches the scratch
 # directory. Its own log would be /var/log/iaxmodem/NAME, which names a
@@ -192,7 +184,7 @@ scenario_numeric() {
 scenario_caller_id() {
   local caller
   write_config "AT S7=45 M1 X4 V1 Q0 L3"
-  entry "Bakery on Main" "the far end that calls in" "555-0101" >>"$d/qd.lst"
+  list_record "Bakery on Main" 0 "the far end that calls in" "555-0101" >>"$d/qd.lst"
   start /C 2 || return 1
   sleep 6
   nsenter -t "$iax_pid" -n python3 "$here/iax_caller.py" 127.0.0.1 4570 5550101 "BUSY BAKERY" 60 \
@@ -236,7 +228,7 @@ call_in() {  # number name seconds out
 scenario_listener() {
   local t_ring t_answer t_hangup status
   write_config "AT S7=45 M1 X4 V1 Q0 L3"
-  entry "Junk Calls Inc" "a rule" "555-0199" >"$d/blocked.lst"
+  list_record "Junk Calls Inc" 0 "a rule" "555-0199" >"$d/blocked.lst"
   rm -f "$d/qd.log"
   "$build/telorin-listen" --dir "$d" >"$work/listen.out" 2>"$work/listen.err" &
   listener=$!

@@ -18,15 +18,9 @@ command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 d="$work/data"
 mkdir -p "$d"
 cp "$build/title.dat" "$d/"
-entry() { printf '%-36s %d\r\n%-60s\r\n%-60s\r\n' "$1" 0 "$2" "$3"; }
-entry "Far Modem" "" "555-0100" >"$d/qd.lst"
-entry "Cruise line" "" "1 (800) 555-0199" >"$d/blocked.lst"
-{
-  printf '%s\r\n' 1 2400 TYPE T 2 "ATZ" ATH0 ""
-  for _ in 1 2 3 4 5 6 7 8 9 10; do printf '\r\n'; done
-  printf '%s\r\n' 5 "" 0- ""
-  for _ in 1 2 3 4 5; do printf ' 0 \r\n'; done
-} >"$d/qd.cnf"
+list_record "Far Modem" 0 "" "555-0100" >"$d/qd.lst"
+list_record "Cruise line" 0 "" "1 (800) 555-0199" >"$d/blocked.lst"
+qd_cnf TYPE ATZ >"$d/qd.cnf"
 
 listener=
 stop_listener() {

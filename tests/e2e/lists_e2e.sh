@@ -30,12 +30,7 @@ out=$(cd "$work/home" && "$bin/telorin" -d "$d" import contacts.vcf) || fail "te
   fail "telorin import said: $out"
 
 # The configuration on COM1 with Note Taking off; telorin-modem behind COM1.
-{
-  printf '%s\r\n' 1 2400 TYPE T 2 "AT S7=45 M1 X4 V1 Q0 L3" ATH0 ""
-  for _ in 1 2 3 4 5 6 7 8 9 10; do printf '\r\n'; done
-  printf '%s\r\n' 5 "" 0- ""
-  for _ in 1 2 3 4 5; do printf ' 0 \r\n'; done
-} >"$d/qd.cnf"
+qd_cnf >"$d/qd.cnf"
 chmod 600 "$d/qd.cnf"
 mlog=$work/modem.log
 "$bin/telorin-modem" --dir "$d" --log "$mlog" --until-pid $$ >"$work/modem.out" 2>&1 &

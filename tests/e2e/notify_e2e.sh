@@ -46,11 +46,7 @@ wait_file "$work/server.out" '^ready' || { echo "FAIL: no notification service: 
 printf 'Name,Number\nBob,555-0111\n' >"$work/contacts.csv"
 "$build/telorin-lists" import "$work/contacts.csv" --dir "$d" >/dev/null
 cr=$'\r'
-{
-  printf '1\r\n2400\r\nTYPE\r\nT\r\n2\r\nAT S7=45 M1 X4 V1 Q0 L3\r\nATH0\r\n\r\n'
-  printf '\r\n%.0s' $(seq 10)
-  printf '5\r\n\r\n0-\r\n\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n'
-} >"$d/qd.cnf"
+qd_cnf >"$d/qd.cnf"
 cp "$build/title.dat" "$d/"
 
 "$build/telorin-modem" --dir "$d" --ring-from 5550111,"B SMITH" --ring-after 4000 --rings 2 \

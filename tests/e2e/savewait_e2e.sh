@@ -16,13 +16,8 @@ command -v flock >/dev/null || { echo "flock(1) is missing"; exit 77; }
 d="$work/lists"
 mkdir -p "$d"
 cp "$build/title.dat" "$d/"
-{
-  printf '1\r\n2400\r\nTYPE\r\nT\r\n2\r\nAT S7=45 M1 X4 V1 Q0 L3\r\nATH0\r\n\r\n'
-  for _ in $(seq 10); do printf '\r\n'; done
-  printf '5\r\n\r\n0-\r\n\r\n'
-  for _ in $(seq 5); do printf ' 0 \r\n'; done
-} >"$d/qd.cnf"
-printf '%-36s 0\r\n%-60s\r\n%-60s\r\n' "Ada" "" "555-0100" >"$d/qd.lst"
+qd_cnf >"$d/qd.cnf"
+list_record "Ada" 0 "" "555-0100" >"$d/qd.lst"
 redial() { sed -n 26p "$d/qd.cnf" | tr -d '\r'; }
 
 t -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$d" "LC_ALL=C.UTF-8 $qd; sleep 600"

@@ -29,6 +29,18 @@ scratch_cleanup() {
   wait 2>/dev/null || true
   rm -rf "$work"
 }
+# One list record, CR LF: name, calls, note, number.
+list_record() { printf '%-36s %s\r\n%-60s\r\n%-60s\r\n' "$1" "$2" "$3" "$4"; }
+
+# A qd.cnf, CR LF: COM1 at 2400, tone dialling, every dial option off; the
+# viewer (default TYPE) and the initialisation string may be given.
+qd_cnf() {
+  printf '%s\r\n' 1 2400 "${1:-TYPE}" T 2 "${2:-AT S7=45 M1 X4 V1 Q0 L3}" ATH0 ""
+  for _ in 1 2 3 4 5 6 7 8 9 10; do printf '\r\n'; done
+  printf '%s\r\n' 5 "" 0- ""
+  for _ in 1 2 3 4 5; do printf ' 0 \r\n'; done
+}
+
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", b - a}'; }
 
 # Waits until row N (0: any row) shows the text (a fixed string); fails

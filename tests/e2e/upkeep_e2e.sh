@@ -21,30 +21,18 @@ keys() {
   done
 }
 
-# The configuration with the given viewer (line 3), CR LF.
-config() {
-  printf '1\r\n2400\r\n%s\r\nT\r\n2\r\nAT S7=45 M1 X4 V1 Q0 L3\r\nATH0\r\n\r\n' "$1"
-  for _ in $(seq 10); do printf '\r\n'; done
-  printf '5\r\n\r\n0-\r\n\r\n'
-  for _ in $(seq 5); do printf ' 0 \r\n'; done
-}
-
-# One list record: name, calls, note, number.
-record() {
-  printf '%-36s %s\r\n%-60s\r\n%-60s\r\n' "$1" "$2" "$3" "$4"
-}
 
 d="$work/lists"
 bin="$work/bin"
 mkdir -p "$d" "$bin"
 cp "$build/title.dat" "$d/"
-config TYPE >"$d/qd.cnf"
+qd_cnf TYPE >"$d/qd.cnf"
 {
-  record "Mallory" 3 "third" "555-0103"
-  record "alice" 1 "first" "555-0101"
+  list_record "Mallory" 3 "third" "555-0103"
+  list_record "alice" 1 "first" "555-0101"
 } >"$d/qd.lst"
 {
-  record "Olga" 0 "other list" "555-0200"
+  list_record "Olga" 0 "other list" "555-0200"
 } >"$d/other.lst"
 printf 'log line one\r\nlog line two \xcd\xcd\r\n' >"$d/other.log"
 # An outside viewer found on PATH only in lower case: it records its argument,
@@ -101,7 +89,7 @@ wait_for "Total entries: 1" || true
 # 5. The same log in an outside viewer named in capitals: on this UTF-8
 #    terminal it reads a private UTF-8 copy, gone when it has ended.
 # The configuration is read again on the next reload (ESC in the list of lists).
-config SHOWLOG >"$d/qd.cnf"
+qd_cnf SHOWLOG >"$d/qd.cnf"
 keys F1 L Enter
 wait_for "ENTER=pick   ESC=back" || true
 keys Escape F1 V Enter
