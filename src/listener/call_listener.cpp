@@ -94,22 +94,18 @@ void CallListener::Judge(Millis now) {
   if (phase_ != Phase::kRinging || judged_) return;
   if (screens_ && !watch_.Complete(now)) return;
   judged_ = true;
-  if (screens_) {
-    const std::string name = Name();
-    const std::string number = ShownNumber(reader_.Heard().number);
-    const Verdict v = ScreenCaller(rules_, setup_.conf.screening, CallerToScreen(reader_.Heard()),
-                                   listName_, setup_.line ? &*setup_.line : nullptr);
-    if (v.blocked) {
-      phase_ = Phase::kBlocked;
-      logName_ = v.logName;
-      blocker_.emplace(setup_.conf.blockAction);
-      pending_ += blocker_->Advance(now);
-      End(kBlockedNote);
-      notices_.Show(CallNotice::kBlocked, Utf8FromCp437(v.logName.empty() ? name : v.logName),
-                    Utf8FromCp437(number));
-      return;
-    }
-  }
+  if (!screens_) return;
+  const std::string name = Name();  // looks the number up in the lists
+  const Verdict v = ScreenCaller(rules_, setup_.conf.screening, CallerToScreen(reader_.Heard()),
+                                 listName_, setup_.line ? &*setup_.line : nullptr);
+  if (!v.blocked) return;
+  phase_ = Phase::kBlocked;
+  logName_ = v.logName;
+  blocker_.emplace(setup_.conf.blockAction);
+  pending_ += blocker_->Advance(now);
+  End(kBlockedNote);
+  notices_.Show(CallNotice::kBlocked, Utf8FromCp437(v.logName.empty() ? name : v.logName),
+                Utf8FromCp437(ShownNumber(reader_.Heard().number)));
 }
 
 // The desktop hears of a call screening let ring once its caller is known:
