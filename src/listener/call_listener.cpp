@@ -31,7 +31,7 @@ void CallListener::Closed(const LocalTime& local) {
   primer_.reset();
   blocker_.reset();
   pending_.clear();
-  if (phase_ == Phase::kRinging) End(RangNote(rings_));
+  if (phase_ == Phase::kRinging) End(RangNote(watch_.Rings()));
   Forget();
 }
 
@@ -41,7 +41,6 @@ void CallListener::Forget() {
   watch_.NextCall();
   judged_ = false;
   noticed_ = false;
-  rings_ = 0;
   listName_.clear();
   lookedUp_.clear();
   logName_.clear();
@@ -151,7 +150,6 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
         reader_, bytes, now, {primer_ ? &*primer_ : nullptr, blocker_ ? &*blocker_ : nullptr});
     if (news.Any()) {
       if (phase_ == Phase::kNone) Begin(now, local);
-      if (phase_ == Phase::kRinging) rings_ += news.rings;
       lastNewsMs_ = now;
     }
   }
@@ -170,7 +168,7 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
   }
   if (phase_ == Phase::kRinging && now >= lastNewsMs_ + kRingsStopMs) {
     Notice(true);  // it rang too briefly to be told
-    End(RangNote(rings_));
+    End(RangNote(watch_.Rings()));
     notices_.Show(CallNotice::kMissed, Utf8FromCp437(Name()),
                   Utf8FromCp437(ShownNumber(reader_.Heard().number)));
     Forget();
