@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/letters.h"
 #include "store/caller_lookup.h"
 #include "store/phone_list.h"
 
@@ -135,7 +136,7 @@ void CallListener::End(const std::string& note) {
   }
   // What happened, from the note: "blocked", "rang 3 times".
   std::string what = note.substr(0, note.size() - 1);
-  what[0] = static_cast<char>(what[0] - 'A' + 'a');
+  what[0] = LowerLetter(what[0]);
   const std::string number = r.dialText == kIncomingCall ? "Unknown" : r.dialText;
   lines_.push_back(Utf8FromCp437(DateText(t) + "  " + TimeText(t) + "  " + number + "  " +
                                  r.logName + "  " + what));
