@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dialtext/tel_link.h"
+#include "platform/letters.h"
 #include "require.h"
 #include "store/world_number.h"
 
@@ -44,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string other(reinterpret_cast<const char*>(data), size / 2);
     Require(MatchInCountry(d, other, line) == MatchInCountry(other, d, line), "symmetric");
-    std::size_t digits = 0;
-    for (char c : d) digits += c >= '0' && c <= '9';
-    Require((digits >= 7) == (MatchInCountry(d, d, line) == NumberMatch::kFull),
+    Require((DigitsOf(d).size() >= 7) == (MatchInCountry(d, d, line) == NumberMatch::kFull),
             "a number of 7 digits or more is itself in full");
   }
   return 0;

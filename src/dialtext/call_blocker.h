@@ -34,6 +34,8 @@ class ReportWatch {
   bool Complete(Millis now) const;
   // Complete by the lines that came alone, not by a second of quiet.
   bool CompleteByLines() const { return done_; }
+  // The RING lines read since the call began.
+  int Rings() const { return rings_; }
   // When quiet completes the report: kNoDeadline when it waits for no clock.
   Millis Due() const;
   // Forgets the call.

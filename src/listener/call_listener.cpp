@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/letters.h"
 #include "store/caller_lookup.h"
 #include "store/phone_list.h"
 
@@ -31,7 +32,7 @@ void CallListener::Closed(const LocalTime& local) {
   primer_.reset();
   blocker_.reset();
   pending_.clear();
-  if (phase_ == Phase::kRinging) End(RangNote(rings_));
+  if (phase_ == Phase::kRinging) End(RangNote(watch_.Rings()));
   Forget();
 }
 
@@ -41,7 +42,6 @@ void CallListener::Forget() {
   watch_.NextCall();
   judged_ = false;
   noticed_ = false;
-  rings_ = 0;
   listName_.clear();
   lookedUp_.clear();
   logName_.clear();
@@ -94,22 +94,18 @@ void CallListener::Judge(Millis now) {
   if (phase_ != Phase::kRinging || judged_) return;
   if (screens_ && !watch_.Complete(now)) return;
   judged_ = true;
-  if (screens_) {
-    const std::string name = Name();
-    const std::string number = ShownNumber(reader_.Heard().number);
-    const Verdict v = ScreenCaller(rules_, setup_.conf.screening, CallerToScreen(reader_.Heard()),
-                                   listName_, setup_.line ? &*setup_.line : nullptr);
-    if (v.blocked) {
-      phase_ = Phase::kBlocked;
-      logName_ = v.logName;
-      blocker_.emplace(setup_.conf.blockAction);
-      pending_ += blocker_->Advance(now);
-      End(kBlockedNote);
-      notices_.Show(CallNotice::kBlocked, Utf8FromCp437(v.logName.empty() ? name : v.logName),
-                    Utf8FromCp437(number));
-      return;
-    }
-  }
+  if (!screens_) return;
+  const std::string name = Name();  // looks the number up in the lists
+  const Verdict v = ScreenCaller(rules_, setup_.conf.screening, CallerToScreen(reader_.Heard()),
+                                 listName_, setup_.line ? &*setup_.line : nullptr);
+  if (!v.blocked) return;
+  phase_ = Phase::kBlocked;
+  logName_ = v.logName;
+  blocker_.emplace(setup_.conf.blockAction);
+  pending_ += blocker_->Advance(now);
+  End(kBlockedNote);
+  notices_.Show(CallNotice::kBlocked, Utf8FromCp437(v.logName.empty() ? name : v.logName),
+                Utf8FromCp437(ShownNumber(reader_.Heard().number)));
 }
 
 // The desktop hears of a call screening let ring once its caller is known:
@@ -140,7 +136,7 @@ void CallListener::End(const std::string& note) {
   }
   // What happened, from the note: "blocked", "rang 3 times".
   std::string what = note.substr(0, note.size() - 1);
-  what[0] = static_cast<char>(what[0] - 'A' + 'a');
+  what[0] = LowerLetter(what[0]);
   const std::string number = r.dialText == kIncomingCall ? "Unknown" : r.dialText;
   lines_.push_back(Utf8FromCp437(DateText(t) + "  " + TimeText(t) + "  " + number + "  " +
                                  r.logName + "  " + what));
@@ -155,7 +151,6 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
         reader_, bytes, now, {primer_ ? &*primer_ : nullptr, blocker_ ? &*blocker_ : nullptr});
     if (news.Any()) {
       if (phase_ == Phase::kNone) Begin(now, local);
-      if (phase_ == Phase::kRinging) rings_ += news.rings;
       lastNewsMs_ = now;
     }
   }
@@ -174,7 +169,7 @@ void CallListener::Serve(SerialPort& port, Millis now, const LocalTime& local) {
   }
   if (phase_ == Phase::kRinging && now >= lastNewsMs_ + kRingsStopMs) {
     Notice(true);  // it rang too briefly to be told
-    End(RangNote(rings_));
+    End(RangNote(watch_.Rings()));
     notices_.Show(CallNotice::kMissed, Utf8FromCp437(Name()),
                   Utf8FromCp437(ShownNumber(reader_.Heard().number)));
     Forget();

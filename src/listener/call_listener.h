@@ -79,7 +79,6 @@ class CallListener {
   bool screens_ = false;
   bool judged_ = false;
   bool noticed_ = false;
-  int rings_ = 0;
   Millis lastNewsMs_ = 0;
   LocalTime firstHeard_{}, localNow_{};
   std::string listName_, lookedUp_;

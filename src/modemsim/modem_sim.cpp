@@ -19,8 +19,7 @@ constexpr std::pair<int, int> kRegisterDefaults[] = {
     {8, 2},  {9, 6},  {10, 14}, {11, 95}, {12, 50},
 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsLetter(char c) { return Upper(c) >= 'A' && Upper(c) <= 'Z'; }
+bool IsLetter(char c) { return UpperLetter(c) >= 'A' && UpperLetter(c) <= 'Z'; }
 
 // Reads the decimal number at text[i] (0 when there is none), moving i past it.
 int ReadNumber(std::string_view text, std::size_t& i) {
@@ -123,7 +122,7 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
   std::size_t i = 0;
   bool ok = true;
   while (ok && i < body.size()) {
-    char c = Upper(body[i]);
+    char c = UpperLetter(body[i]);
     if (c == ' ') {
       ++i;
       continue;
@@ -203,7 +202,7 @@ void ModemSim::RunCommands(std::string_view body, Millis now) {
 bool ModemSim::CallerIdCommand(std::string_view body, std::size_t& i) {
   const char sign = body[i - 1];
   std::string name;
-  while (i < body.size() && IsLetter(body[i])) name += Upper(body[i++]);
+  while (i < body.size() && IsLetter(body[i])) name += UpperLetter(body[i++]);
   if (sign == '+' && name == "FCLASS") {
     if (i + 1 >= body.size() || body[i] != '=' || !IsDigit(body[i + 1])) return false;
     ++i;
