@@ -39,13 +39,11 @@ LineReader InFile::Lines() {
 }
 
 std::optional<char> LastByte(const std::string& name) {
-  const std::string path = ResolveName(name);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail("read", path, errno);
-  }
-  if (st.st_size == 0) return std::nullopt;
+  internal::PathStat looked;
+  const std::string path = internal::ResolveName(name, looked);
+  if (looked.error == ENOENT) return std::nullopt;
+  if (looked.error != 0) Fail("read", path, looked.error);
+  if (looked.st.st_size == 0) return std::nullopt;
   InFile file(path);
   if (file.Size() == 0) return std::nullopt;
   char last = 0;
