@@ -62,12 +62,9 @@ using internal::Fail;
 using internal::FailNotRegular;
 using internal::Fd;
 
-namespace {
+namespace internal {
 
-// Looked at before it is opened (`looked`, what stat said of `path`), so
-// that no device is opened at all; opened without waiting and looked at
-// again, so that what was swapped in meanwhile cannot hold the program either.
-int OpenRegular(const std::string& path, const internal::PathStat& looked, struct stat& st) {
+int OpenRegular(const std::string& path, const PathStat& looked, struct stat& st) {
   if (looked.error != 0) Fail("open", path, looked.error);
   if (!S_ISREG(looked.st.st_mode)) FailNotRegular("read", path, looked.st.st_mode);
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -85,7 +82,10 @@ std::size_t ReadSome(int fd, const std::string& path, char* buffer, std::size_t 
   }
 }
 
-}  // namespace
+}  // namespace internal
+
+using internal::OpenRegular;
+using internal::ReadSome;
 
 namespace {
 

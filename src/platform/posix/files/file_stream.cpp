@@ -13,34 +13,18 @@
 namespace telorin::files {
 
 using internal::Fail;
-using internal::FailNotRegular;
 
-InFile::InFile(const std::string& name) : name_(ResolveName(name)) {
-  // Looked at before it is opened, so no device is opened at all; opened
-  // without waiting and looked at again, for what was swapped in meanwhile.
+InFile::InFile(const std::string& name) {
+  internal::PathStat looked;
+  name_ = internal::ResolveName(name, looked);
   struct stat st {};
-  if (::stat(name_.c_str(), &st) != 0) Fail("open", name_, errno);
-  if (!S_ISREG(st.st_mode)) FailNotRegular("read", name_, st.st_mode);
-  fd_ = ::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) Fail("open", name_, errno);
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = errno;
-    ::close(fd_);
-    if (S_ISREG(st.st_mode)) Fail("read", name_, error);
-    FailNotRegular("read", name_, st.st_mode);
-  }
+  fd_ = internal::OpenRegular(name_, looked, st);
   size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 InFile::~InFile() { ::close(fd_); }
 
-std::size_t InFile::Read(char* buf, std::size_t n) {
-  for (;;) {
-    const ssize_t got = ::read(fd_, buf, n);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) Fail("read", name_, errno);
-  }
-}
+std::size_t InFile::Read(char* buf, std::size_t n) { return internal::ReadSome(fd_, name_, buf, n); }
 
 std::size_t InFile::ReadAt(std::uint64_t offset, char* buf, std::size_t n) {
   for (;;) {
@@ -55,13 +39,11 @@ LineReader InFile::Lines() {
 }
 
 std::optional<char> LastByte(const std::string& name) {
-  const std::string path = ResolveName(name);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail("read", path, errno);
-  }
-  if (st.st_size == 0) return std::nullopt;
+  internal::PathStat looked;
+  const std::string path = internal::ResolveName(name, looked);
+  if (looked.error == ENOENT) return std::nullopt;
+  if (looked.error != 0) Fail("read", path, looked.error);
+  if (looked.st.st_size == 0) return std::nullopt;
   InFile file(path);
   if (file.Size() == 0) return std::nullopt;
   char last = 0;

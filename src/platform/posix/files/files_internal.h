@@ -74,6 +74,14 @@ PathStat Look(const std::string& path);
 // once on the way).
 std::string ResolveName(const std::string& name, PathStat& looked);
 
+// Opens `path` for reading when it is a regular file (`looked`, what stat
+// said of it, keeps a device from being opened at all); opened without
+// waiting and looked at again into `st`, so that what was swapped in
+// meanwhile cannot hold the program either. Throws Failure.
+int OpenRegular(const std::string& path, const PathStat& looked, struct stat& st);
+// Up to `size` bytes from `fd`, retried on EINTR; 0 at the end. Throws Failure.
+std::size_t ReadSome(int fd, const std::string& path, char* buffer, std::size_t size);
+
 // True when any directory entry (of any kind) has this name ignoring case.
 bool AnyEntryLike(const std::string& name);
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -211,7 +212,6 @@ class DesktopNotices final : public CallNotices {
       }
       if (awaiting_ != Awaiting::kNothing) {
         pending_ = std::move(r);
-        hasPending_ = true;
         return;
       }
       if (!SendNotify(r)) Disconnect();
@@ -231,16 +231,17 @@ class DesktopNotices final : public CallNotices {
           NowUs() - awaitedSince_ >= kReplyLimitUs) {
         Disconnect();  // not answering
       }
-      if (hasPending_ && awaiting_ == Awaiting::kNothing) {
-        hasPending_ = false;
-        if (bus_ == nullptr || !SendNotify(pending_)) Disconnect();
+      if (pending_ && awaiting_ == Awaiting::kNothing) {
+        const Request r = std::move(*pending_);
+        pending_.reset();
+        if (bus_ == nullptr || !SendNotify(r)) Disconnect();
       }
-      if (!hasPending_) SendWaiting();
+      if (!pending_) SendWaiting();
 
       bool idle = false;
       if (Ending(idle)) {
         if (endBy == 0) endBy = NowUs() + kEndGraceUs;
-        if ((idle && !hasPending_) || NowUs() >= endBy) break;
+        if ((idle && !pending_) || NowUs() >= endBy) break;
       }
       WaitForNews(endBy);
     }
@@ -290,8 +291,7 @@ class DesktopNotices final : public CallNotices {
   std::uint64_t awaitedSince_ = 0;
   bool markup_ = false;
   std::uint32_t currentId_ = 0;  // the notice of the current call
-  Request pending_{};
-  bool hasPending_ = false;
+  std::optional<Request> pending_;  // taken while the capabilities were asked
 };
 
 }  // namespace

@@ -29,8 +29,9 @@ long long NowMs() {
 std::optional<ListenerNote> ReadListenerNote() {
   std::vector<std::string> lines;
   try {
-    if (!files::Exists(kListenerFile)) return std::nullopt;
-    lines = files::SplitLines(files::ReadAll(kListenerFile, 256));
+    const std::optional<std::string> note = files::ReadIfPresent(kListenerFile, 256);
+    if (!note) return std::nullopt;
+    lines = files::SplitLines(*note);
   } catch (const Failure&) {
     return std::nullopt;
   }
@@ -63,11 +64,11 @@ bool AskListenerToLetGo(const std::function<bool()>& tryOpen, int waitMs) {
   if (!note || !note->holding) return false;
   // Watched before the ask, so the listener's answer cannot be missed.
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch >= 0 && inotify_add_watch(watch, ".", IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE) < 0) {
+  if (watch < 0) return false;
+  if (inotify_add_watch(watch, ".", IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE) < 0) {
     close(watch);
     return false;
   }
-  if (watch < 0) return false;
   bool opened = false;
   if (kill(note->pid, SIGUSR1) == 0) {
     const long long deadline = NowMs() + waitMs;
