@@ -82,8 +82,8 @@ void AppendLogRecord(Program& p, const CallRecord& record) {
   if (!files::Exists(log)) files::Replace(log, CallLogHeader());
   // A failed append leaves the log as it was and goes back to the list.
   p.Arm(MainListScreen);
-  // A record cut short by a kill gets its line end; only the last byte is read.
-  files::Append(log, LineEndBefore(files::LastByte(log)) + CallLogRecord(record));
+  // A record cut short by a kill gets its line end.
+  files::AppendAfterLastLine(log, CallLogRecord(record));
 }
 
 Step EndCall(Program& p) {

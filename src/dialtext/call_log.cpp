@@ -36,11 +36,6 @@ std::string CallLogRecord(const CallRecord& record) {
   return out;
 }
 
-std::string LineEndBefore(std::optional<char> last) {
-  if (!last || *last == '\n') return "";
-  return *last == '\r' ? "\n" : kLineEnd;
-}
-
 CallRecord MissedCallRecord(const std::string& name, const std::string& number,
                             const std::string& date, const std::string& time) {
   return UntakenCallRecord(name, number, date, time, kNotAnswered);

@@ -36,11 +36,6 @@ std::string CallLogHeader();
 // call); then two blanks and each note line up to the last one not empty.
 std::string CallLogRecord(const CallRecord& record);
 
-// What goes before a record appended to a log whose last byte is `last`, so
-// that a record cut short by a kill still ends its line: nothing after LF (or
-// for an empty log), LF after CR, CR LF after anything else.
-std::string LineEndBefore(std::optional<char> last);
-
 // The record of an incoming call nobody took: the name (kIncomingCall when
 // empty), the caller's number (kIncomingCall, logged as "Unknown", when
 // empty), the call's date ("mm-dd-yyyy") and time ("hh:mm:ss"), length

@@ -7,6 +7,7 @@
 #include "platform/clock_text.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/letters.h"
 #include "store/caller_lookup.h"
@@ -130,7 +131,7 @@ void CallListener::End(const std::string& note) {
   try {
     files::SaveLock lock;
     if (!files::Exists(log)) files::Replace(log, CallLogHeader());
-    files::Append(log, CallLogRecord(r));
+    files::AppendAfterLastLine(log, CallLogRecord(r));
   } catch (const Failure& f) {
     problems_.push_back(f.what());
   }

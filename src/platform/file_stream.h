@@ -45,6 +45,15 @@ class InFile {
 // Reads only that byte. Throws Failure when it cannot be read.
 std::optional<char> LastByte(const std::string& name);
 
+// What goes before text appended to a file whose last byte is `last`, so that
+// a last line cut short by a kill still ends: nothing after LF (or for an
+// empty file), LF after CR, CR LF after anything else.
+std::string LineEndBefore(std::optional<char> last);
+
+// Appends `text` (whole CR LF lines) to the file, after the line end its last
+// line lacks when a kill cut it short; only the last byte is read.
+void AppendAfterLastLine(const std::string& name, const std::string& text);
+
 // Where the new contents of a file go as they are made.
 class Sink {
  public:

@@ -10,6 +10,7 @@
 #include "dialtext/call_log.h"
 #include "dialtext/date_time_text.h"
 #include "platform/cp437.h"
+#include "platform/file_stream.h"
 
 namespace telorin {
 namespace {
@@ -100,13 +101,13 @@ TEST(ReadCallLog, ALineOutOfPlaceNamesItsNumber) {
   }
 }
 
-
 // A record cut short by a kill at any byte, then the next record appended
-// with (as the dialer now writes) or without a line end first: the records
+// with (as the programs now write) or without a line end first: the records
 // around it are read whole, and the cut one is either read or left out with
 // one skip.
 TEST(CallLogReader, ARecordCutAnywhereLeavesTheOthersWhole) {
-  const std::string a = CallLogRecord(Record("Ann", "555-0101", "01-05-1994", "14:45:09", 192, {"a"}));
+  const std::string a =
+      CallLogRecord(Record("Ann", "555-0101", "01-05-1994", "14:45:09", 192, {"a"}));
   const std::string b =
       CallLogRecord(Record("Bob", "555-0102", "01-06-1994", "09:00:00", 61, {"first", "second"}));
   const std::string c = CallLogRecord(Record("Cy", "555-0103", "01-07-1994", "10:00:00", 5, {}));
@@ -114,7 +115,7 @@ TEST(CallLogReader, ARecordCutAnywhereLeavesTheOthersWhole) {
     for (std::size_t cut = 1; cut < b.size(); ++cut) {
       const std::string head = CallLogHeader() + a + b.substr(0, cut);
       const std::string log =
-          head + (lineEndFirst ? LineEndBefore(head.back()) : std::string()) + c;
+          head + (lineEndFirst ? files::LineEndBefore(head.back()) : std::string()) + c;
       const CallLogRead read = ReadCallLog(log);
       SCOPED_TRACE(::testing::Message() << "cut at " << cut << (lineEndFirst ? " +CRLF" : ""));
       ASSERT_GE(read.calls.size(), 2u);
@@ -175,7 +176,8 @@ TEST(CallLogReader, TheSkipNamesTheLineAndTheRecordLeftOut) {
 TEST(CallLogReader, RecordByRecordFromAnySource) {
   std::string log = CallLogHeader();
   for (int i = 0; i < 50; ++i) {
-    log += CallLogRecord(Record("Caller " + std::to_string(i), "1", "01-05-1994", "14:45:09", i, {}));
+    log +=
+        CallLogRecord(Record("Caller " + std::to_string(i), "1", "01-05-1994", "14:45:09", i, {}));
   }
   std::size_t at = 0;
   CallLogReader reader(LineReader([&](char* buf, std::size_t n) {

@@ -137,13 +137,5 @@ TEST(CallLog, MissedCall) {
   EXPECT_NE(unnamed.find("  Telephone number: Unknown\r\n  Not answered.\r\n"), std::string::npos);
 }
 
-TEST(LineEndBefore, ARecordAppendedAfterACutOneStartsOnItsOwnLine) {
-  EXPECT_EQ(LineEndBefore(std::nullopt), "");
-  EXPECT_EQ(LineEndBefore('\n'), "");
-  EXPECT_EQ(LineEndBefore('\r'), "\n");
-  EXPECT_EQ(LineEndBefore('5'), "\r\n");
-  EXPECT_EQ(LineEndBefore(' '), "\r\n");
-}
-
 }  // namespace
 }  // namespace telorin

@@ -43,6 +43,14 @@ TEST(InFile, RefusesWhatIsNoRegularFile) {
   }
 }
 
+TEST(LineEndBefore, ARecordAppendedAfterACutOneStartsOnItsOwnLine) {
+  EXPECT_EQ(LineEndBefore(std::nullopt), "");
+  EXPECT_EQ(LineEndBefore('\n'), "");
+  EXPECT_EQ(LineEndBefore('\r'), "\n");
+  EXPECT_EQ(LineEndBefore('5'), "\r\n");
+  EXPECT_EQ(LineEndBefore(' '), "\r\n");
+}
+
 TEST(LastByte, OfTheFileOrNoneWhenEmptyOrMissing) {
   ScratchDir dir;
   struct Case {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialtext/call_log.h"
 #include "modemsim/modem_sim.h"
 #include "store/phone_list.h"
 #include "support/incoming_calls.h"
@@ -163,6 +164,20 @@ TEST(CallListener, ABlockedCallIsSentAwayAndLoggedOnce) {
     EXPECT_EQ(r.lines,
               (std::vector<std::string>{"12-24-2026  09:30:00  8005550199  Cruise line  blocked"}));
     EXPECT_EQ(r.notices, (std::vector<std::string>{"blocked Cruise line 8005550199"}));
+  }
+}
+
+TEST(CallListener, ARecordAfterOneCutShortByAKillStartsOnItsOwnLine) {
+  struct Case {
+    const char* cut;
+    const char* mended;
+  } cases[] = {{"\r\nBob", "\r\nBob\r\n"}, {"\r\nBob\r", "\r\nBob\r\n"}};
+  for (const Case& c : cases) {
+    testing::ScratchDir dir;
+    WriteList(dir, "blocked.lst", {{"Cruise line", "800-555-0199"}});
+    dir.Write("qd.log", CallLogHeader() + c.cut);
+    Listen({Call("8005550199", "CRUISES", 4)});
+    EXPECT_EQ(Records(dir), c.mended + Record("Cruise line", "8005550199", "Blocked.")) << c.cut;
   }
 }
 

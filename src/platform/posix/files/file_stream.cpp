@@ -24,7 +24,9 @@ InFile::InFile(const std::string& name) {
 
 InFile::~InFile() { ::close(fd_); }
 
-std::size_t InFile::Read(char* buf, std::size_t n) { return internal::ReadSome(fd_, name_, buf, n); }
+std::size_t InFile::Read(char* buf, std::size_t n) {
+  return internal::ReadSome(fd_, name_, buf, n);
+}
 
 std::size_t InFile::ReadAt(std::uint64_t offset, char* buf, std::size_t n) {
   for (;;) {
@@ -49,6 +51,15 @@ std::optional<char> LastByte(const std::string& name) {
   char last = 0;
   if (file.ReadAt(file.Size() - 1, &last, 1) != 1) return std::nullopt;
   return last;
+}
+
+std::string LineEndBefore(std::optional<char> last) {
+  if (!last || *last == '\n') return "";
+  return *last == '\r' ? "\n" : kLineEnd;
+}
+
+void AppendAfterLastLine(const std::string& name, const std::string& text) {
+  Append(name, LineEndBefore(LastByte(name)) + text);
 }
 
 void ReplaceStreamed(const std::string& name, const Filler& fill, Access access) {
