@@ -22,6 +22,7 @@
 #include "platform/call_notices.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/posix/clocks.h"
 #include "platform/posix/notify/desktop_notices.h"
 #include "platform/posix/serial/port_sharing.h"
 #include "platform/posix/serial/serial_device.h"
@@ -76,20 +77,6 @@ void Say(std::FILE* to, const std::string& line) {
   std::fflush(to);
 }
 
-Millis NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<Millis>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
-
-LocalTime LocalNow() {
-  const time_t t = time(nullptr);
-  tm parts{};
-  localtime_r(&t, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
-}
-
 // The borrower's exit, as a descriptor that poll reports readable; -1 when
 // the system has no pidfd.
 int WatchProcess(pid_t pid) {
@@ -108,7 +95,7 @@ class Listen {
 
   int Run() {
     for (;;) {
-      if (!port_ && NowMs() >= retryAt_) Open();
+      if (!port_ && clocks::MonotonicMs() >= retryAt_) Open();
       Flush();
       std::vector<pollfd> fds{{sigFd_, POLLIN, 0}};
       if (borrower_ >= 0) fds.push_back({borrower_, POLLIN, 0});
@@ -117,7 +104,8 @@ class Listen {
       const Millis due = port_ ? calls_.Due() : retryAt_;
       int timeout = -1;
       if (due != kNoDeadline) {
-        timeout = static_cast<int>(std::clamp<Millis>(due - NowMs(), 0, 24 * 3600 * 1000));
+        timeout =
+            static_cast<int>(std::clamp<Millis>(due - clocks::MonotonicMs(), 0, 24 * 3600 * 1000));
       }
       if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
         Say(stderr, std::string("telorin-listen: poll: ") + std::strerror(errno));
@@ -133,7 +121,7 @@ class Listen {
       }
     }
     if (port_) {
-      calls_.Closed(LocalNow());
+      calls_.Closed(clocks::LocalTimeNow());
       port_.reset();
     }
     Flush();
@@ -161,12 +149,12 @@ class Listen {
       // Its holder tells us when it lets go; a holder that is not ours is
       // asked again now and then.
       Trouble(std::string(f.what()) + "; waiting for it");
-      retryAt_ = NowMs() + kBusyRetryMs;
+      retryAt_ = clocks::MonotonicMs() + kBusyRetryMs;
       Note(false);
       return;
     } catch (const Failure& f) {
       Trouble(std::string(f.what()) + "; trying again every 5 s");
-      retryAt_ = NowMs() + kRetryMs;
+      retryAt_ = clocks::MonotonicMs() + kRetryMs;
       Note(false);
       return;
     }
@@ -174,7 +162,7 @@ class Listen {
     troubled_ = false;
     retryAt_ = kNoDeadline;
     Note(true);
-    calls_.Opened(NowMs());
+    calls_.Opened(clocks::MonotonicMs());
     Serve();
   }
 
@@ -186,14 +174,14 @@ class Listen {
 
   void Serve() {
     try {
-      calls_.Serve(*port_, NowMs(), LocalNow());
+      calls_.Serve(*port_, clocks::MonotonicMs(), clocks::LocalTimeNow());
     } catch (const Failure& f) {
-      calls_.Closed(LocalNow());
+      calls_.Closed(clocks::LocalTimeNow());
       port_.reset();
       std::string what = f.what();
       if (!what.starts_with(PortName() + ":")) what = PortName() + ": " + what;
       Trouble(what + "; trying again every 5 s");
-      retryAt_ = NowMs() + kRetryMs;
+      retryAt_ = clocks::MonotonicMs() + kRetryMs;
       Note(false);
     }
   }
@@ -227,7 +215,7 @@ class Listen {
   // Another program of ours needs the modem.
   void LetGo(pid_t to) {
     if (!port_) return;
-    calls_.Closed(LocalNow());
+    calls_.Closed(clocks::LocalTimeNow());
     port_.reset();
     if (borrower_ >= 0) close(borrower_);
     borrower_ = WatchProcess(to);

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/clocks.h"
 #include "platform/posix/notify/notice_text.h"
 #include "platform/posix/notify/sd_bus_api.h"
 
@@ -34,13 +35,6 @@ constexpr std::uint64_t kReplyLimitUs = 3'000'000;
 constexpr std::uint64_t kEndGraceUs = 500'000;
 // Notices kept while the bus is slow; older ones are dropped first.
 constexpr std::size_t kQueueLimit = 16;
-
-std::uint64_t NowUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000u +
-         static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
-}
 
 // The session bus's address, or "" when none is named.
 std::string SessionBusAddress() {
@@ -135,7 +129,7 @@ class DesktopNotices final : public CallNotices {
     api_.sd_bus_message_unref(m);
     if (r < 0) return false;
     awaiting_ = what;
-    awaitedSince_ = NowUs();
+    awaitedSince_ = clocks::MonotonicUs();
     return true;
   }
 
@@ -228,7 +222,7 @@ class DesktopNotices final : public CallNotices {
         if (r < 0) Disconnect();
       }
       if (bus_ != nullptr && awaiting_ != Awaiting::kNothing &&
-          NowUs() - awaitedSince_ >= kReplyLimitUs) {
+          clocks::MonotonicUs() - awaitedSince_ >= kReplyLimitUs) {
         Disconnect();  // not answering
       }
       if (pending_ && awaiting_ == Awaiting::kNothing) {
@@ -240,8 +234,8 @@ class DesktopNotices final : public CallNotices {
 
       bool idle = false;
       if (Ending(idle)) {
-        if (endBy == 0) endBy = NowUs() + kEndGraceUs;
-        if ((idle && !pending_) || NowUs() >= endBy) break;
+        if (endBy == 0) endBy = clocks::MonotonicUs() + kEndGraceUs;
+        if ((idle && !pending_) || clocks::MonotonicUs() >= endBy) break;
       }
       WaitForNews(endBy);
     }
@@ -264,7 +258,7 @@ class DesktopNotices final : public CallNotices {
     if (endBy != 0) until = std::min(until, endBy);
     int timeoutMs = -1;
     if (until != UINT64_MAX) {
-      const std::uint64_t now = NowUs();
+      const std::uint64_t now = clocks::MonotonicUs();
       timeoutMs =
           until <= now
               ? 0
@@ -290,7 +284,7 @@ class DesktopNotices final : public CallNotices {
   Awaiting awaiting_ = Awaiting::kNothing;
   std::uint64_t awaitedSince_ = 0;
   bool markup_ = false;
-  std::uint32_t currentId_ = 0;  // the notice of the current call
+  std::uint32_t currentId_ = 0;     // the notice of the current call
   std::optional<Request> pending_;  // taken while the capabilities were asked
 };
 

@@ -11,18 +11,13 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/posix/clocks.h"
 
 namespace telorin::serial {
 namespace {
 
 constexpr const char* kHolding = "holding";
 constexpr const char* kWaiting = "waiting";
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
 
 }  // namespace
 
@@ -71,13 +66,13 @@ bool AskListenerToLetGo(const std::function<bool()>& tryOpen, int waitMs) {
   }
   bool opened = false;
   if (kill(note->pid, SIGUSR1) == 0) {
-    const long long deadline = NowMs() + waitMs;
+    const long long deadline = clocks::MonotonicMs() + waitMs;
     for (;;) {
       if (tryOpen()) {
         opened = true;
         break;
       }
-      const long long left = deadline - NowMs();
+      const long long left = deadline - clocks::MonotonicMs();
       if (left <= 0) break;
       pollfd p{watch, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left)) > 0) {

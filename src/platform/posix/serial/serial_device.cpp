@@ -22,6 +22,7 @@
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/posix/clocks.h"
 #include "platform/posix/serial/port_sharing.h"
 
 namespace telorin::serial {
@@ -68,12 +69,6 @@ std::optional<speed_t> SpeedCode(long baud) {
     if (s.baud == baud) return s.code;
   }
   return std::nullopt;
-}
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
 std::string PortName(int n) { return "COM" + std::to_string(n); }
@@ -214,11 +209,11 @@ void ClearExclusiveFlags() {
 }
 
 bool AwaitModemLine(const std::function<int()>& lines, int bit, int timeoutMs) {
-  long long deadline = NowMs() + timeoutMs;
+  long long deadline = clocks::MonotonicMs() + timeoutMs;
   for (;;) {
     int now = lines();
     if (now < 0 || (now & bit)) return true;
-    long long left = deadline - NowMs();
+    long long left = deadline - clocks::MonotonicMs();
     if (left <= 0) return false;
     poll(nullptr, 0, static_cast<int>(std::min<long long>(left, kLineStepMs)));
   }
@@ -296,17 +291,17 @@ PosixSerialPort::~PosixSerialPort() {
 void PosixSerialPort::Send(std::string_view bytes) {
   // Failures name the port, never the bytes: they may hold a card number.
   if (dead_) Fail(name_, "cannot send: the port has hung up");
-  long long stallEnd = NowMs() + sendStallMs_;
+  long long stallEnd = clocks::MonotonicMs() + sendStallMs_;
   while (!bytes.empty()) {
     ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      stallEnd = NowMs() + sendStallMs_;
+      stallEnd = clocks::MonotonicMs() + sendStallMs_;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      long long left = stallEnd - NowMs();
+      long long left = stallEnd - clocks::MonotonicMs();
       if (left <= 0) Fail(name_, "cannot send: the port stays blocked");
       pollfd p{fd_, POLLOUT, 0};
       int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/clocks.h"
 #include "platform/posix/terminal/size_notice.h"
 #include "platform/posix/terminal/terminal_restore.h"
 
@@ -154,23 +155,10 @@ TerminalMachine::~TerminalMachine() {
   close(wakeFd_);
 }
 
-Millis TerminalMachine::MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<Millis>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
+Millis TerminalMachine::MonotonicMs() { return clocks::MonotonicMs(); }
 
-LocalTime TerminalMachine::Now() {
-  // The clock MsToNextSecond reads: time() lags it by up to a tick, so a wait
-  // that ends on the second would still see the second before.
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  time_t t = ts.tv_sec;
-  tm local{};
-  localtime_r(&t, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                   local.tm_hour,        local.tm_min,     local.tm_sec};
-}
+// The clock MsToNextSecond reads.
+LocalTime TerminalMachine::Now() { return clocks::LocalTimeNow(); }
 
 Millis TerminalMachine::MsToNextSecond() {
   timespec ts{};

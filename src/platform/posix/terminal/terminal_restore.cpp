@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/posix/clocks.h"
 #include "platform/posix/serial/serial_device.h"
 
 namespace telorin::terminal {
@@ -84,12 +85,6 @@ HandlerState g;
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free flags");
 
 // Milliseconds of the monotonic clock. Async-signal-safe.
-long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
-
 // Writes to the non-blocking terminal, waiting for it to read until the
 // monotonic clock reaches `untilMs`. Async-signal-safe.
 void WriteRaw(int fd, const char* bytes, std::size_t len, long untilMs) {
@@ -101,7 +96,7 @@ void WriteRaw(int fd, const char* bytes, std::size_t len, long untilMs) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      long left = untilMs - NowMs();
+      long left = untilMs - clocks::MonotonicMs();
       if (left <= 0) return;
       pollfd out{fd, POLLOUT, 0};
       if (poll(&out, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
@@ -118,7 +113,7 @@ void WriteRaw(const char* bytes, std::size_t len, long untilMs) {
 // Puts the terminal back as it was found; `wayOut` leaves the cursor on a
 // fresh line below the picture. Async-signal-safe.
 void RestoreTerminal(bool wayOut) {
-  long until = NowMs() + kRestoreWaitMs;
+  long until = clocks::MonotonicMs() + kRestoreWaitMs;
   if (g.midOutput.load()) WriteRaw(kCancel, sizeof kCancel - 1, until);
   WriteRaw(g.restore, g.restoreLen, until);
   if (g.shapeSent.load()) WriteRaw(kDefaultShape, sizeof kDefaultShape - 1, until);
@@ -145,7 +140,7 @@ void RestoreTerminal(bool wayOut) {
 void EnterTerminal() {
   tcsetattr(g.inFd, TCSANOW, &g.raw);
   if (g.outFlags != -1) fcntl(g.outFd, F_SETFL, g.outFlags | O_NONBLOCK);
-  WriteRaw(g.enter, g.enterLen, NowMs() + kRestoreWaitMs);
+  WriteRaw(g.enter, g.enterLen, clocks::MonotonicMs() + kRestoreWaitMs);
 }
 
 void Wake() {
