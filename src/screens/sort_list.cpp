@@ -175,8 +175,7 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   const int current = picked.place.current;
   p.upkeepCursorRow = picked.place.cursorRow;
   p.upkeepOffset = picked.place.offset;
-  const auto* k = KeyFor(kOrderKeys, picked.key);
-  if (k == nullptr || k->action != MenuAction::kPick || current < 1 || current > 6)
+  if (ActionFor(kOrderKeys, picked.key) != MenuAction::kPick || current < 1 || current > 6)
     return std::nullopt;
   return static_cast<SortOrder>(current);
 }
