@@ -56,10 +56,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     auto program = std::make_unique<telorin::Program>(*machine);
-    std::vector<const char*> rest{argv[0]};
-    for (const std::string& arg : args) rest.push_back(arg.c_str());
-    telorin::TakeCommandTail(*program,
-                             telorin::JoinArguments(static_cast<int>(rest.size()), rest.data()));
+    telorin::TakeCommandTail(*program, telorin::JoinArguments(args));
     program->dialOnStart = dial.dialText;
     // Calls are heard only with /C: only then is the desktop told of them.
     program->notices = telorin::OpenDesktopNotices(program->listenForCalls);

@@ -40,11 +40,14 @@ void PaintBackgroundAndBanner(Program& p) {
   }
 }
 
-void TellOnRow25(Program& p, const std::string& text) {
-  WindRez& w = p.tk.wind;
-  p.machine.Beep();
+void PutOnRow25(WindRez& w, const std::string& text) {
   w.PutText(kScreenRows, 1, std::string(kScreenCols, ' '), ColourFor(Purpose::kInfoLine));
   w.PutText(kScreenRows, 2, text.substr(0, kScreenCols - 2), ColourFor(Purpose::kInfoLine));
+}
+
+void TellOnRow25(Program& p, const std::string& text) {
+  p.machine.Beep();
+  PutOnRow25(p.tk.wind, text);
   p.startListing.reset();
   p.tk.kb.WaitKey();
 }

@@ -9,6 +9,7 @@
 namespace telorin {
 
 struct Program;
+class WindRez;
 
 // The background pattern over the whole screen, or a rectangle of it.
 void BackgroundFill(Program& p);
@@ -19,8 +20,11 @@ void PaintBackgroundAndBanner(Program& p);
 // Clears the whole screen in one attribute.
 void ClearScreen(Program& p, Colour attr);
 
-// A message on row 25 with a beep (white on blue from column 2, cut to the
-// row), kept there until a key.
+// A line of text on row 25: the row cleared in the info line's colours, the
+// text from column 2, cut to the row.
+void PutOnRow25(WindRez& w, const std::string& text);
+
+// A message on row 25 with a beep (as PutOnRow25), kept there until a key.
 void TellOnRow25(Program& p, const std::string& text);
 
 }  // namespace telorin

@@ -3,6 +3,7 @@
 #include "dialtext/date_time_text.h"
 #include "platform/cp437.h"
 #include "program/colours.h"
+#include "program/paint.h"
 #include "toolkit/codes.h"
 
 namespace telorin {
@@ -16,11 +17,6 @@ SaveNotices::SaveNotices(Machine& machine, Toolkit& tk)
 
 SaveNotices::~SaveNotices() { files::WatchSaveLock(before_); }
 
-void SaveNotices::Row25(const std::string& text) {
-  tk_.wind.PutText(kStatusRow, 1, std::string(kScreenCols, ' '), kRowColour);
-  tk_.wind.PutText(kStatusRow, 2, text, kRowColour);
-}
-
 void SaveNotices::Unlocked(const std::string& why) {
   try {
     machine_.Diagnose("qd321: saving without the save lock: " + why);
@@ -29,7 +25,7 @@ void SaveNotices::Unlocked(const std::string& why) {
   }
   const TextScreen under = machine_.Screen();
   machine_.Beep();
-  Row25(kUnlockedText);
+  PutOnRow25(tk_.wind, kUnlockedText);
   tk_.kb.WaitKey();
   machine_.Screen() = under;
 }
@@ -38,7 +34,7 @@ int SaveNotices::Waiting(const std::string&) {
   try {
     if (!underWait_) {
       underWait_ = machine_.Screen();
-      Row25(kSaveWaitText);
+      PutOnRow25(tk_.wind, kSaveWaitText);
     }
     const StatusText time = StatusClockTime(machine_.Now());
     tk_.wind.PutText(kStatusRow, time.column, time.text, kRowColour);

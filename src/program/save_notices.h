@@ -30,8 +30,6 @@ class SaveNotices : public files::SaveLockWatcher {
   void Waited() override;
 
  private:
-  void Row25(const std::string& text);
-
   Machine& machine_;
   Toolkit& tk_;
   files::SaveLockWatcher* before_;

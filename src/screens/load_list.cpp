@@ -55,8 +55,8 @@ Step LoadAnotherList(Program& p) {
        .hotColour = ColourFor(Purpose::kFileHotLetter),
        .scrollBars = bars});
   const int current = picked.place.current;
-  const auto* k = KeyFor(kFileKeys, picked.key);
-  if (k != nullptr && k->action == MenuAction::kPick && current >= 1 && current <= found.count()) {
+  if (ActionFor(kFileKeys, picked.key) == MenuAction::kPick && current >= 1 &&
+      current <= found.count()) {
     std::string base = BaseNameOf(found.names[static_cast<std::size_t>(current - 1)]);
     if (!base.empty()) p.ListBaseName = base;
   }

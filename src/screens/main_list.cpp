@@ -199,8 +199,8 @@ Step OptionsMenu(Program& p) {
   const PickOutcome picked = p.tk.scroll.PickList(items, items, "", kOptionsMenuCount,
                                                   {.hotColour = ColourFor(Purpose::kHotLetter)});
   const int current = picked.place.current;
-  const auto* k = KeyFor(kMenuKeys, picked.key);
-  if (k == nullptr || k->action != MenuAction::kPick || current < 1 || current > kOptionsMenuCount)
+  if (ActionFor(kMenuKeys, picked.key) != MenuAction::kPick || current < 1 ||
+      current > kOptionsMenuCount)
     return ReturnToMainList;
   return kOptionsMenu[current - 1].next;
 }

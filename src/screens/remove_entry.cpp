@@ -32,11 +32,6 @@ constexpr ScreenKey<RemoveAction> kRemoveKeys[] = {
     {PickKey::kDoubleClick, pick::kEnter, "", CaptionPlace::kNone, RemoveAction::kDelete},
 };
 
-RemoveAction ActionFor(PickEnd result) {
-  const auto* k = KeyFor(kRemoveKeys, result);
-  return k == nullptr ? RemoveAction::kNone : k->action;
-}
-
 // The window, info line, total and search hint; drawn again after every deletion.
 void DrawRemoveWindow(Program& p) {
   WindRez& w = p.tk.wind;
@@ -102,11 +97,11 @@ Step RemoveEntry(Program& p) {
     DrawRemoveWindow(p);
     if (p.phoneList.count() < 1) return ReportEmptyList(p);
     int current = 1;
-    RemoveAction action = ActionFor(PickToRemove(p, current));
+    RemoveAction action = ActionFor(kRemoveKeys, PickToRemove(p, current));
     while (action == RemoveAction::kNarrow) {
       NarrowSearch(p);
       current = p.CurrentEntry;
-      action = ActionFor(PickToRemove(p, current));
+      action = ActionFor(kRemoveKeys, PickToRemove(p, current));
     }
     if (action == RemoveAction::kQuit) {
       p.CurrentEntry = current;

@@ -65,6 +65,14 @@ auto KeyFor(const Keys& keys, PickEnd result) -> decltype(&*std::begin(keys)) {
   return k == std::end(keys) ? nullptr : &*k;
 }
 
+// The action of the first row for a pick-list result; the action's zero value
+// (its kNone) when no row has it.
+template <typename Keys>
+auto ActionFor(const Keys& keys, PickEnd result) {
+  const auto* k = KeyFor(keys, result);
+  return k == nullptr ? decltype(k->action){} : k->action;
+}
+
 // A menu that picks one of its lines: ENTER or a double click picks the line
 // under the bar, ESC goes back; the two captions stand at `place`.
 enum class MenuAction : char { kNone, kPick, kBack };

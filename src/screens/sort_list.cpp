@@ -169,16 +169,13 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   p.tk.kb.FlushKeyboard();
   std::vector<std::string> lines(std::begin(kOrderLines), std::end(kOrderLines));
   w.SetWindowColour(ColourFor(Purpose::kMenuText));
-  int current = 1;
   p.tk.scroll.SetPickOptions({.keys = KeyLetters(kOrderKeys)});
   const PickOutcome picked = p.tk.scroll.PickList(
-      lines, {}, "", 6,
-      {.place = {current, p.upkeepCursorRow, p.upkeepOffset}, .scrollBars = false});
-  current = picked.place.current;
+      lines, {}, "", 6, {.place = {1, p.upkeepCursorRow, p.upkeepOffset}, .scrollBars = false});
+  const int current = picked.place.current;
   p.upkeepCursorRow = picked.place.cursorRow;
   p.upkeepOffset = picked.place.offset;
-  const auto* k = KeyFor(kOrderKeys, picked.key);
-  if (k == nullptr || k->action != MenuAction::kPick || current < 1 || current > 6)
+  if (ActionFor(kOrderKeys, picked.key) != MenuAction::kPick || current < 1 || current > 6)
     return std::nullopt;
   return static_cast<SortOrder>(current);
 }

@@ -109,11 +109,11 @@ void TakeCommandTail(Program& p, const std::string& tail) {
   p.listenForCalls = cl.callerId;
 }
 
-std::string JoinArguments(int argc, const char* const* argv) {
+std::string JoinArguments(const std::vector<std::string>& args) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+  for (const std::string& arg : args) {
+    if (&arg != &args.front()) tail += ' ';
+    tail += arg;
   }
   return tail;
 }

@@ -23,8 +23,9 @@ CommandLine ParseCommandTail(const std::string& tail);
 // Sets the program's list base name and switches from the command-line tail.
 void TakeCommandTail(Program& p, const std::string& tail);
 
-// Joins program arguments with blanks, as the tail the program is given.
-std::string JoinArguments(int argc, const char* const* argv);
+// Joins the program arguments (after the program's name) with blanks, as the
+// tail the program is given.
+std::string JoinArguments(const std::vector<std::string>& args);
 
 // "--dial NUMBER|URI" among the program arguments (after the program's
 // name): taken out of `args`, and read as a telephone link (ReadTelLink).

@@ -79,7 +79,7 @@ class InputWind {
   // The input box (inptwind_box.cpp): where it stands and its colours.
   struct BoxLook {
     int top = 0, left = 0, width = 0;
-    int boxColour = 0, fieldColour = 0;
+    Colour boxColour = kNoColour, fieldColour = kNoColour;
     int buttons = 0, border = 0;
   };
   void ReuseBox(const std::string& keys, FieldCode fieldCode, std::vector<std::string>& values);

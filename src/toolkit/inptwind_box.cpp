@@ -61,8 +61,7 @@ void InputWind::InputBox(const std::string& prompt, const std::string& code, int
   if (wind_.IsOpen(kBoxWindow) && !forms_[kBoxForm].fields.empty()) {
     ReuseBox(keys, fieldCode, values);
   } else {
-    const BoxLook look{top,     left,         width, boxColour.code(), fieldColour.code(),
-                       buttons, border.code()};
+    const BoxLook look{top, left, width, boxColour, fieldColour, buttons, border.code()};
     OpenBox(prompt, look, keys, fieldCode, values);
   }
 
@@ -102,11 +101,11 @@ void InputWind::OpenBox(const std::string& prompt, const BoxLook& look, const st
   const int p = static_cast<int>(shown.size());
   const auto [boxWidth, rows] = BoxSize(p, width, buttons, border);
   wind_.OpenToolkitWindow(kBoxWindow, border >= 100 ? prompt : "", look.top, look.left, boxWidth,
-                          rows, Colour{look.boxColour}, Border{border});
+                          rows, look.boxColour, Border{border});
   const WindRez::Active& a = wind_.active();
   int row = 0, col = 0;  // the field, in window coordinates
   if (border == 0) {
-    wind_.PutText(a.top, a.left, shown, Colour{look.boxColour});
+    wind_.PutText(a.top, a.left, shown, look.boxColour);
     col = p;
   } else if (border < 100) {
     row = buttons > 0 ? 2 : 1;
@@ -117,9 +116,8 @@ void InputWind::OpenBox(const std::string& prompt, const BoxLook& look, const st
     col = WindRez::CentredColumn(a.width, width);
   }
   InitForm(kBoxForm, kb_.ScreenRows(), keys, kNoColour);
-  const Colour fieldColour{look.fieldColour};
-  DefineField(kBoxForm, 1, fieldCode, a.top + row, a.left + col, width, fieldColour, fieldColour,
-              fieldColour, boxAllowed_);
+  DefineField(kBoxForm, 1, fieldCode, a.top + row, a.left + col, width, look.fieldColour,
+              look.fieldColour, look.fieldColour, boxAllowed_);
   if (buttons == 0) return;
   if (border > 0) {
     wind_.DrawBox(row - 1, col - 1, width + 2, 3, Line::kSingle);
@@ -140,8 +138,8 @@ void InputWind::AddButtons(const BoxLook& look, std::vector<std::string>& values
   for (int b = 0; b < std::min(buttons, 2); ++b) {
     const std::string label = kButtonLabels[b];
     const int w = static_cast<int>(label.size());
-    DefineField(kBoxForm, b + 2, kButtonField, a.top + buttonRow, at, w, Colour{look.boxColour},
-                Colour{look.fieldColour}, Colour{look.fieldColour}, "", 3);
+    DefineField(kBoxForm, b + 2, kButtonField, a.top + buttonRow, at, w, look.boxColour,
+                look.fieldColour, look.fieldColour, "", 3);
     values.push_back(label);
     at += w + gap;
   }

@@ -175,22 +175,23 @@ void WindRez::DrawShadow(const Held& slot) {
   const int top = slot.frameTop, left = slot.frameLeft;
   const int width = slot.frameWidth, rows = slot.frameRows;
   const int bottom = top + rows - 1, right = left + width - 1;
+  const Colour shadow{shadowAttr_};
   switch (slot.shadow) {
     case 1:  // right and below
-      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, right + 1, 2, Colour{shadowAttr_});
-      PutAttr(bottom + 1, left + 2, width, Colour{shadowAttr_});
+      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, right + 1, 2, shadow);
+      PutAttr(bottom + 1, left + 2, width, shadow);
       break;
     case 2:  // left and below
-      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, left - 2, 2, Colour{shadowAttr_});
-      PutAttr(bottom + 1, left - 2, width, Colour{shadowAttr_});
+      for (int r = top + 1; r <= bottom; ++r) PutAttr(r, left - 2, 2, shadow);
+      PutAttr(bottom + 1, left - 2, width, shadow);
       break;
     case 3:  // left and above
-      for (int r = top; r < bottom; ++r) PutAttr(r, left - 2, 2, Colour{shadowAttr_});
-      PutAttr(top - 1, left - 2, width, Colour{shadowAttr_});
+      for (int r = top; r < bottom; ++r) PutAttr(r, left - 2, 2, shadow);
+      PutAttr(top - 1, left - 2, width, shadow);
       break;
     case 4:  // right and above
-      for (int r = top; r < bottom; ++r) PutAttr(r, right + 1, 2, Colour{shadowAttr_});
-      PutAttr(top - 1, left + 2, width, Colour{shadowAttr_});
+      for (int r = top; r < bottom; ++r) PutAttr(r, right + 1, 2, shadow);
+      PutAttr(top - 1, left + 2, width, shadow);
       break;
     default:
       break;

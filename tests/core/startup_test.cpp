@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace telorin {
 namespace {
 
@@ -52,11 +55,10 @@ TEST(CommandTail, NameAndSwitch) {
 }
 
 TEST(CommandTail, ArgumentsJoinWithBlanks) {
-  const char* argv[] = {"qd321", "mylist.lst", "/h"};
-  EXPECT_EQ(JoinArguments(3, argv), "mylist.lst /h");
-  EXPECT_EQ(ParseCommandTail(JoinArguments(3, argv)).listBaseName, "MYLIST");
-  const char* none[] = {"qd321"};
-  EXPECT_EQ(JoinArguments(1, none), "");
+  const std::vector<std::string> args{"mylist.lst", "/h"};
+  EXPECT_EQ(JoinArguments(args), "mylist.lst /h");
+  EXPECT_EQ(ParseCommandTail(JoinArguments(args)).listBaseName, "MYLIST");
+  EXPECT_EQ(JoinArguments({}), "");
 }
 
 }  // namespace
