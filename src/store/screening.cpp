@@ -8,8 +8,6 @@
 namespace telorin {
 namespace {
 
-constexpr std::size_t kLeastDigits = 7;
-
 bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '(' || c == ')' || c == '.'; }
 
 std::string Trimmed(const std::string& s) {
@@ -29,10 +27,10 @@ bool RuleMatches(const BlockRule& rule, const ScreenedCaller& caller, const Line
   switch (rule.kind) {
     case BlockRule::Kind::kNumber:
       if (caller.kind != NumberKind::kNumber) return false;
-      if (rule.text.size() >= kLeastDigits && line) {
+      if (rule.text.size() >= kLeastMatchDigits && line) {
         return MatchInCountry(rule.number, caller.number, *line) != NumberMatch::kNone;
       }
-      if (rule.text.size() >= kLeastDigits) return NumbersMatch(rule.text, caller.number);
+      if (rule.text.size() >= kLeastMatchDigits) return NumbersMatch(rule.text, caller.number);
       return DigitsOf(caller.number) == rule.text;
     case BlockRule::Kind::kPrefix:
       return caller.kind == NumberKind::kNumber && DigitsOf(caller.number).starts_with(rule.text);

@@ -224,7 +224,8 @@ std::string LineDialling(const std::string& number, const LineCountry& line) {
 }
 
 NumberMatch MatchInCountry(const std::string& a, const std::string& b, const LineCountry& line) {
-  if (DigitsOf(a).size() < 7 || DigitsOf(b).size() < 7) return NumberMatch::kNone;
+  if (DigitsOf(a).size() < kLeastMatchDigits || DigitsOf(b).size() < kLeastMatchDigits)
+    return NumberMatch::kNone;
   const Readings ra = ReadingsOf(a, line), rb = ReadingsOf(b, line);
   for (const std::string& x : ra.full)
     if (std::ranges::find(rb.full, x) != rb.full.end()) return NumberMatch::kFull;
