@@ -8,8 +8,6 @@
 namespace telorin {
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '(' || c == ')' || c == '.'; }
-
 std::string Trimmed(const std::string& s) {
   const std::size_t from = s.find_first_not_of(' ');
   return from == std::string::npos ? std::string() : TrimRight(s.substr(from));
@@ -86,7 +84,7 @@ BlockRules ParseBlockRules(const PhoneList& list, const std::string& fileName) {
     // Digits and separators, after a "+" of the international form.
     bool plain = !body.empty();
     for (std::size_t i = body.front() == '+' ? 1 : 0; i < body.size(); ++i) {
-      plain = plain && (IsDigit(body[i]) || IsSeparator(body[i]));
+      plain = plain && (IsDigit(body[i]) || IsNumberSeparator(body[i]));
     }
     const std::string digits = DigitsOf(body);
     if (!plain || digits.empty()) {
