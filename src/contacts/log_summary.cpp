@@ -11,6 +11,7 @@
 #include "dialtext/call_log.h"
 #include "dialtext/date_time_text.h"
 #include "platform/cp437.h"
+#include "platform/letters.h"
 
 namespace telorin::contacts {
 namespace {
@@ -69,11 +70,6 @@ std::string Padded(std::string s, std::size_t width) {
 std::string RightAligned(int value, int width) {
   std::string s = std::to_string(value);
   return std::string(s.size() < static_cast<std::size_t>(width) ? width - s.size() : 0, ' ') + s;
-}
-
-std::string TrimmedRight(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
 }
 
 std::string Duration(long long seconds) {
@@ -210,49 +206,42 @@ std::string LogSummarizer::Text() const {
   const State& s = *s_;
   const SummaryOptions& o = s.o;
   const Printer print(o.utf8);
-  const int perRow = s.perRow;
-  const std::vector<Row>& rows = s.rows;
-  const Counts& total = s.total;
-  const sys_days first = s.first;
-  const long long talkSeconds = s.talkSeconds;
-  const auto& heard = s.heard;
-  const auto& blocked = s.blocked;
 
   int most = 0;
-  for (const Row& r : rows)
+  for (const Row& r : s.rows)
     most = std::max(most, *std::max_element(r.counts.begin(), r.counts.end()));
 
-  std::string out = "Calls in " + print.Text(o.logName) + ", " + LogDate(year_month_day{first}) +
+  std::string out = "Calls in " + print.Text(o.logName) + ", " + LogDate(year_month_day{s.first}) +
                     " to " + LogDate(o.today) + " (" + std::to_string(o.days) +
                     (o.days == 1 ? " day" : " days") + ")\n\n";
-  std::string head = Padded(perRow == 1 ? "Day" : "Week", kLabelWidth);
+  std::string head = Padded(s.perRow == 1 ? "Day" : "Week", kLabelWidth);
   for (const char* title : kColumnTitles) head += Padded(title, 4 + 1 + kBarWidth + 1);
-  out += TrimmedRight(head) + "\n";
-  for (const Row& r : rows) {
+  out += TrimRight(head) + "\n";
+  for (const Row& r : s.rows) {
     std::string line = Padded(r.label, kLabelWidth);
     for (int k = 0; k < kKinds; ++k) {
       line += RightAligned(r.counts[k], 4) + " " + print.Bar(r.counts[k], most) + " ";
     }
-    out += TrimmedRight(line) + "\n";
+    out += TrimRight(line) + "\n";
   }
   std::string totals = Padded("Total", kLabelWidth);
   for (int k = 0; k < kKinds; ++k)
-    totals += RightAligned(total[k], 4) + std::string(kBarWidth + 2, ' ');
-  out += TrimmedRight(totals) + "\n\n";
+    totals += RightAligned(s.total[k], 4) + std::string(kBarWidth + 2, ' ');
+  out += TrimRight(totals) + "\n\n";
 
-  out += "Talk time: " + Duration(talkSeconds) + "\n\n";
+  out += "Talk time: " + Duration(s.talkSeconds) + "\n\n";
 
-  const std::vector<Tally> top = Ranked(heard);
+  const std::vector<Tally> top = Ranked(s.heard);
   out += top.empty() ? "Heard most: none\n" : "Heard most:\n";
   for (std::size_t i = 0; i < top.size() && i < kTopCallers; ++i) {
-    out += TrimmedRight(RightAligned(top[i].count, 4) + "  " +
-                        print.Field(top[i].name, kNameWidth) + "  " + print.Text(top[i].number)) +
+    out += TrimRight(RightAligned(top[i].count, 4) + "  " + print.Field(top[i].name, kNameWidth) +
+                     "  " + print.Text(top[i].number)) +
            "\n";
   }
-  const std::vector<Tally> junk = Ranked(blocked);
+  const std::vector<Tally> junk = Ranked(s.blocked);
   out += junk.empty() ? "\nBlocked: none\n" : "\nBlocked:\n";
   for (const Tally& t : junk) {
-    out += TrimmedRight(RightAligned(t.count, 4) + "  " + print.Text(t.name)) + "\n";
+    out += TrimRight(RightAligned(t.count, 4) + "  " + print.Text(t.name)) + "\n";
   }
   return out;
 }

@@ -12,8 +12,6 @@
 namespace telorin {
 namespace {
 
-constexpr std::size_t kLeastDigits = 7;
-
 std::string NameIn(const PhoneList& list, const std::string& number) {
   for (const PhoneEntry& e : list.entries) {
     if (NumbersMatch(e.number, number)) return TrimRight(e.name);
@@ -31,7 +29,7 @@ bool IsRules(const std::string& file) {
 bool NumbersMatch(const std::string& a, const std::string& b) {
   const std::string da = DigitsOf(a), db = DigitsOf(b);
   const std::size_t n = std::min(da.size(), db.size());
-  if (n < kLeastDigits) return false;
+  if (n < kLeastMatchDigits) return false;
   return da.compare(da.size() - n, n, db, db.size() - n, n) == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "store/phone_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -17,48 +18,38 @@ namespace {
 constexpr const char* kSeedNote = "Press F1 and choose Add to put your own numbers here";
 constexpr const char* kSeedNumber = "555-0100";
 
-// `text` cut or padded with blanks to exactly `width` characters.
+// Appends `text` cut or padded with blanks to exactly `width` characters.
+void AppendFit(std::string& out, std::string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::string_view shown = text.substr(0, w);
+  out.append(shown);
+  out.append(w - shown.size(), ' ');
+}
+
 std::string Fit(const std::string& text, int width) {
-  std::string out = text.substr(0, static_cast<std::size_t>(width));
-  out.resize(static_cast<std::size_t>(width), ' ');
+  std::string out;
+  AppendFit(out, text, width);
   return out;
 }
 
-// A number as the files and the info line write it: one leading blank when not
-// negative.
-std::string Decimal(int value) {
-  std::string out(value < 0 ? 0 : 1, ' ');
-  out += std::to_string(value);
-  return out;
+// Appends a number as the files and the info line write it: one leading blank
+// when not negative.
+void AppendDecimal(std::string& out, int value) {
+  char digits[16];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  if (value >= 0) out += ' ';
+  out.append(digits, written.ptr);
 }
-
-}  // namespace
-
-namespace {
 
 // The info text built in one allocation: the note padded or cut to 60, the
 // label and the count.
 std::string InfoText(std::string_view note, int calls) {
   static const std::string kCallsLabel = Cp437(" │ Calls:");
-  // The count as Decimal writes it, right to left into a small buffer.
-  char count[16];
-  char* end = count + sizeof count;
-  char* at = end;
-  long v = calls < 0 ? -static_cast<long>(calls) : calls;
-  do {
-    *--at = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  *--at = calls < 0 ? '-' : ' ';
-  const auto digits = static_cast<std::size_t>(end - at);
   std::string out;
-  out.reserve(static_cast<std::size_t>(kNoteWidth) + kCallsLabel.size() + digits);
-  const std::size_t width = static_cast<std::size_t>(kNoteWidth);
-  const std::string_view shown = note.substr(0, width);
-  out.append(shown);
-  out.append(width - shown.size(), ' ');
+  out.reserve(static_cast<std::size_t>(kNoteWidth) + kCallsLabel.size() + 16);
+  AppendFit(out, note, kNoteWidth);
   out += kCallsLabel;
-  out.append(at, digits);
+  AppendDecimal(out, calls);
   return out;
 }
 
@@ -149,9 +140,13 @@ std::string FormatList(const PhoneList& list) {
   std::string out;
   out.reserve(list.entries.size() * 170);
   for (const PhoneEntry& e : list.entries) {
-    out += Fit(e.name, kNameWidth) + Decimal(e.calls) + files::kLineEnd;
-    out += Fit(e.note, kNoteWidth) + files::kLineEnd;
-    out += Fit(e.number, kNumberWidth) + files::kLineEnd;
+    AppendFit(out, e.name, kNameWidth);
+    AppendDecimal(out, e.calls);
+    out += files::kLineEnd;
+    AppendFit(out, e.note, kNoteWidth);
+    out += files::kLineEnd;
+    AppendFit(out, e.number, kNumberWidth);
+    out += files::kLineEnd;
   }
   out += list.unloaded;
   return out;

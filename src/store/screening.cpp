@@ -8,10 +8,6 @@
 namespace telorin {
 namespace {
 
-constexpr std::size_t kLeastDigits = 7;
-
-bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '(' || c == ')' || c == '.'; }
-
 std::string Trimmed(const std::string& s) {
   const std::size_t from = s.find_first_not_of(' ');
   return from == std::string::npos ? std::string() : TrimRight(s.substr(from));
@@ -29,10 +25,10 @@ bool RuleMatches(const BlockRule& rule, const ScreenedCaller& caller, const Line
   switch (rule.kind) {
     case BlockRule::Kind::kNumber:
       if (caller.kind != NumberKind::kNumber) return false;
-      if (rule.text.size() >= kLeastDigits && line) {
+      if (rule.text.size() >= kLeastMatchDigits && line) {
         return MatchInCountry(rule.number, caller.number, *line) != NumberMatch::kNone;
       }
-      if (rule.text.size() >= kLeastDigits) return NumbersMatch(rule.text, caller.number);
+      if (rule.text.size() >= kLeastMatchDigits) return NumbersMatch(rule.text, caller.number);
       return DigitsOf(caller.number) == rule.text;
     case BlockRule::Kind::kPrefix:
       return caller.kind == NumberKind::kNumber && DigitsOf(caller.number).starts_with(rule.text);
@@ -88,7 +84,7 @@ BlockRules ParseBlockRules(const PhoneList& list, const std::string& fileName) {
     // Digits and separators, after a "+" of the international form.
     bool plain = !body.empty();
     for (std::size_t i = body.front() == '+' ? 1 : 0; i < body.size(); ++i) {
-      plain = plain && (IsDigit(body[i]) || IsSeparator(body[i]));
+      plain = plain && (IsDigit(body[i]) || IsNumberSeparator(body[i]));
     }
     const std::string digits = DigitsOf(body);
     if (!plain || digits.empty()) {

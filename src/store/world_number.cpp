@@ -117,8 +117,6 @@ const CallingCode* FindCallingCode(std::string_view code) {
   return nullptr;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '.' || c == '(' || c == ')'; }
-
 // The position after a "(0)" that follows `at` (only separators between),
 // else `at`.
 std::size_t AfterHomeZero(const std::string& number, std::size_t at) {
@@ -204,7 +202,7 @@ std::optional<InternationalStart> InternationalStartOf(const std::string& number
   if (i == std::string::npos || number[i] != '+') return std::nullopt;
   std::string code;
   for (++i; i < number.size() && code.size() < 3; ++i) {
-    if (code.empty() && IsSeparator(number[i])) continue;
+    if (code.empty() && IsNumberSeparator(number[i])) continue;
     if (!IsDigit(number[i])) return std::nullopt;
     code += number[i];
     if (FindCallingCode(code) != nullptr) return InternationalStart{code, i + 1};
@@ -219,12 +217,13 @@ std::string LineDialling(const std::string& number, const LineCountry& line) {
                         ? line.trunkPrefix
                         : line.internationalPrefix + start->callingCode;
   for (std::size_t i = AfterHomeZero(number, start->restAt); i < number.size(); ++i)
-    if (!IsSeparator(number[i])) out += number[i];
+    if (!IsNumberSeparator(number[i])) out += number[i];
   return out;
 }
 
 NumberMatch MatchInCountry(const std::string& a, const std::string& b, const LineCountry& line) {
-  if (DigitsOf(a).size() < 7 || DigitsOf(b).size() < 7) return NumberMatch::kNone;
+  if (DigitsOf(a).size() < kLeastMatchDigits || DigitsOf(b).size() < kLeastMatchDigits)
+    return NumberMatch::kNone;
   const Readings ra = ReadingsOf(a, line), rb = ReadingsOf(b, line);
   for (const std::string& x : ra.full)
     if (std::ranges::find(rb.full, x) != rb.full.end()) return NumberMatch::kFull;

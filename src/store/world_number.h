@@ -4,12 +4,21 @@
 // same telephone number.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "store/house_conf.h"
 
 namespace telorin {
+
+// The fewest digits a number holds for any match to name a line by it.
+constexpr std::size_t kLeastMatchDigits = 7;
+
+// The visual separators a written number may hold between its digits.
+constexpr bool IsNumberSeparator(char c) {
+  return c == ' ' || c == '-' || c == '.' || c == '(' || c == ')';
+}
 
 // Where the line is: its country's calling code and the prefixes its
 // network takes before another country's number and before a number of
