@@ -124,7 +124,7 @@ void NarrowTheList(Program& p) {
 std::vector<std::string> EntryNames(const PhoneList& list) {
   std::vector<std::string> names;
   names.reserve(list.entries.size());
-  for (const PhoneEntry& e : list.entries) names.push_back(e.name);
+  for (const PhoneEntry& e : list.entries) names.push_back(e.name.str());
   return names;
 }
 
@@ -132,7 +132,7 @@ PickInfo EntryInfo(const PhoneList& list, bool numbers) {
   return PickInfo([&list, numbers](int entry) {
     if (entry < 1 || entry > list.count()) return std::string();
     const PhoneEntry& e = list.entries[static_cast<std::size_t>(entry - 1)];
-    return numbers ? e.number : e.infoText();
+    return numbers ? e.number.str() : e.infoText();
   });
 }
 
@@ -236,7 +236,7 @@ bool NarrowSearch(Program& p) {
   w.SetWindowColour(kListColour);
   answer = LowerLetters(answer);
   for (int i = 0; i < p.phoneList.count(); ++i) {
-    const std::string& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
+    const EntryText& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
     if (LowerLetters(name.substr(0, answer.size())) == answer) {
       p.CurrentEntry = i + 1;
       return true;
