@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i < 0) Require(info.Number(i) == -1, "no number before the first");
   }
   for (const char* name : {"Ss", "kHOM5", "kEND5", "AX", ""}) CheckText(in, info.Extended(name));
+  for (int i = -1; i < 50; ++i) (void)info.Flag(i);
   // The header gives the standard part's size; any cut inside it is refused.
   if (size >= 12) {
     const auto field = [&](std::size_t at) {

@@ -141,6 +141,32 @@ TEST(TermInfo, ReadsNumbersStringsAndExtendedCapabilities) {
   EXPECT_EQ(reused.String(0), "");
 }
 
+TEST(TermInfo, GenericAndHardCopyTypesAreNotUsable) {
+  // Booleans 0 .. 7 of a description; "gn" is the seventh, "hc" the eighth.
+  struct Case {
+    std::string flags;
+    bool usable;
+  };
+  const Case cases[] = {
+      {std::string(8, '\0'), true},
+      {std::string(6, '\0') + '\1' + '\0', false},
+      {std::string(7, '\0') + '\1', false},
+      {std::string(6, '\0'), true},  // a description with fewer booleans
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    const std::string names = "t";
+    Put16(bytes, 0432);
+    Put16(bytes, 2);
+    Put16(bytes, static_cast<int>(c.flags.size()));
+    for (int i = 0; i < 3; ++i) Put16(bytes, 0);
+    bytes += names + '\0' + c.flags;
+    TermInfo info;
+    ASSERT_TRUE(info.Parse(bytes));
+    EXPECT_EQ(info.Usable(), c.usable) << testing::PrintToString(c.flags);
+  }
+}
+
 TEST(TermInfo, NamesThatAreNoFileNameAreUnknownTypes) {
   TermInfo info;
   for (const char* term : {"", ".", "..", "../xterm", "x/xterm", "a:b", "no-such-terminal-type"}) {
@@ -214,7 +240,7 @@ TEST(TermInfo, EveryInstalledDescriptionReadsAsTheTerminalLibraryReadsIt) {
     SCOPED_TRACE(term);
     Read theirs;
     TermInfo info;
-    const bool ours = ReadTermInfo(term, info) == TermInfoFound::kFound;
+    const bool ours = ReadTermInfo(term, info) == TermInfoFound::kFound && info.Usable();
     if (!LibraryRead(term, theirs)) {
       EXPECT_FALSE(ours);
       continue;

@@ -49,15 +49,14 @@ bool LocaleIsUtf8() {
 
 bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, std::string& error) {
   TermInfo info;
-  switch (ReadTermInfo(term, info)) {
-    case TermInfoFound::kFound:
-      break;
-    case TermInfoFound::kNoDatabase:
-      error = "Telorin cannot find the terminal database.";
-      return false;
-    case TermInfoFound::kUnknownType:
-      error = "Telorin does not know the terminal type \"" + term + "\".";
-      return false;
+  const TermInfoFound found = ReadTermInfo(term, info);
+  if (found == TermInfoFound::kNoDatabase) {
+    error = "Telorin cannot find the terminal database.";
+    return false;
+  }
+  if (found == TermInfoFound::kUnknownType || !info.Usable()) {
+    error = "Telorin does not know the terminal type \"" + term + "\".";
+    return false;
   }
   caps = TerminalCaps{};
   for (const KeyCap& k : kKeyCaps) {

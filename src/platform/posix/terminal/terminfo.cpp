@@ -106,15 +106,16 @@ bool TermInfo::Parse(std::string file) {
   const int magic = f.Short();
   if (magic != kMagic16 && magic != kMagic32) return false;
   wide_ = magic == kMagic32;
-  const int nameSize = f.Short(), bools = f.Short();
+  const int nameSize = f.Short();
+  flagCount_ = f.Short();
   numberCount_ = f.Short();
   stringCount_ = f.Short();
   const int tableSize = f.Short();
-  if (!f.ok() || nameSize < 0 || bools < 0 || numberCount_ < 0 || stringCount_ < 0 ||
+  if (!f.ok() || nameSize < 0 || flagCount_ < 0 || numberCount_ < 0 || stringCount_ < 0 ||
       tableSize < 0)
     return false;
   f.Skip(nameSize);
-  f.Skip(bools);
+  flagsAt_ = f.Skip(flagCount_);
   f.Align();
   numbersAt_ = f.Skip(numberCount_ * (wide_ ? 4 : 2));
   offsetsAt_ = f.Skip(stringCount_ * 2);
@@ -156,6 +157,10 @@ bool TermInfo::Parse(std::string file) {
     extended_.emplace_back(span(name), span(value));
   }
   return true;
+}
+
+bool TermInfo::Flag(int index) const {
+  return index >= 0 && index < flagCount_ && file_[flagsAt_ + static_cast<std::size_t>(index)] == 1;
 }
 
 int TermInfo::Number(int index) const {

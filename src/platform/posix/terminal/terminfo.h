@@ -12,6 +12,7 @@ namespace telorin::terminal {
 
 // The standard capabilities' places in a compiled description.
 namespace cap {
+inline constexpr int kGenericType = 6, kHardCopy = 7;  // booleans "gn", "hc"
 inline constexpr int kColours = 13;  // number "colors"
 inline constexpr int kColumnAddress = 8, kCursorInvisible = 13, kCursorNormal = 16;
 inline constexpr int kEnterAcs = 25, kExitAcs = 38, kAcsChars = 146, kEnableAcs = 155;
@@ -27,6 +28,12 @@ class TermInfo {
   // Takes a compiled description; false when the bytes are not one.
   bool Parse(std::string file);
 
+  // A boolean capability.
+  bool Flag(int index) const;
+  // A type a full-screen program can drive: not generic ("gn", a line with
+  // no known terminal) and not hard copy ("hc"), which the terminal library
+  // refuses too.
+  bool Usable() const { return !Flag(cap::kGenericType) && !Flag(cap::kHardCopy); }
   // A number capability; -1 when absent, -2 when cancelled.
   int Number(int index) const;
   // A string capability; "" when absent or cancelled.
@@ -43,6 +50,8 @@ class TermInfo {
 
   std::string file_;
   bool wide_ = false;
+  std::size_t flagsAt_ = 0;
+  int flagCount_ = 0;
   std::size_t numbersAt_ = 0;
   int numberCount_ = 0;
   std::size_t offsetsAt_ = 0;
