@@ -12,6 +12,7 @@
 #include "dialtext/date_time_text.h"
 #include "platform/cp437.h"
 #include "platform/letters.h"
+#include "store/screening.h"
 
 namespace telorin::contacts {
 namespace {
@@ -114,7 +115,8 @@ struct Row {
 
 // Who called: the number, or the name when the number says nothing.
 std::string CallerKey(const LoggedCall& c) {
-  const bool noNumber = c.number.empty() || c.number == "Unknown" || c.number == "Private number";
+  const bool noNumber = c.number.empty() || c.number == kUnknownNumber ||
+                        c.number == kOutOfAreaName || c.number == kWithheldName;
   return noNumber ? "name:" + c.name : "number:" + c.number;
 }
 

@@ -27,7 +27,7 @@ std::string CallLogRecord(const CallRecord& record) {
           FormatLogTime(record.startTime) + "   " + record.callLength;
 
   const std::string number =
-      record.dialText == kIncomingCall ? "Unknown" : MaskCardNumber(record.dialText);
+      record.dialText == kIncomingCall ? kUnknownNumber : MaskCardNumber(record.dialText);
   std::string out = kLineEnd + line + kLineEnd + "  Telephone number: " + number + kLineEnd;
 
   std::size_t last = record.notes.size();

@@ -9,8 +9,9 @@
 namespace telorin {
 
 // The dial text (and log name) of a timed incoming call whose number is not
-// known; its number is logged as "Unknown".
+// known; its number is logged as kUnknownNumber.
 constexpr const char* kIncomingCall = "Incoming call";
+constexpr const char* kUnknownNumber = "Unknown";
 // The note line of an incoming call nobody took.
 constexpr const char* kNotAnswered = "Not answered.";
 // The note line of an incoming call that screening sent away.

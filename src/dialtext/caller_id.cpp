@@ -5,6 +5,7 @@
 #include "platform/cp437_translit.h"
 #include "platform/letters.h"
 #include "platform/outside_text.h"
+#include "store/screening.h"
 
 namespace telorin {
 namespace {
@@ -82,8 +83,8 @@ CallerIdNews CallerIdReader::Read(const ModemLine& line) {
 
 std::string ShownNumber(const std::string& number) {
   const std::string upper = UpperLetters(std::string(TrimBlanks(number)));
-  if (IsPrivate(upper)) return "Private number";
-  if (IsOutOfArea(upper)) return "Unknown";
+  if (IsPrivate(upper)) return kWithheldName;
+  if (IsOutOfArea(upper)) return kOutOfAreaName;
   return number;
 }
 

@@ -98,7 +98,7 @@ PickEnd PickEntry(Program& p) {
   infos.reserve(p.phoneList.entries.size());
   for (const PhoneEntry& e : p.phoneList.entries) {
     names.push_back(e.name);
-    infos.push_back(p.ListView == 0 ? e.infoText() : e.number);
+    infos.push_back(p.ListView == 0 ? e.infoText() : e.number.str());
   }
   const PickOutcome picked =
       p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
@@ -228,7 +228,7 @@ bool NarrowSearch(Program& p) {
   w.SetWindowColour(kListColour);
   answer = LowerLetters(answer);
   for (int i = 0; i < p.phoneList.count(); ++i) {
-    const std::string& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
+    const EntryText& name = p.phoneList.entries[static_cast<std::size_t>(i)].name;
     if (LowerLetters(name.substr(0, answer.size())) == answer) {
       p.CurrentEntry = i + 1;
       return true;

@@ -14,7 +14,7 @@ namespace {
 
 std::string NameIn(const PhoneList& list, const std::string& number) {
   for (const PhoneEntry& e : list.entries) {
-    if (NumbersMatch(e.number, number)) return TrimRight(e.name);
+    if (NumbersMatch(e.number, number)) return TrimRight(e.name.str());
   }
   return {};
 }
@@ -26,7 +26,7 @@ bool IsRules(const std::string& file) {
 
 }  // namespace
 
-bool NumbersMatch(const std::string& a, const std::string& b) {
+bool NumbersMatch(std::string_view a, std::string_view b) {
   const std::string da = DigitsOf(a), db = DigitsOf(b);
   const std::size_t n = std::min(da.size(), db.size());
   if (n < kLeastMatchDigits) return false;
@@ -53,9 +53,9 @@ std::string ListNameForNumber(const PhoneList& current, OtherLists& others,
   // The full match of a list, noting its first short one; "" when none.
   const auto fullIn = [&](const PhoneList& list) -> std::string {
     for (const PhoneEntry& e : list.entries) {
-      const NumberMatch match = MatchInCountry(e.number, number, line);
-      if (match == NumberMatch::kFull) return TrimRight(e.name);
-      if (match == NumberMatch::kShort && firstShort.empty()) firstShort = TrimRight(e.name);
+      const NumberMatch match = MatchInCountry(e.number.str(), number, line);
+      if (match == NumberMatch::kFull) return TrimRight(e.name.str());
+      if (match == NumberMatch::kShort && firstShort.empty()) firstShort = TrimRight(e.name.str());
     }
     return {};
   };

@@ -13,7 +13,7 @@ namespace telorin {
 // Two numbers are the same line when their digits (nothing else counts) agree
 // over the last 7 or more: the whole of the shorter digit string, which must
 // hold at least 7.
-bool NumbersMatch(const std::string& a, const std::string& b);
+bool NumbersMatch(std::string_view a, std::string_view b);
 
 // The name of the first entry whose number matches `number`: the current list
 // first, then every other ".lst" file of the working directory in name order

@@ -53,28 +53,32 @@ std::string InfoText(std::string_view note, int calls) {
   return out;
 }
 
-// The entry of one three-line group: the count starts at column 37 (a name
-// longer than 36 runs into it); the number is cut at its width as the name
-// is; the note is kept as read.
-PhoneEntry EntryFromLines(std::string_view first, std::string_view note, std::string_view number) {
+// Fills `entry` from one three-line group: the count starts at column 37 (a
+// name longer than 36 runs into it); the number is cut at its width as the
+// name is; the note is kept as read.
+void FillEntry(PhoneEntry& entry, std::string_view first, std::string_view note,
+               std::string_view number) {
   const std::size_t nameWidth = static_cast<std::size_t>(kNameWidth);
-  const int calls = first.size() > nameWidth ? RoundedValue(first.substr(nameWidth)) : 0;
   auto trimmed = [](std::string_view s, std::size_t width) {
     s = s.substr(0, width);
     // Fields are padded with blanks to their width: drop them eight at a time.
-    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, "        ", 8) == 0) s.remove_suffix(8);
+    while (s.size() >= 8 && std::memcmp(s.data() + s.size() - 8, "        ", 8) == 0)
+      s.remove_suffix(8);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
+    return s;
   };
-  return PhoneEntry{trimmed(first, nameWidth), std::string(note),
-                    trimmed(number, static_cast<std::size_t>(kNumberWidth)), calls};
+  entry.name = trimmed(first, nameWidth);
+  entry.note = note;
+  entry.number = trimmed(number, static_cast<std::size_t>(kNumberWidth));
+  entry.calls = first.size() > nameWidth ? RoundedValue(first.substr(nameWidth)) : 0;
 }
 
 // Takes the next line off `rest`: CR LF, a bare CR or a bare LF ends it.
 std::string_view NextLine(std::string_view& rest) {
   const char* begin = rest.data();
   const void* lf = std::memchr(begin, '\n', rest.size());
-  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest.size();
+  const std::size_t lfAt =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest.size();
   const void* cr = std::memchr(begin, '\r', lfAt);
   std::size_t end = lfAt;
   std::size_t next = lf ? lfAt + 1 : rest.size();
@@ -108,7 +112,7 @@ ListRead ParseList(const std::vector<std::string>& lines) {
           entries.empty() ? ListReadOutcome::kEndsInFirstEntry : ListReadOutcome::kEndsInLaterEntry;
       break;
     }
-    entries.push_back(EntryFromLines(lines[at], lines[at + 1], lines[at + 2]));
+    FillEntry(entries.emplace_back(), lines[at], lines[at + 1], lines[at + 2]);
     at += 3;
   }
   return read;
@@ -129,7 +133,7 @@ ListRead ParseListFile(const std::string& contents) {
           entries.empty() ? ListReadOutcome::kEndsInFirstEntry : ListReadOutcome::kEndsInLaterEntry;
       break;
     }
-    entries.push_back(EntryFromLines(lines[0], lines[1], lines[2]));
+    FillEntry(entries.emplace_back(), lines[0], lines[1], lines[2]);
   }
   // What follows the 300th entry is kept byte for byte.
   if (read.list.count() == kListCapacity && !rest.empty()) read.list.unloaded = std::string(rest);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/entry_text.h"
+
 namespace telorin {
 
 constexpr int kListCapacity = 300;
@@ -14,9 +16,9 @@ constexpr int kNoteWidth = 60;
 constexpr int kNumberWidth = 60;
 
 struct PhoneEntry {
-  std::string name;    // at most 36 characters, no trailing blanks
-  std::string note;    // as read (the file's 60 columns)
-  std::string number;  // at most 60 characters, no trailing blanks
+  EntryText name;    // at most 36 characters, no trailing blanks
+  EntryText note;    // as read (the file's 60 columns)
+  EntryText number;  // at most 60 characters, no trailing blanks
   int calls = 0;       // 0 to 32767
 
   // The note padded/cut to 60 + " │ Calls:" + count (CP437), made when asked

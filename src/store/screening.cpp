@@ -8,9 +8,9 @@
 namespace telorin {
 namespace {
 
-std::string Trimmed(const std::string& s) {
+std::string Trimmed(std::string_view s) {
   const std::size_t from = s.find_first_not_of(' ');
-  return from == std::string::npos ? std::string() : TrimRight(s.substr(from));
+  return from == std::string_view::npos ? std::string() : TrimRight(std::string(s.substr(from)));
 }
 
 // The special name the entry's name is, if any.
