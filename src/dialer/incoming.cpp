@@ -146,12 +146,10 @@ constexpr CallerKey kCallerKeys[] = {
 
 void DrawCallerWindow(Program& p) {
   WindRez& w = p.tk.wind;
-  const CallerId& id = p.listen.call.Heard();
   w.RemoveWindow(kCallerWindow, 1);
   w.OpenWindow(kCallerWindow, "", kCallerTop, kCallerLeft, kCallerWidth, kCallerRows, kCallerColour,
                kCallerBorder);
-  const bool reported = !id.number.empty() || !id.name.empty();
-  if (!reported) {
+  if (!p.listen.call.Reported()) {
     w.WindowPrint("The telephone is ringing.", 1, kLeftColumn);
   } else {
     w.WindowPrint("A call is coming in:", 1, kLeftColumn);

@@ -142,8 +142,6 @@ class CallWatch {
   Phase phase() const { return phase_; }
   // A call screening let ring and nobody has seen.
   bool Waits() const { return phase_ == Phase::kRinging && judged_; }
-  bool Blocking() const { return blocker_.has_value(); }
-  bool Preparing() const { return primer_.has_value(); }
   const CallerId& Heard() const { return reader_.Heard(); }
   bool Reported() const;
   // The name to show and log: the lists', else the network's, else "".
@@ -152,7 +150,6 @@ class CallWatch {
   std::string Number() const;
   // When the call came in, by the report's time or when it was first heard.
   LocalTime CallTime(const LocalTime& local) const;
-  int Rings() const { return watch_.Rings(); }
 
   std::vector<EndedCall> TakeEnded() { return std::exchange(ended_, {}); }
   std::vector<DueNotice> TakeNotices() { return std::exchange(notices_, {}); }
