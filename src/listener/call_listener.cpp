@@ -77,7 +77,7 @@ void CallListener::Log(const EndedCall& ended) {
   const std::string& note = r.notes.front();
   std::string what = note.substr(0, note.size() - 1);
   what[0] = LowerLetter(what[0]);
-  const std::string number = r.dialText == kIncomingCall ? "Unknown" : r.dialText;
+  const std::string number = r.dialText == kIncomingCall ? kUnknownNumber : r.dialText;
   lines_.push_back(Utf8FromCp437(DateText(t) + "  " + TimeText(t) + "  " + number + "  " +
                                  r.logName + "  " + what));
 }
