@@ -47,9 +47,9 @@ ScreenedCaller CallerToScreen(const CallerId& heard) {
   c.name = ShownName(heard.name);
   const std::string number(TrimBlanks(heard.number));
   const std::string shown = ShownNumber(number.empty() ? std::string(TrimBlanks(heard.name)) : number);
-  if (shown == "Private number") {
+  if (shown == kWithheldName) {
     c.kind = NumberKind::kWithheld;
-  } else if (shown == "Unknown") {
+  } else if (shown == kOutOfAreaName) {
     c.kind = NumberKind::kOutOfArea;
   } else if (number.empty()) {
     c.kind = NumberKind::kMissing;

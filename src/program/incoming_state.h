@@ -1,44 +1,58 @@
-// Listening for calls at the main list (the /C switch): the port, the
-// modem's preparation and the call ringing now.
+// Listening for calls at the main list (the /C switch): the port and the
+// call ringing now.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "dialtext/call_blocker.h"
 #include "dialtext/call_log.h"
-#include "dialtext/caller_id.h"
-#include "dialtext/modem_primer.h"
+#include "dialtext/call_watch.h"
 #include "platform/machine.h"
 #include "platform/serial_port.h"
 #include "store/caller_lookup.h"
-#include "store/house_conf.h"
+#include "store/phone_list.h"
 #include "store/screening.h"
 
 namespace telorin {
 
-enum class CallPhase {
-  kNone,     // no call
-  kRinging,  // its window is up (or goes up next)
-  kSeen,     // ESC on its window: logged when the rings stop
-  kUnsure,   // found waiting after a longer absence: ringing again opens the
-             // window, silence logs it
-  kBlocked,  // screening sends it away; logged already
+struct Program;
+
+// How a call goes at the list: its rings are timed from the RING lines, the
+// end of a call is told only for a reported caller, its note is
+// kNotAnswered, numbers are cut to a list's room, and a call whose port goes
+// rings out.
+constexpr CallPolicy kListPolicy{
+    CallPolicy::RingTimer::kRings,
+    CallPolicy::EndNotices::kWhenReported,
+    CallPolicy::UnansweredNote::kNotAnsweredNote,
+    static_cast<std::size_t>(kNumberWidth),
+    CallPolicy::BlockedName::kAsLogged,
+    CallPolicy::PortLoss::kRingsOut};
+
+// A call's lookups at the list: the list in memory, the other lists of the
+// directory (read once a call) and blocked.lst.
+class ListLookups final : public CallLookups {
+ public:
+  explicit ListLookups(const Program& p) : p_(p) {}
+  BlockRules ReadRules() override { return ReadBlockRules(); }
+  std::string ListName(const std::string& number) override;
+  void CallOver() override { others_.reset(); }
+  const LineCountry* Country() const override;
+
+ private:
+  const Program& p_;
+  std::optional<OtherLists> others_;
 };
 
 struct Listening {
+  explicit Listening(const Program& p) : lookups(p), call(kListPolicy, lookups) {}
+
   std::unique_ptr<SerialPort> port;
   int portNumber = 0;  // what it was opened as
   long baud = 0;
   bool tried = false;  // opening failed since the list was last shown in full
-  std::optional<ModemPrimer> primer;
-  CallerIdReader reader;
-  // Screening, as telorin.conf set it when the port was opened (off when the
-  // file has a bad line).
-  Screening screening = Screening::kListed;
-  BlockAction blockAction = BlockAction::kHangUp;
-  std::string note;  // for row 25 until the next key
+  std::string note;    // for row 25 until the next key
 
   // When the list was last left for another screen (what waits on the port
   // came after that).
@@ -46,20 +60,9 @@ struct Listening {
   LocalTime awayTime{};
 
   // The call.
-  CallPhase phase = CallPhase::kNone;
-  Millis lastRingMs = 0;
-  LocalTime firstHeard{};
-  std::string listName;              // from the telephone lists
-  std::string lookedUp;              // the number listName was looked up for
-  std::optional<OtherLists> others;  // the other lists, read once a call
-  ReportWatch watch;
-  BlockRules rules;      // blocked.lst as the call's first news found it
-  bool screens = false;  // some caller could be blocked: the call's window
-                         // waits for the verdict
-  bool judged = false;   // screening has given its verdict on the call
-  std::optional<LineBlocker> blocker;
-  std::optional<CallRecord> blockedRecord;  // to be logged
-  bool noticed = false;                     // the desktop was told of the call
+  ListLookups lookups;
+  CallWatch call;
+  std::optional<CallRecord> blockedRecord;  // to be logged at the next wake-up
 };
 
 }  // namespace telorin

@@ -94,7 +94,7 @@ struct Program {
   CallState call;
 
   // Incoming calls (/C).
-  Listening listen;
+  Listening listen{*this};
   // The desktop's notices of calls; app/main.cpp sets the real backend.
   std::unique_ptr<CallNotices> notices = std::make_unique<NoCallNotices>();
 
