@@ -92,16 +92,9 @@ PickEnd PickEntry(Program& p) {
   bool firstStart = IsFirstStart(p);
   const PickModes modes =  // the names as they stand
       PickModes({firstStart ? PickMode::kDrawOnly : PickMode::kMarking, PickMode::kPlain});
-  std::vector<std::string> names;
-  std::vector<std::string> infos;
-  names.reserve(p.phoneList.entries.size());
-  infos.reserve(p.phoneList.entries.size());
-  for (const PhoneEntry& e : p.phoneList.entries) {
-    names.push_back(e.name);
-    infos.push_back(p.ListView == 0 ? e.infoText() : e.number.str());
-  }
   const PickOutcome picked =
-      p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
+      p.tk.scroll.PickList(EntryNames(p.phoneList), EntryInfo(p.phoneList, p.ListView != 0), "",
+                           p.phoneList.count(),
                            {.modes = modes,
                             .place = {p.CurrentEntry, p.cursorRow, p.hOffset},
                             .hotColour = ColourFor(Purpose::kHotLetter)});
@@ -127,6 +120,21 @@ void NarrowTheList(Program& p) {
 }
 
 }  // namespace
+
+std::vector<std::string> EntryNames(const PhoneList& list) {
+  std::vector<std::string> names;
+  names.reserve(list.entries.size());
+  for (const PhoneEntry& e : list.entries) names.push_back(e.name.str());
+  return names;
+}
+
+PickInfo EntryInfo(const PhoneList& list, bool numbers) {
+  return PickInfo([&list, numbers](int entry) {
+    if (entry < 1 || entry > list.count()) return std::string();
+    const PhoneEntry& e = list.entries[static_cast<std::size_t>(entry - 1)];
+    return numbers ? e.number.str() : e.infoText();
+  });
+}
 
 Step MainListScreen(Program& p) {
   p.startListing.reset();

@@ -2,7 +2,12 @@
 // menu and the name search.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "program/flow.h"
+#include "store/phone_list.h"
+#include "toolkit/scroll.h"
 
 namespace telorin {
 
@@ -18,6 +23,12 @@ Step ReturnToMainList(Program& p);
 // name starts with it; false (a beep when something was typed) otherwise.
 bool NarrowSearch(Program& p);
 Step DialChosenEntry(Program& p);
+
+// The entries' names, for a pick list over the list.
+std::vector<std::string> EntryNames(const PhoneList& list);
+// The info line of a pick list over `list`, made for the entry shown: its
+// info text, or with `numbers` its number. The list must outlive the pick list.
+PickInfo EntryInfo(const PhoneList& list, bool numbers);
 
 // The options menu: each item's label (UTF-8) and the step it starts.
 struct MenuItem {

@@ -57,18 +57,13 @@ Step ReportEmptyList(Program& p) {
 }
 
 PickEnd PickToRemove(Program& p, int& current) {
-  std::vector<std::string> names;
-  std::vector<std::string> infos;
-  for (const PhoneEntry& e : p.phoneList.entries) {
-    names.push_back(e.name);
-    infos.push_back(e.infoText());
-  }
   p.tk.scroll.SetPickOptions(
       {.keys = KeyLetters(kRemoveKeys), .markColour = ColourFor(Purpose::kMark)});
   p.tk.kb.FlushKeyboard();
   p.tk.wind.SetWindowColour(kColour);
   const PickOutcome picked =
-      p.tk.scroll.PickList(names, infos, "", p.phoneList.count(),
+      p.tk.scroll.PickList(EntryNames(p.phoneList), EntryInfo(p.phoneList, false), "",
+                           p.phoneList.count(),
                            {.modes = {PickMode::kPlain},  // the names as they stand
                             .place = {current, p.upkeepCursorRow, p.upkeepOffset}});
   current = picked.place.current;

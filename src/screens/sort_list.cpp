@@ -171,7 +171,7 @@ std::optional<SortOrder> ChooseOrder(Program& p) {
   w.SetWindowColour(ColourFor(Purpose::kMenuText));
   p.tk.scroll.SetPickOptions({.keys = KeyLetters(kOrderKeys)});
   const PickOutcome picked = p.tk.scroll.PickList(
-      lines, {}, "", 6, {.place = {1, p.upkeepCursorRow, p.upkeepOffset}, .scrollBars = false});
+      std::move(lines), {}, "", 6, {.place = {1, p.upkeepCursorRow, p.upkeepOffset}, .scrollBars = false});
   const int current = picked.place.current;
   p.upkeepCursorRow = picked.place.cursorRow;
   p.upkeepOffset = picked.place.offset;

@@ -102,9 +102,9 @@ PickRules RulesOf(const RunOptions& opt, const PickModes& modes) {
 class PickRun {
  public:
   // `hotColour` is the ink (0-15) of hot letters, 0 for none.
-  PickRun(Machine& m, Kb& kb, WindRez& wind, RunOptions opt, const std::vector<std::string>& lines,
-          const std::vector<std::string>& infoTexts, const std::string& header, int count,
-          const PickRequest& request, int hotColour)
+  PickRun(Machine& m, Kb& kb, WindRez& wind, RunOptions opt, std::vector<std::string> lines,
+          const PickInfo& info, const std::string& header, int count, const PickRequest& request,
+          int hotColour)
       : m_(m),
         kb_(kb),
         wind_(wind),
@@ -112,10 +112,11 @@ class PickRun {
         onlyDraw_(request.modes.Has(PickMode::kDrawOnly)),
         unlitOnLeaving_(request.modes.Has(PickMode::kPointer) ||
                         request.modes.Has(PickMode::kUnlitOnLeaving)),
-        model_(lines, count, ShapeOf(wind.active(), request.modes, hotColour), opt.marks),
+        model_(std::move(lines), count, ShapeOf(wind.active(), request.modes, hotColour),
+               opt.marks),
         frame_(FrameOf(wind.active(), model_, HasKey(opt.keys, PickKey::kEdge), request.scrollBars,
                        request.buttons)),
-        draw_(wind, model_, frame_, LookOf(wind, opt, request.modes, hotColour), header, infoTexts),
+        draw_(wind, model_, frame_, LookOf(wind, opt, request.modes, hotColour), header, info),
         input_(model_, frame_, RulesOf(opt, request.modes)),
         watch_(std::move(opt.wake)) {}
 
@@ -221,15 +222,14 @@ bool PickRun::PullNote() {
 
 // Runs one pick list with the options for this run.
 PickOutcome RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
-                        const std::vector<std::string>& lines,
-                        const std::vector<std::string>& infoTexts, const std::string& header,
-                        int count, const PickRequest& request) {
+                        std::vector<std::string> lines, const PickInfo& info,
+                        const std::string& header, int count, const PickRequest& request) {
   const int hotColour = request.hotColour.code() & 15;
   Validate(wind, opt, lines, count, request.modes, hotColour);
   // The run's state is held on the heap: its waits lie at the bottom of the
   // program's deepest calls, and the stack stays as shallow as the other waits'.
-  const auto run = std::make_unique<PickRun>(m, kb, wind, std::move(opt), lines, infoTexts, header,
-                                             count, request, hotColour);
+  const auto run = std::make_unique<PickRun>(m, kb, wind, std::move(opt), std::move(lines), info,
+                                             header, count, request, hotColour);
   PickOutcome outcome{pick::kDrawn, request.place, {}};
   outcome.key = run->Run(outcome.place);
   if (request.modes.Has(PickMode::kMarking)) outcome.marks = run->MarksSet();
@@ -238,14 +238,20 @@ PickOutcome RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
 
 }  // namespace
 
-PickOutcome Scroll::PickList(const std::vector<std::string>& lines,
-                             const std::vector<std::string>& infoTexts, const std::string& header,
-                             int count, const PickRequest& request) {
+std::string PickInfo::For(int entry) const {
+  if (make_) return make_(entry);
+  const std::size_t i = static_cast<std::size_t>(entry - 1);
+  return texts_ != nullptr && i < texts_->size() ? (*texts_)[i] : std::string();
+}
+
+PickOutcome Scroll::PickList(std::vector<std::string> lines, const PickInfo& info,
+                             const std::string& header, int count, const PickRequest& request) {
   // The options serve this run only.
   PickOptions next = std::exchange(options_, PickOptions{});
   RunOptions options{next.keys.empty() ? std::string("ER") : next.keys, next.marks,
                      next.markColour.code(), next.pageDrawn, std::exchange(wake_, {})};
-  return RunPickList(m_, kb_, wind_, std::move(options), lines, infoTexts, header, count, request);
+  return RunPickList(m_, kb_, wind_, std::move(options), std::move(lines), info, header, count,
+                     request);
 }
 
 }  // namespace telorin

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -70,6 +71,23 @@ struct PickOutcome {
   std::string marks;
 };
 
+// The info line's text of each entry: texts given up front (entry i's is
+// texts[i - 1], none past the end), or made for an entry when it is shown.
+class PickInfo {
+ public:
+  PickInfo() = default;
+  // The texts must outlive the pick list.
+  PickInfo(const std::vector<std::string>& texts)  // NOLINT(google-explicit-constructor)
+      : texts_(&texts) {}
+  explicit PickInfo(std::function<std::string(int entry)> make) : make_(std::move(make)) {}
+
+  std::string For(int entry) const;
+
+ private:
+  const std::vector<std::string>* texts_ = nullptr;
+  std::function<std::string(int)> make_;
+};
+
 // Something besides the keys and the mouse that may end the next PickList:
 // `check` is asked before every wait (and once the page is drawn) and ends
 // the list with pick::kWoken when it returns true; `due` (none: no deadline)
@@ -98,9 +116,9 @@ class Scroll {
   // where the list stood and, with marking, the marks. With plain lines the
   // lines are data shown as they stand: no "@" hot-letter sign and no "-"
   // divider; the hot letter is the first, and a long line is cut to the window.
-  PickOutcome PickList(const std::vector<std::string>& lines,
-                       const std::vector<std::string>& infoTexts, const std::string& header,
-                       int count, const PickRequest& request);
+  // The lines are the list's own for the run (move them in).
+  PickOutcome PickList(std::vector<std::string> lines, const PickInfo& info,
+                       const std::string& header, int count, const PickRequest& request);
 
  private:
   Machine& m_;

@@ -116,8 +116,7 @@ void PickDrawer::ShowInfo(const std::string& note) {
     wind_.InfoLinePrint(note);
     return;
   }
-  const std::size_t i = static_cast<std::size_t>(model_.Current() - 1);
-  wind_.InfoLinePrint(i < info_.size() ? info_[i] : std::string());
+  wind_.InfoLinePrint(info_.For(model_.Current()));
 }
 
 void PickDrawer::Redraw(const PickRedraw& change, const std::string& note) {

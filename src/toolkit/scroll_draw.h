@@ -37,8 +37,8 @@ void PlaceButtons(PickFrame& frame);
 class PickDrawer {
  public:
   PickDrawer(WindRez& wind, const PickModel& model, const PickFrame& frame, const PickLook& look,
-             const std::string& header, const std::vector<std::string>& infoTexts)
-      : wind_(wind), model_(model), frame_(frame), look_(look), header_(header), info_(infoTexts) {}
+             const std::string& header, const PickInfo& info)
+      : wind_(wind), model_(model), frame_(frame), look_(look), header_(header), info_(info) {}
 
   void DrawPage();
   void DrawLine(int i, bool highlight);
@@ -60,7 +60,7 @@ class PickDrawer {
   const PickFrame& frame_;
   const PickLook look_;
   const std::string& header_;
-  const std::vector<std::string>& info_;
+  const PickInfo& info_;
   int vThumbShown_ = 0, hThumbShown_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/letters.h"
 
@@ -13,23 +14,23 @@ int ThumbAt(int step, int span, int range) { return (2 * step * span + 5 * range
 
 }  // namespace
 
-PickModel::PickModel(const std::vector<std::string>& lines, int count, const Shape& shape,
+PickModel::PickModel(std::vector<std::string> lines, int count, const Shape& shape,
                      const std::string& marks)
     : count_(count), visible_(shape.visible), width_(shape.width), pointer_(shape.pointer) {
   entries_.assign(static_cast<std::size_t>(count_), PickEntry{});
   for (int i = 1; i <= count_; ++i) {
-    const std::string& line = lines[static_cast<std::size_t>(i - 1)];
+    std::string& line = lines[static_cast<std::size_t>(i - 1)];
     PickEntry& e = entries_[static_cast<std::size_t>(i - 1)];
     longest_ = std::max(longest_, static_cast<int>(line.size()));
     if (!shape.plain && line == "-" && AllFit() && i > 1 && i < visible_) {
       e.separator = true;
       continue;
     }
-    e.shown = line;
+    e.shown = std::move(line);
     if (shape.plain) {
-      e.hot = shape.hot && !line.empty() ? 0 : -1;
+      e.hot = shape.hot && !e.shown.empty() ? 0 : -1;
     } else if (shape.hot) {
-      const std::size_t at = line.find('@', 2);
+      const std::size_t at = e.shown.find('@', 2);
       e.hot = at == std::string::npos ? 0 : static_cast<int>(at) - 1;
       if (at != std::string::npos) e.shown.erase(at, 1);
       e.shifts = false;

@@ -39,9 +39,9 @@ class PickModel {
     bool pointer = false;  // the bar's entry carries the pointer mark
   };
 
-  // Entries from lines[0..count-1]; `marks` is used when it has one mark per
-  // entry, else none is marked.
-  PickModel(const std::vector<std::string>& lines, int count, const Shape& shape,
+  // Entries from lines[0..count-1] (taken over); `marks` is used when it has
+  // one mark per entry, else none is marked.
+  PickModel(std::vector<std::string> lines, int count, const Shape& shape,
             const std::string& marks);
 
   // The bar and offset a caller kept, made valid: a bar off the list goes to

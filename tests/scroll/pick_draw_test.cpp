@@ -224,5 +224,21 @@ TEST_F(PickDraw, InfoLineShowsTheCurrentEntrysText) {
   }
 }
 
+TEST_F(PickDraw, InfoTextsMadeWhenShownAreAskedForTheEntriesShownOnly) {
+  wind.OpenInfoLine(25, 1, 80, Colour{31});
+  OpenList(8);
+  std::vector<int> asked;
+  const PickInfo info([&asked](int entry) {
+    asked.push_back(entry);
+    return "note " + std::to_string(entry);
+  });
+  fake.Keys({key::kDown, key::kEnd, key::kEnter});
+  scroll.PickList(Names(30), info, "", 30, {});
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 30}));
+  std::string want = "note 30";
+  want.resize(80, ' ');
+  EXPECT_EQ(fake.RowText(25), want);
+}
+
 }  // namespace
 }  // namespace telorin

@@ -129,7 +129,7 @@ TEST(KeyDecoder, UsesTheSequencesTheTerminalDatabaseGives) {
   // vt100's F5..F10 are SS3 sequences no built-in family sends.
   TerminalCaps caps;
   std::string error;
-  if (!LoadTerminalCaps("vt100", STDOUT_FILENO, caps, error)) GTEST_SKIP() << error;
+  if (!LoadTerminalCaps("vt100", caps, error)) GTEST_SKIP() << error;
   std::vector<KeySequence> table = caps.keys;
   table.insert(table.end(), BuiltinKeySequences().begin(), BuiltinKeySequences().end());
   KeyDecoder d(table);

@@ -1,6 +1,7 @@
 #include "platform/posix/terminal/renderer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
@@ -106,8 +107,13 @@ struct Utf8Glyphs {
   }
 };
 
-void AppendGlyph(std::string& out, std::uint8_t ch) {
+const Utf8Glyphs& Glyphs() {
   static const Utf8Glyphs glyphs;
+  return glyphs;
+}
+
+void AppendGlyph(std::string& out, std::uint8_t ch) {
+  const Utf8Glyphs& glyphs = Glyphs();
   out.append(glyphs.bytes[ch], glyphs.size[ch]);
 }
 
@@ -135,9 +141,10 @@ std::string SgrFor(int attr, bool sixteenColours) {
   return out;
 }
 
-Renderer::Renderer(RendererOptions options)
-    : options_(std::move(options)),
-      lineDrawing_(options_.acsc, !options_.enterAcs.empty() && !options_.exitAcs.empty()) {}
+Renderer::Renderer(RendererOptions options) : options_(std::move(options)) {
+  if (!options_.utf8)
+    lineDrawing_.emplace(options_.acsc, !options_.enterAcs.empty() && !options_.exitAcs.empty());
+}
 
 void Renderer::SetLineDrawing(bool on, std::string& out) {
   if (acs_ == (on ? 1 : 0)) return;
@@ -146,7 +153,7 @@ void Renderer::SetLineDrawing(bool on, std::string& out) {
 }
 
 int Renderer::LookOf(const Cell& cell) const {
-  if (options_.utf8 || !lineDrawing_.For(cell.ch).reverse) return cell.attr;
+  if (options_.utf8 || !lineDrawing_->For(cell.ch).reverse) return cell.attr;
   return cell.attr | kReversed;
 }
 
@@ -176,7 +183,7 @@ void Renderer::PutCell(const Cell& cell, std::string& out) {
   if (options_.utf8) {
     AppendGlyph(out, cell.ch);
   } else {
-    const Glyph& g = lineDrawing_.For(cell.ch);
+    const Glyph& g = lineDrawing_->For(cell.ch);
     SetLineDrawing(g.lineDrawing, out);
     out += g.byte;
   }
@@ -205,7 +212,7 @@ std::string Renderer::Horizontal(const TextScreen& screen, int row, int from, in
         AppendGlyph(cells, cell.ch);
       } else {
         // Only bytes that show the same in the set now in use.
-        const Glyph& g = lineDrawing_.For(cell.ch);
+        const Glyph& g = lineDrawing_->For(cell.ch);
         if (acs_ < 0 || g.lineDrawing != (acs_ == 1)) return best;
         cells += g.byte;
       }
@@ -217,6 +224,14 @@ std::string Renderer::Horizontal(const TextScreen& screen, int row, int from, in
 
 void Renderer::MoveTo(const TextScreen& screen, int row, int col, std::string& out) {
   if (row == row_ && col == col_) return;
+  if (row_ > 0 && col_ == 0 && row == row_ + 1 && col == 1) {
+    // From past the end of a row to the start of the next: CR LF is the
+    // shortest of the moves below.
+    out += "\r\n";
+    row_ = row;
+    col_ = col;
+    return;
+  }
   std::string best = Cup(row, col);
   if (row_ > 0) {
     std::string vertical;
@@ -246,16 +261,31 @@ void Renderer::Render(const TextScreen& screen, std::string& out) {
     shape_ = -1;
     acs_ = -1;
   }
+  // A cell that follows the last one written in its look is only its glyph:
+  // such runs (at most a row, as the cursor's column is unknown after the
+  // last) are gathered here and appended at once.
+  const Utf8Glyphs& glyphs = Glyphs();
+  char run[kScreenCols * sizeof glyphs.bytes[0]];
+  std::size_t runSize = 0;
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& cell = screen.At(r, c);
       Cell& shown = shown_[static_cast<std::size_t>((r - 1) * kScreenCols + (c - 1))];
       if (!full && cell == shown) continue;
+      shown = cell;
+      if (options_.utf8 && r == row_ && c == col_ && cell.attr == look_) {
+        std::memcpy(run + runSize, glyphs.bytes[cell.ch], sizeof glyphs.bytes[0]);
+        runSize += glyphs.size[cell.ch];
+        col_ = col_ >= kScreenCols ? 0 : col_ + 1;
+        continue;
+      }
+      out.append(run, runSize);
+      runSize = 0;
       MoveTo(screen, r, c, out);
       PutCell(cell, out);
-      shown = cell;
     }
   }
+  out.append(run, runSize);
   valid_ = true;
   // A frame ends in the normal set, so whatever follows it reads as text.
   if (acs_ == 1) SetLineDrawing(false, out);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/posix/terminal/line_drawing.h"
@@ -59,7 +60,7 @@ class Renderer {
   void SetLineDrawing(bool on, std::string& out);
 
   RendererOptions options_;
-  LineDrawing lineDrawing_;
+  std::optional<LineDrawing> lineDrawing_;  // made where characters go through the set
   bool valid_ = false;
   std::array<Cell, kScreenCols * kScreenRows> shown_{};
   int row_ = 0;           // terminal cursor; 0 = unknown

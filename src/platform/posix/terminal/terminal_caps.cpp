@@ -1,25 +1,28 @@
 #include "platform/posix/terminal/terminal_caps.h"
 
-#include <curses.h>
 #include <langinfo.h>
-#include <term.h>
 
 #include <clocale>
 
 #include "platform/keycodes.h"
+#include "platform/posix/terminal/terminfo.h"
 
 namespace telorin::terminal {
 namespace {
 
 constexpr KeyCap kKeyCaps[] = {
-    {"kf1", key::kF1},         {"kf2", key::kF2},        {"kf3", key::kF3},
-    {"kf4", key::kF4},         {"kf5", key::kF5},        {"kf6", key::kF6},
-    {"kf7", key::kF7},         {"kf8", key::kF8},        {"kf9", key::kF9},
-    {"kf10", key::kF10},       {"kcuu1", key::kUp},      {"kcud1", key::kDown},
-    {"kcub1", key::kLeft},     {"kcuf1", key::kRight},   {"khome", key::kHome},
-    {"kend", key::kEnd},       {"kpp", key::kPgUp},      {"knp", key::kPgDn},
-    {"kich1", key::kIns},      {"kdch1", key::kDel},     {"kcbt", key::kShiftTab},
-    {"kHOM5", key::kCtrlHome}, {"kEND5", key::kCtrlEnd},
+    {"kf1", key::kF1, cap::kKeyF1},          {"kf2", key::kF2, cap::kKeyF2},
+    {"kf3", key::kF3, cap::kKeyF3},          {"kf4", key::kF4, cap::kKeyF4},
+    {"kf5", key::kF5, cap::kKeyF5},          {"kf6", key::kF6, cap::kKeyF6},
+    {"kf7", key::kF7, cap::kKeyF7},          {"kf8", key::kF8, cap::kKeyF8},
+    {"kf9", key::kF9, cap::kKeyF9},          {"kf10", key::kF10, cap::kKeyF10},
+    {"kcuu1", key::kUp, cap::kKeyUp},        {"kcud1", key::kDown, cap::kKeyDown},
+    {"kcub1", key::kLeft, cap::kKeyLeft},    {"kcuf1", key::kRight, cap::kKeyRight},
+    {"khome", key::kHome, cap::kKeyHome},    {"kend", key::kEnd, cap::kKeyEnd},
+    {"kpp", key::kPgUp, cap::kKeyPpage},     {"knp", key::kPgDn, cap::kKeyNpage},
+    {"kich1", key::kIns, cap::kKeyIc},       {"kdch1", key::kDel, cap::kKeyDc},
+    {"kcbt", key::kShiftTab, cap::kKeyBtab}, {"kHOM5", key::kCtrlHome},
+    {"kEND5", key::kCtrlEnd},
 };
 
 }  // namespace
@@ -27,13 +30,6 @@ constexpr KeyCap kKeyCaps[] = {
 std::span<const KeyCap> KeyCapNames() { return kKeyCaps; }
 
 namespace {
-
-// A string capability, or "" when the type lacks it.
-std::string Cap(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return s;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -51,31 +47,34 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-bool LoadTerminalCaps(const std::string& term, int fd, TerminalCaps& caps, std::string& error) {
-  int status = 0;
-  if (setupterm(term.c_str(), fd, &status) != OK) {
-    error = status == -1 ? "Telorin cannot find the terminal database."
-                         : "Telorin does not know the terminal type \"" + term + "\".";
+bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, std::string& error) {
+  TermInfo info;
+  const TermInfoFound found = ReadTermInfo(term, info);
+  if (found == TermInfoFound::kNoDatabase) {
+    error = "Telorin cannot find the terminal database.";
+    return false;
+  }
+  if (found == TermInfoFound::kUnknownType || !info.Usable()) {
+    error = "Telorin does not know the terminal type \"" + term + "\".";
     return false;
   }
   caps = TerminalCaps{};
   for (const KeyCap& k : kKeyCaps) {
-    std::string s = Cap(k.name);
+    std::string s = k.index >= 0 ? info.String(k.index) : info.Extended(k.name);
     if (!s.empty()) caps.keys.push_back({s, k.key});
   }
-  caps.colours = tigetnum("colors");
-  caps.cursorShapes = !Cap("Ss").empty();
-  caps.columnAddress = !Cap("hpa").empty();
-  if (std::string s = Cap("civis"); !s.empty()) caps.hideCursor = s;
-  if (std::string s = Cap("cnorm"); !s.empty()) caps.showCursor = s;
-  caps.mouse = !Cap("kmous").empty() || StartsWith(term, "xterm") || StartsWith(term, "screen") ||
-               StartsWith(term, "tmux") || StartsWith(term, "rxvt");
+  caps.colours = info.Number(cap::kColours);
+  caps.cursorShapes = !info.Extended("Ss").empty();
+  caps.columnAddress = !info.String(cap::kColumnAddress).empty();
+  if (std::string s = info.String(cap::kCursorInvisible); !s.empty()) caps.hideCursor = s;
+  if (std::string s = info.String(cap::kCursorNormal); !s.empty()) caps.showCursor = s;
+  caps.mouse = !info.String(cap::kKeyMouse).empty() || StartsWith(term, "xterm") ||
+               StartsWith(term, "screen") || StartsWith(term, "tmux") || StartsWith(term, "rxvt");
   caps.utf8 = LocaleIsUtf8();
-  caps.acsc = Cap("acsc");
-  caps.enterAcs = Cap("smacs");
-  caps.exitAcs = Cap("rmacs");
-  caps.enableAcs = Cap("enacs");
-  del_curterm(cur_term);
+  caps.acsc = info.String(cap::kAcsChars);
+  caps.enterAcs = info.String(cap::kEnterAcs);
+  caps.exitAcs = info.String(cap::kExitAcs);
+  caps.enableAcs = info.String(cap::kEnableAcs);
   return true;
 }
 

@@ -27,10 +27,12 @@ struct TerminalCaps {
   std::string enableAcs;
 };
 
-// The terminal-database key capabilities the program reads, with their keys.
+// The terminal-database key capabilities the program reads, with their keys:
+// the name, and the place of a standard one (-1 for an extended one).
 struct KeyCap {
   const char* name;
   int key;
+  int index = -1;
 };
 std::span<const KeyCap> KeyCapNames();
 
@@ -40,6 +42,6 @@ bool LocaleIsUtf8();
 
 // Looks `term` up in the terminal database, and the locale's characters.
 // False with one line of text in `error` when the type is unknown.
-bool LoadTerminalCaps(const std::string& term, int fd, TerminalCaps& caps, std::string& error);
+bool LoadTerminalCaps(const std::string& term, TerminalCaps& caps, std::string& error);
 
 }  // namespace telorin::terminal

@@ -31,13 +31,22 @@ constexpr char kResizeRequest[] = "\x1b[8;25;80t";
 // open file, so that the flag is not shared with the shell or anyone else
 // writing to the terminal. -1 when it cannot be opened.
 int OpenForWriting(int fd) {
+  // The name /proc gives, else the C library's search; the device opened
+  // is then compared with the one behind `fd`.
   char name[256];
-  if (ttyname_r(fd, name, sizeof name) != 0) return -1;
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = readlink(link.c_str(), name, sizeof name - 1);
+  if (n > 0) {
+    name[n] = '\0';
+  } else if (ttyname_r(fd, name, sizeof name) != 0) {
+    return -1;
+  }
   int out = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (out < 0) return -1;
   struct stat a {
   }, b{};
-  if (fstat(fd, &a) != 0 || fstat(out, &b) != 0 || a.st_rdev != b.st_rdev || !isatty(out)) {
+  if (fstat(fd, &a) != 0 || fstat(out, &b) != 0 || !S_ISCHR(a.st_mode) || !S_ISCHR(b.st_mode) ||
+      a.st_rdev != b.st_rdev) {
     close(out);
     return -1;
   }
@@ -58,7 +67,7 @@ std::unique_ptr<TerminalMachine> OpenTerminal(std::string& error) {
     return nullptr;
   }
   const char* term = std::getenv("TERM");
-  return OpenTerminalOn(STDIN_FILENO, STDOUT_FILENO, term ? term : "", error);
+  return TerminalMachine::Open(STDIN_FILENO, STDOUT_FILENO, term ? term : "", error);
 }
 
 std::unique_ptr<TerminalMachine> OpenTerminalOn(int inFd, int outFd, const std::string& term,
@@ -67,6 +76,12 @@ std::unique_ptr<TerminalMachine> OpenTerminalOn(int inFd, int outFd, const std::
     error = "Telorin needs a terminal: its input or output is not one.";
     return nullptr;
   }
+  return TerminalMachine::Open(inFd, outFd, term, error);
+}
+
+std::unique_ptr<TerminalMachine> TerminalMachine::Open(int inFd, int outFd,
+                                                       const std::string& term,
+                                                       std::string& error) {
   if (term.empty()) {
     error = "Telorin needs to know the terminal type: TERM is not set.";
     return nullptr;
@@ -80,7 +95,7 @@ std::unique_ptr<TerminalMachine> OpenTerminalOn(int inFd, int outFd, const std::
     return nullptr;
   }
   terminal::TerminalCaps caps;
-  if (!terminal::LoadTerminalCaps(term, outFd, caps, error)) return nullptr;
+  if (!terminal::LoadTerminalCaps(term, caps, error)) return nullptr;
 
   termios original{};
   if (tcgetattr(inFd, &original) != 0) {

@@ -69,8 +69,12 @@ class TerminalMachine final : public Machine {
   std::uint64_t BytesSent() const { return bytesSent_; }
 
  private:
+  friend std::unique_ptr<TerminalMachine> OpenTerminal(std::string&);
   friend std::unique_ptr<TerminalMachine> OpenTerminalOn(int, int, const std::string&,
                                                          std::string&);
+  // Opens on fds known to be terminals.
+  static std::unique_ptr<TerminalMachine> Open(int inFd, int outFd, const std::string& term,
+                                               std::string& error);
   TerminalMachine(int inFd, int outFd, int wakeFd, const terminal::TerminalCaps& caps);
 
   // Takes the news read so far (decoded keys and mouse reports, a key

@@ -250,11 +250,16 @@ void InstallHandlers() {
         sa.sa_handler = SIG_IGN;
         break;
     }
-    struct sigaction old = {};
-    sigaction(h.sig, nullptr, &old);
-    // A signal the program was started to ignore (nohup) stays ignored.
-    if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
-    g.installed[i] = sigaction(h.sig, &sa, &g.previous[i]) == 0;
+    // Set in one call that also gives the previous action; a signal the
+    // program was started to ignore (nohup) is ignored again at once (the
+    // held ones are blocked meanwhile).
+    struct sigaction& old = g.previous[i];
+    if (sigaction(h.sig, &sa, &old) != 0) continue;
+    if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) {
+      sigaction(h.sig, &old, nullptr);
+      continue;
+    }
+    g.installed[i] = true;
   }
 }
 
