@@ -5,8 +5,8 @@
 #   tools/install-deps.sh test   also the tests, the sanitizer build, the
 #                                fuzz drivers and the layer check (the default)
 set -euo pipefail
-run=(g++ cmake make pkg-config libncurses-dev libsystemd-dev)
-test=("${run[@]}" libgtest-dev tmux clang libclang-rt-14-dev python3 groff-base mandoc dbus-daemon
+run=(g++ cmake make pkg-config libsystemd-dev)
+test=("${run[@]}" libncurses-dev libgtest-dev tmux clang libclang-rt-14-dev python3 groff-base mandoc dbus-daemon
   desktop-file-utils xvfb xterm xdg-utils)
 case "${1:-test}" in
   run) packages=("${run[@]}") ;;

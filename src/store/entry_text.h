@@ -4,6 +4,7 @@
 // which is kept as read) goes to the heap.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
@@ -75,7 +76,15 @@ class EntryText {
     size_ = 0;
   }
 
-  friend bool operator==(const EntryText& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const EntryText& a, const EntryText& b) noexcept {
+    return a.view() == b.view();
+  }
+  // Any other text: one candidate, whichever side it stands on.
+  template <typename Text>
+    requires(!std::same_as<Text, EntryText> && std::convertible_to<const Text&, std::string_view>)
+  friend bool operator==(const EntryText& a, const Text& b) noexcept {
+    return a.view() == std::string_view(b);
+  }
   friend std::string operator+(const EntryText& a, std::string_view b) {
     std::string out(a.view());
     out += b;

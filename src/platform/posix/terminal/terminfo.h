@@ -69,7 +69,7 @@ enum class TermInfoFound { kFound, kNoDatabase, kUnknownType };
 std::vector<std::string> TermInfoDirs();
 
 // Finds and reads the description of `term`: the first directory that holds
-// "<first letter>/<term>" (or the letter in hex) gives it.
+// "<first letter>/<term>" gives it.
 TermInfoFound ReadTermInfo(const std::string& term, TermInfo& info);
 
 }  // namespace telorin::terminal
