@@ -44,7 +44,8 @@ InputWind::Form& InputWind::StartedForm(int form) {
   return forms_[form];
 }
 
-void InputWind::InitForm(int form, int screenRows, const std::string& exitKeys, Colour hotColour) {
+void InputWind::InitForm(int form, int screenRows, const std::string& exitKeys,
+                         Colour /*hotColour*/) {
   RequireOptions();
   if (form < 1 || form > kMaxForm) RaiseToolkitError(21);
   if (screenRows != 25 && screenRows != 43 && screenRows != 50) RaiseToolkitError(29);
@@ -53,7 +54,6 @@ void InputWind::InitForm(int form, int screenRows, const std::string& exitKeys, 
   f.started = true;
   f.screenRows = screenRows;
   f.exits = ExitKeys::FromLetters(exitKeys);
-  f.hotColour = hotColour.code();
 }
 
 void InputWind::DefineField(int form, int field, FieldCode code, int row, int col, int width,
@@ -87,9 +87,9 @@ void InputWind::DefineField(int form, int field, FieldCode code, int row, int co
   d.row = row;
   d.col = col;
   d.width = width;
-  d.colour = colour.code();
-  d.editColour = editColour.code();
-  d.pressColour = pressColour.code();
+  d.colour = colour;
+  d.editColour = editColour;
+  d.pressColour = pressColour;
   d.hotPosition = hotPosition;
   if (field == count + 1) {
     f.fields.push_back(d);
@@ -136,10 +136,10 @@ void InputWind::PaintField(const Field& f, const std::string& value) const {
     shown = value.substr(0, static_cast<std::size_t>(f.width));
     shown.resize(static_cast<std::size_t>(f.width), ' ');
   }
-  wind_.PutText(f.row, f.col, shown, Colour{f.colour});
+  wind_.PutText(f.row, f.col, shown, f.colour);
   if (f.kind.Button() && f.hotPosition >= 1 && f.hotPosition <= f.width) {
     wind_.PutAttr(f.row, f.col + f.hotPosition - 1, 1,
-                  Colour{(f.colour & 0xF0) | (wind_.Accent() & 0x0F)});
+                  Colour{(f.colour.code() & 0xF0) | (wind_.Accent() & 0x0F)});
   }
 }
 

@@ -32,6 +32,8 @@ class InputWind {
   // For the next InputBox only: exit-key letters ("" = "E") and allowed characters ("" = any).
   void SetInputKeys(const std::string& keys, const std::string& allowed);
 
+  // A button's hot letter is drawn in the windows' accent ink; `hotColour` is
+  // taken for the interface's sake and not used.
   void InitForm(int form, int screenRows, const std::string& exitKeys, Colour hotColour);
   void DefineField(int form, int field, FieldCode code, int row, int col, int width, Colour colour,
                    Colour editColour, Colour pressColour, const std::string& allowed,
@@ -49,7 +51,7 @@ class InputWind {
   struct Field {
     FieldKind kind;
     int row = 0, col = 0, width = 0;
-    int colour = 0, editColour = 0, pressColour = 0;
+    Colour colour = kNoColour, editColour = kNoColour, pressColour = kNoColour;
     std::string allowed;  // the only characters a text field accepts ("" = any)
     int hotPosition = 0;
   };
@@ -57,7 +59,6 @@ class InputWind {
     bool started = false;
     int screenRows = 25;
     ExitKeys exits;
-    int hotColour = 0;
     std::vector<Field> fields;
   };
   // How a field was left: a leaving code (leave::), a click on a field (with

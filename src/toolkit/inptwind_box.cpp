@@ -83,8 +83,8 @@ void InputWind::ReuseBox(const std::string& keys, FieldCode fieldCode,
   const std::vector<Field> old = box.fields;
   InitForm(kBoxForm, kb_.ScreenRows(), keys, kNoColour);
   const Field& f = old.front();
-  DefineField(kBoxForm, 1, fieldCode, f.row, f.col, f.width, Colour{f.colour}, Colour{f.editColour},
-              Colour{f.pressColour}, boxAllowed_);
+  DefineField(kBoxForm, 1, fieldCode, f.row, f.col, f.width, f.colour, f.editColour, f.pressColour,
+              boxAllowed_);
   for (std::size_t i = 1; i < old.size(); ++i) {
     box.fields.push_back(old[i]);
     values.push_back(kButtonLabels[i == 1 ? 0 : 1]);

@@ -132,7 +132,7 @@ std::optional<InputWind::Leave> InputWind::TrackClick(const Form& form, HeldButt
         const Field& f = form.fields[static_cast<std::size_t>(target - 1)];
         attrs.clear();
         for (int i = 0; i < f.width; ++i) attrs.push_back(m_.Screen().At(f.row, f.col + i).attr);
-        wind_.PutAttr(f.row, f.col, f.width, Colour{f.pressColour});
+        wind_.PutAttr(f.row, f.col, f.width, f.pressColour);
         painted = target;
       }
     }
@@ -157,7 +157,7 @@ InputWind::Leave InputWind::EditField(const Form& form, const KeyRules& rules, i
                                    : entryText;
   LineEdit e(f.width, text, pos, replaceFirst_ && !entry.byMouse);
   kb_.SetCursorShape(CursorShape::kUnderline);
-  auto paint = [&] { wind_.PutText(f.row, f.col, e.cells(), Colour{f.editColour}); };
+  auto paint = [&] { wind_.PutText(f.row, f.col, e.cells(), f.editColour); };
   paint();
   kb_.FlushKeyboard();
   // A key ends the wait for a held button early and is handed on; the button
@@ -193,7 +193,7 @@ InputWind::Leave InputWind::EditField(const Form& form, const KeyRules& rules, i
 
 InputWind::Leave InputWind::EditButton(const Form& form, const KeyRules& rules, int index) {
   const Field& f = form.fields[static_cast<std::size_t>(index - 1)];
-  wind_.PutAttr(f.row, f.col, f.width, Colour{f.editColour});
+  wind_.PutAttr(f.row, f.col, f.width, f.editColour);
   kb_.FlushKeyboard();
   HeldButton button;
   int pending = button.WaitReleased(m_, kb_);

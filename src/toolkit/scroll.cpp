@@ -23,15 +23,7 @@ bool HasKey(const std::string& keys, PickKey k) {
   return keys.find(static_cast<char>(k)) != std::string::npos;
 }
 
-// The options set for the run, with the ending keys it takes.
-struct RunOptions {
-  std::string keys, marks;
-  int markColour = 0;
-  bool pageDrawn = false;
-  PickWake wake;
-};
-
-void Validate(const WindRez& wind, const RunOptions& opt, const std::vector<std::string>& lines,
+void Validate(const WindRez& wind, const PickOptions& opt, const std::vector<std::string>& lines,
               int count, const PickModes& modes, int hotColour) {
   const WindRez::Active& w = wind.active();
   if (w.number < 0) RaiseToolkitError(1);
@@ -75,18 +67,19 @@ PickFrame FrameOf(const WindRez::Active& w, const PickModel& model, bool edge, b
   return frame;
 }
 
-PickLook LookOf(const WindRez& wind, const RunOptions& opt, const PickModes& modes, int hotColour) {
+PickLook LookOf(const WindRez& wind, const PickOptions& opt, const PickModes& modes,
+                int hotColour) {
   PickLook look;
   look.mono = wind.Monochrome() > 0;
   look.normal = wind.active().colour & 127;
   look.swapped = ((look.normal * 16) & 0x70) | ((look.normal / 16) & 7);
-  look.mark = opt.markColour & (look.mono ? 7 : 15);
+  look.mark = opt.markColour.code() & (look.mono ? 7 : 15);
   look.hot = hotColour;
   look.barShown = !modes.Has(PickMode::kBrowse);
   return look;
 }
 
-PickRules RulesOf(const RunOptions& opt, const PickModes& modes) {
+PickRules RulesOf(const PickOptions& opt, const PickModes& modes) {
   PickRules rules;
   rules.keys = opt.keys;
   rules.typeAheadPicks = modes.Has(PickMode::kLetterPicks);
@@ -102,9 +95,9 @@ PickRules RulesOf(const RunOptions& opt, const PickModes& modes) {
 class PickRun {
  public:
   // `hotColour` is the ink (0-15) of hot letters, 0 for none.
-  PickRun(Machine& m, Kb& kb, WindRez& wind, RunOptions opt, std::vector<std::string> lines,
-          const PickInfo& info, const std::string& header, int count, const PickRequest& request,
-          int hotColour)
+  PickRun(Machine& m, Kb& kb, WindRez& wind, const PickOptions& opt, PickWake wake,
+          std::vector<std::string> lines, const PickInfo& info, const std::string& header,
+          int count, const PickRequest& request, int hotColour)
       : m_(m),
         kb_(kb),
         wind_(wind),
@@ -118,7 +111,7 @@ class PickRun {
                        request.buttons)),
         draw_(wind, model_, frame_, LookOf(wind, opt, request.modes, hotColour), header, info),
         input_(model_, frame_, RulesOf(opt, request.modes)),
-        watch_(std::move(opt.wake)) {}
+        watch_(std::move(wake)) {}
 
   // Runs from `place` (made valid first) and leaves it where the list stands.
   PickEnd Run(PickPlace& place);
@@ -221,15 +214,15 @@ bool PickRun::PullNote() {
 }
 
 // Runs one pick list with the options for this run.
-PickOutcome RunPickList(Machine& m, Kb& kb, WindRez& wind, RunOptions opt,
+PickOutcome RunPickList(Machine& m, Kb& kb, WindRez& wind, const PickOptions& opt, PickWake wake,
                         std::vector<std::string> lines, const PickInfo& info,
                         const std::string& header, int count, const PickRequest& request) {
   const int hotColour = request.hotColour.code() & 15;
   Validate(wind, opt, lines, count, request.modes, hotColour);
   // The run's state is held on the heap: its waits lie at the bottom of the
   // program's deepest calls, and the stack stays as shallow as the other waits'.
-  const auto run = std::make_unique<PickRun>(m, kb, wind, std::move(opt), std::move(lines), info,
-                                             header, count, request, hotColour);
+  const auto run = std::make_unique<PickRun>(m, kb, wind, opt, std::move(wake), std::move(lines),
+                                             info, header, count, request, hotColour);
   PickOutcome outcome{pick::kDrawn, request.place, {}};
   outcome.key = run->Run(outcome.place);
   if (request.modes.Has(PickMode::kMarking)) outcome.marks = run->MarksSet();
@@ -247,11 +240,10 @@ std::string PickInfo::For(int entry) const {
 PickOutcome Scroll::PickList(std::vector<std::string> lines, const PickInfo& info,
                              const std::string& header, int count, const PickRequest& request) {
   // The options serve this run only.
-  PickOptions next = std::exchange(options_, PickOptions{});
-  RunOptions options{next.keys.empty() ? std::string("ER") : next.keys, next.marks,
-                     next.markColour.code(), next.pageDrawn, std::exchange(wake_, {})};
-  return RunPickList(m_, kb_, wind_, std::move(options), std::move(lines), info, header, count,
-                     request);
+  PickOptions options = std::exchange(options_, PickOptions{});
+  if (options.keys.empty()) options.keys = "ER";
+  return RunPickList(m_, kb_, wind_, options, std::exchange(wake_, {}), std::move(lines), info,
+                     header, count, request);
 }
 
 }  // namespace telorin

@@ -21,7 +21,6 @@ keys() {
   done
 }
 
-
 d="$work/lists"
 bin="$work/bin"
 mkdir -p "$d" "$bin"

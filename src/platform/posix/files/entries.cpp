@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "platform/files.h"
 #include "platform/posix/files/files_internal.h"
@@ -12,10 +11,6 @@
 namespace telorin::files {
 
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
 
 DirEntry Describe(std::string name) {
   DirEntry e;
@@ -46,7 +41,7 @@ DirEntry Describe(std::string name) {
 }  // namespace
 
 std::vector<DirEntry> MatchingEntries(const std::string& mask) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir("."));
+  internal::DirHandle dir(::opendir("."));
   if (!dir) internal::Fail("list", "the directory", errno);
   std::vector<DirEntry> entries;
   for (;;) {

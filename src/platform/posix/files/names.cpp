@@ -15,11 +15,6 @@ using internal::DirHandle;
 
 namespace {
 
-bool IsRegular(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // '*' any run of characters, '?' exactly one; letters compare ignoring case.
 bool Glob(const char* mask, std::size_t maskLen, const char* name, std::size_t nameLen) {
   std::size_t m = 0, n = 0;
@@ -172,8 +167,8 @@ std::vector<std::string> Matching(const std::string& mask) {
   while (const dirent* e = ::readdir(dir.get())) {
     std::string entry = e->d_name;
     if (entry == "." || entry == ".." || !MaskMatches(mask, entry)) continue;
-    bool regular = e->d_type == DT_REG ||
-                   ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && IsRegular(entry));
+    bool regular = e->d_type == DT_REG || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
+                                           internal::Look(entry).Regular());
     if (regular) names.push_back(std::move(entry));
   }
   return names;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -84,12 +83,11 @@ HandlerState g;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "handlers need lock-free flags");
 
-// Milliseconds of the monotonic clock. Async-signal-safe.
 // Writes to the non-blocking terminal, waiting for it to read until the
 // monotonic clock reaches `untilMs`. Async-signal-safe.
-void WriteRaw(int fd, const char* bytes, std::size_t len, long untilMs) {
+void WriteRaw(const char* bytes, std::size_t len, long untilMs) {
   while (len > 0) {
-    ssize_t n = write(fd, bytes, len);
+    ssize_t n = write(g.outFd, bytes, len);
     if (n > 0) {
       bytes += n;
       len -= static_cast<std::size_t>(n);
@@ -98,16 +96,12 @@ void WriteRaw(int fd, const char* bytes, std::size_t len, long untilMs) {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       long left = untilMs - clocks::MonotonicMs();
       if (left <= 0) return;
-      pollfd out{fd, POLLOUT, 0};
+      pollfd out{g.outFd, POLLOUT, 0};
       if (poll(&out, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
     } else {
       return;  // gone
     }
   }
-}
-
-void WriteRaw(const char* bytes, std::size_t len, long untilMs) {
-  WriteRaw(g.outFd, bytes, len, untilMs);
 }
 
 // Puts the terminal back as it was found; `wayOut` leaves the cursor on a
