@@ -12,7 +12,6 @@
 #include "dialtext/date_time_text.h"
 #include "dialtext/modem_plan.h"
 #include "platform/clock_text.h"
-#include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/keycodes.h"
 #include "program/colours.h"
@@ -70,9 +69,7 @@ std::string CallNote(const std::string& head, const std::string& name, const Loc
 // one is told and logged now.
 void TakeCallNews(Program& p) {
   Listening& l = p.listen;
-  for (const DueNotice& n : l.call.TakeNotices()) {
-    p.notices->Show(n.kind, Utf8FromCp437(n.name), Utf8FromCp437(n.number));
-  }
+  l.call.ShowNotices(*p.notices);
   for (const EndedCall& e : l.call.TakeEnded()) {
     if (e.kind == EndedCall::Kind::kBlocked) {
       l.note = CallNote("Blocked call: ", e.record.logName, e.time);

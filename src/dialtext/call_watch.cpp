@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock_text.h"
+#include "platform/cp437.h"
 
 namespace telorin {
 
@@ -155,6 +156,12 @@ std::string CallWatch::UnansweredNoteText() const {
 
 void CallWatch::Notice(CallNotice kind, std::string name) {
   notices_.push_back({kind, std::move(name), Number()});
+}
+
+void CallWatch::ShowNotices(CallNotices& to) {
+  for (const DueNotice& n : TakeNotices()) {
+    to.Show(n.kind, Utf8FromCp437(n.name), Utf8FromCp437(n.number));
+  }
 }
 
 void CallWatch::Forget() {

@@ -153,6 +153,8 @@ class CallWatch {
 
   std::vector<EndedCall> TakeEnded() { return std::exchange(ended_, {}); }
   std::vector<DueNotice> TakeNotices() { return std::exchange(notices_, {}); }
+  // Shows the notices due on `to` (in UTF-8) and forgets them.
+  void ShowNotices(CallNotices& to);
 
  private:
   void Begin(Millis now, const LocalTime& local, const std::optional<Away>& away, bool stale);

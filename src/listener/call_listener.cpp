@@ -55,9 +55,7 @@ std::string CallListener::ListName(const std::string& number) {
 }
 
 void CallListener::Report() {
-  for (const DueNotice& n : call_.TakeNotices()) {
-    notices_.Show(n.kind, Utf8FromCp437(n.name), Utf8FromCp437(n.number));
-  }
+  call_.ShowNotices(notices_);
   for (const EndedCall& ended : call_.TakeEnded()) Log(ended);
 }
 
