@@ -103,18 +103,13 @@ namespace {
 
 // Import trims the blanks at both ends of what it reads; the export writes
 // the text so.
-std::string Trimmed(const std::string& text) {
-  const std::size_t b = text.find_first_not_of(' ');
-  return b == std::string::npos ? "" : TrimRight(text.substr(b));
-}
-
 }  // namespace
 
 std::string ListAsCsv(const PhoneList& list) {
   std::string out = CsvLine({"Name", "Note", "Number", "Calls"});
   for (const PhoneEntry& e : list.entries) {
-    out += CsvLine({Utf8FromCp437(Trimmed(e.name)), Utf8FromCp437(Trimmed(e.note)),
-                    Utf8FromCp437(Trimmed(e.number)), std::to_string(e.calls)});
+    out += CsvLine({Utf8FromCp437(TrimSpaces(e.name)), Utf8FromCp437(TrimSpaces(e.note)),
+                    Utf8FromCp437(TrimSpaces(e.number)), std::to_string(e.calls)});
   }
   return out;
 }

@@ -32,11 +32,6 @@ std::string OneLine(std::string_view s) {
 // Blanks that conversion left at either end (a dropped accent or invisible
 // character before a blank) go too: export writes the text as it stands, and
 // import must read it back the same.
-std::string Trimmed(std::string text) {
-  const std::size_t b = text.find_first_not_of(' ');
-  return b == std::string::npos ? "" : TrimRight(text.substr(b));
-}
-
 // A "tel:" that only conversion revealed (an invisible character dropped from
 // it) goes as the vCard reader takes it off, with the URI's parameters.
 std::string WithoutTelScheme(const std::string& number) {
@@ -44,7 +39,7 @@ std::string WithoutTelScheme(const std::string& number) {
   std::string scheme = number.substr(0, 4);
   for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (scheme != "tel:") return number;
-  return Trimmed(number.substr(
+  return TrimSpaces(number.substr(
       4, number.find(';') == std::string::npos ? std::string::npos : number.find(';') - 4));
 }
 
@@ -60,7 +55,7 @@ Cp437Text ToCp437(std::string_view utf8) {
   std::size_t bad = 0;
   if (!DecodeUtf8(utf8, decoded, bad)) return {std::string(utf8.size(), '?'), true};
   Cp437Text out = Cp437Transliterated(decoded);
-  out.text = Trimmed(std::move(out.text));
+  out.text = TrimSpaces(out.text);
   return out;
 }
 

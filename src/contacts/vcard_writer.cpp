@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/letters.h"
+
 namespace telorin::contacts {
 namespace {
 
@@ -104,25 +106,19 @@ struct NameParts {
 };
 
 // Without the spaces at either end (a tab in a name is kept).
-std::string WithoutOuterSpaces(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 NameParts PartsOf(std::string_view name) {
-  std::string base = WithoutOuterSpaces(name);
+  std::string base = TrimSpaces(name);
   if (base.ends_with(')')) {
     const std::size_t open = base.rfind('(');
-    if (open != std::string::npos && open > 0) base = WithoutOuterSpaces(base.substr(0, open));
+    if (open != std::string::npos && open > 0) base = TrimSpaces(base.substr(0, open));
   }
   if (const std::size_t comma = base.find(',');
       comma != std::string::npos && base.find(',', comma + 1) == std::string::npos) {
-    return {WithoutOuterSpaces(base.substr(0, comma)), WithoutOuterSpaces(base.substr(comma + 1))};
+    return {TrimSpaces(base.substr(0, comma)), TrimSpaces(base.substr(comma + 1))};
   }
   const std::size_t blank = base.rfind(' ');
   if (blank == std::string::npos) return {base, ""};
-  return {base.substr(blank + 1), WithoutOuterSpaces(base.substr(0, blank))};
+  return {base.substr(blank + 1), TrimSpaces(base.substr(0, blank))};
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ inline std::string TrimRight(std::string s) {
   return s;
 }
 
+// Without the blanks at either end (a tab is kept).
+inline std::string TrimSpaces(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
 // Without the blanks and tabs at either end.
 constexpr std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -8,11 +8,6 @@
 namespace telorin {
 namespace {
 
-std::string Trimmed(std::string_view s) {
-  const std::size_t from = s.find_first_not_of(' ');
-  return from == std::string_view::npos ? std::string() : TrimRight(std::string(s.substr(from)));
-}
-
 // The special name the entry's name is, if any.
 std::optional<NumberKind> SpecialName(const std::string& upperName) {
   if (upperName == UpperLetters(kWithheldName)) return NumberKind::kWithheld;
@@ -71,8 +66,8 @@ BlockRules ParseBlockRules(const PhoneList& list, const std::string& fileName) {
   int index = 0;
   for (const PhoneEntry& e : list.entries) {
     ++index;
-    const std::string name = Trimmed(e.name);
-    const std::string number = Trimmed(e.number);
+    const std::string name = TrimSpaces(e.name);
+    const std::string number = TrimSpaces(e.number);
     if (number.empty()) {
       if (!name.empty()) {
         out.rules.push_back({BlockRule::Kind::kName, UpperLetters(name), name, {}});
