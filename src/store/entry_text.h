@@ -51,10 +51,8 @@ class EntryText {
 
   const char* data() const noexcept { return long_ ? long_.get() : inPlace_; }
   std::size_t size() const noexcept { return size_; }
-  std::size_t length() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
   char operator[](std::size_t i) const noexcept { return data()[i]; }
-  char front() const noexcept { return data()[0]; }
   char back() const noexcept { return data()[size_ - 1]; }
   const char* begin() const noexcept { return data(); }
   const char* end() const noexcept { return data() + size_; }
